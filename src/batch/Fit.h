@@ -1,0 +1,50 @@
+// Poisson probabilities beyond the factorial table and the chi-square test of a histogram.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class TPoisson;
+
+// Regularized incomplete gamma functions for a > 0, x >= 0: P(a, x) = γ(a, x) / Γ(a) and
+// Q(a, x) = 1 - P(a, x), each computed directly (series or continued fraction) so that a
+// small tail keeps its relative precision.
+double GammaP(double a, double x);
+double GammaQ(double a, double x);
+
+// Probability that a chi-square variable with df degrees of freedom exceeds x.
+double ChiSquarePValue(double x, int32_t df);
+
+// λ^k e^-λ / k! for k >= 0, λ >= 0, through logarithms so that neither power nor factorial
+// overflows.
+double PoissonPmf(int32_t k, double lambda);
+// P(X >= k) of a Poisson variable with mean λ.
+double PoissonUpperTail(int32_t k, double lambda);
+
+// λ as the window's law forms it: √2 × s × d × n, the factors in this order.
+double WindowLambda(int32_t n, double s, double d);
+// The window's law TPoisson::Probability(k, n, s, d), bit for bit, wherever its factorial
+// table reaches and its power stays finite; the same law through PoissonPmf elsewhere.
+double WindowProbability(const TPoisson& poisson, int32_t k, int32_t n, double s, double d);
+
+constexpr double kMinExpectedCount = 5;
+
+struct ChiSquareFit {
+  double lambda = 0;                    // mean of the law tested
+  int32_t bins = 0;                     // cells after merging
+  std::optional<double> chiSquare;      // absent when there is nothing to test
+  int32_t degreesOfFreedom = 0;         // bins - 1 - fitted parameters; may be below 1
+  std::optional<double> pValue;         // absent when degreesOfFreedom < 1
+};
+
+// Chi-square test of counts[k] (observations of the value k, k = 0 .. size - 1) against a
+// law: probability(k) for k below the largest value, the law's upper tail P(X >= K) for the
+// largest value K, so that the expected counts add up to the number of observations. Cells
+// are merged from the tail towards 0 until each holds an expected count of at least 5; a
+// remainder short of 5 at the head joins the cell next to it. fittedParameters is 1 when the
+// law's mean was estimated from the same counts.
+ChiSquareFit FitPoisson(const std::vector<int64_t>& counts, double lambda,
+                        const std::function<double(int32_t)>& probability,
+                        int32_t fittedParameters);

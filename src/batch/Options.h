@@ -1,0 +1,77 @@
+// Command line of the headless tool: its options, their ranges, the parser and the help text.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class OutputFormat { kJson, kCsv };
+
+struct ChartSize {
+  int32_t width;
+  int32_t height;
+};
+
+// Accepted ranges of the options (inclusive unless the name says otherwise).
+constexpr int32_t kMinDiscs = 1;
+constexpr int32_t kMaxDiscs = 100000;
+constexpr double kMaxRadiusExclusive = 0.5;  // box units
+constexpr double kMaxLength = 100;           // box units
+constexpr int32_t kMinGroup = 1;
+constexpr int32_t kMaxGroup = 100;
+constexpr double kMaxSpeed = 100;      // box units per second
+constexpr double kMaxSeconds = 1e6;    // simulated seconds
+constexpr int32_t kMinRuns = 1;
+constexpr int32_t kMaxRuns = 10000;
+constexpr int32_t kMinJobs = 1;
+constexpr int32_t kMaxJobs = 1024;
+constexpr int32_t kMinChartSide = 16;    // pixels
+constexpr int32_t kMaxChartSide = 8192;  // pixels
+
+// The window's first run and its chart boxes, the defaults of a headless run.
+constexpr int32_t kDefaultDiscs = 100;
+constexpr double kDefaultRadius = 0.035;
+constexpr double kDefaultLength = 0.3;
+constexpr int32_t kDefaultGroup = 2;
+constexpr double kDefaultSpeed = 1;
+constexpr double kDefaultSeconds = 300;
+constexpr ChartSize kDefaultChart1Size{441, 162};
+constexpr ChartSize kDefaultChart2Size{545, 162};
+
+struct BatchOptions {
+  int32_t discs = kDefaultDiscs;
+  double radius = kDefaultRadius;
+  double length = kDefaultLength;
+  int32_t group = kDefaultGroup;
+  double speed = kDefaultSpeed;
+  double seconds = kDefaultSeconds;
+  std::optional<uint64_t> seed;  // absent: taken from the clock
+  int32_t runs = 1;
+  std::optional<int32_t> jobs;  // absent: the number of cores
+  OutputFormat format = OutputFormat::kJson;
+  std::string output;  // empty: standard output
+  std::string chart1;  // empty: no image
+  std::string chart2;
+  std::optional<ChartSize> chartSize;  // absent: each chart's window size
+  std::optional<bool> progress;        // absent: on when standard error is a terminal
+};
+
+enum class ParseStatus { kRun, kHelp, kVersion, kError };
+
+struct ParseResult {
+  ParseStatus status = ParseStatus::kRun;
+  BatchOptions options;
+  std::string error;  // for kError: one line naming the option, the value and what is accepted
+};
+
+// Parses the arguments after the program name. GNU forms: "--name value", "--name=value", an
+// unambiguous prefix of a long name, "-x value" and "-xvalue"; "--" ends the options. The last
+// of repeated options wins. --help or --version anywhere wins over everything but an error
+// found before it.
+ParseResult ParseOptions(const std::vector<std::string>& args);
+
+std::string HelpText();
+// The line printed after an error message.
+std::string UsageHint();
+std::string VersionText();

@@ -1,0 +1,89 @@
+// Vectors, discs, path segments and the collision model of the hard-disc gas.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "model/ContactFlags.h"
+
+// A value pair of doubles; box units for positions, box units per second for velocities.
+struct Vector {
+  double x;
+  double y;
+};
+
+inline Vector MakeVector(double x, double y) {
+  return Vector{x, y};
+}
+inline Vector VecAdd(Vector a, Vector b) {
+  return Vector{a.x + b.x, a.y + b.y};
+}
+inline Vector VecSub(Vector a, Vector b) {
+  return Vector{a.x - b.x, a.y - b.y};
+}
+inline Vector VecScale(Vector v, double k) {
+  return Vector{v.x * k, v.y * k};
+}
+inline double VecSqrLen(Vector v) {
+  return v.x * v.x + v.y * v.y;
+}
+inline double VecLen(Vector v) {
+  return std::sqrt(VecSqrLen(v));
+}
+
+// One straight piece of the tracer's path; both ends are copies taken at construction.
+class Segment {
+ public:
+  Segment(Vector a, Vector b) : startPoint(a), endPoint(b) {}
+
+  Vector startPoint;
+  Vector endPoint;
+};
+
+// One hard disc. Owns its recorded points; only the tracer ever records any.
+class Particle {
+ public:
+  Particle(Vector pos, double vx, double vy, double radius, int32_t index)
+      : pos(pos), vel{vx, vy}, radius(radius), index(index) {}
+
+  void AddTrajectoryPoint(Vector p) { trajectory.push_back(p); }
+
+  Vector pos;
+  Vector vel;
+  double radius;
+  int32_t index;  // position in the model's disc list
+  bool isTracer = false;
+  std::vector<Vector> trajectory;  // oldest first
+};
+
+// The discs of one run and their contacts: elastic pair collisions and reflection at the walls
+// of the box [-1, 1] x [-1, 1]. A pass changes velocities only, never positions.
+class TModel {
+ public:
+  explicit TModel(std::vector<Particle> discs);
+
+  // Tests one pair and resolves a new contact; a.index < b.index, both discs of this model.
+  void Collide(Particle& a, Particle& b);
+  // One pass over all pairs (in (i, j) order) and the walls of each disc after its pairs.
+  void Update();
+
+  // Flag of pair (i, j), i < j: in contact at the previous pass and already resolved.
+  ContactFlags contacts;
+  std::vector<Particle> discs;  // invariant: discs[k].index == k; the tracer is discs[0]
+
+ private:
+  // Exchanges the normal velocity components of a pair whose contact has just begun.
+  static void Exchange(Particle& a, Particle& b, double dx, double dy);
+  static void Walls(Particle& p);
+  static bool Overlap(const Particle& a, const Particle& b, double& dx, double& dy);
+  // Both passes give the same result bit for bit; the grid only proposes candidate pairs.
+  void UpdateAllPairs();
+  bool UpdateWithGrid();
+
+  // Scratch of the grid pass, kept between passes so that a pass allocates nothing.
+  std::vector<int32_t> cellOf_;
+  std::vector<int32_t> cellStart_;
+  std::vector<int32_t> cellDiscs_;
+  std::vector<int32_t> overlaps_;
+};

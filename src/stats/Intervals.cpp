@@ -1,0 +1,67 @@
+// The tracer's path cut into intervals of equal length, and the histogram of their collision
+// counts.
+#include <memory>
+#include <utility>
+
+#include "model/ControllerUnit.h"
+#include "model/Utils.h"
+
+std::unique_ptr<BrokenLineList> TController::BuildIntervals() const {
+  const double L = intervalLength;  // box units, > 0, or the cutting loop never ends
+  auto lines = std::make_unique<BrokenLineList>();
+  lines->emplace_back();  // the interval being filled is always the last one
+  double acc = 0.0;       // path length already in the last interval; stays below L
+  Vector prev{0.0, 0.0};  // end of the path handled so far
+  bool started = false;
+  for (const Vector& cur : Tracer().trajectory) {
+    if (!started) {
+      prev = cur;
+      started = true;
+      continue;
+    }
+    // The one collision that ends this free path is counted where the free path begins, that
+    // is, in the interval that receives its first piece.
+    int32_t c = 1;
+    Vector d = VecSub(cur, prev);
+    // Equality counts as full: a free path ending exactly on a boundary closes the interval
+    // there, and the next one starts with a zero-length piece.
+    while (VecLen(d) + acc >= L) {
+      const double t = (L - acc) / VecLen(d);
+      const Vector end = VecAdd(prev, VecScale(d, t));
+      BrokenLine& full = lines->back();
+      full.segments.emplace_back(prev, end);
+      full.collisions += IntMin(c, 1);
+      c = IntMax(c - 1, 0);
+      prev = end;
+      lines->emplace_back();
+      acc = 0.0;
+      d = VecSub(cur, prev);
+    }
+    BrokenLine& open = lines->back();
+    open.segments.emplace_back(prev, cur);
+    open.collisions += IntMin(c, 1);
+    acc = acc + VecLen(d);
+    prev = cur;
+  }
+  // The last interval is still shorter than L; only complete intervals are returned.
+  lines->pop_back();
+  return lines;
+}
+
+CountTree* TController::CountHistogram(const BrokenLineList* lines) {
+  countTree.Clear();
+  if (lines == nullptr) return nullptr;
+  // The probe doubles as the record inserted for a new count, so a new one is made only then.
+  auto probe = std::make_unique<TPairIntInt>(0, 0);
+  for (const BrokenLine& line : *lines) {
+    probe->key = line.collisions;
+    if (TRBNode<TPairIntInt>* node = countTree.Find(*probe)) {
+      node->data->value += 1;
+    } else {
+      probe->value = 1;
+      countTree.Insert(std::move(probe));
+      probe = std::make_unique<TPairIntInt>(0, 0);
+    }
+  }
+  return &countTree;
+}

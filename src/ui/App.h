@@ -1,0 +1,32 @@
+// The application's four windows, created at start-up in a fixed order and kept until the end.
+#pragma once
+
+#include <memory>
+
+class QIcon;
+class TForm1;
+class TForm3;
+class TSimForm;
+class TTheoryForm;
+
+// Needs the QApplication to exist. Creates the main menu first, then the about, simulation and
+// theory windows; none is shown until Run or Show. The windows are destroyed in the reverse order.
+struct FreepathApp {
+  FreepathApp();
+  ~FreepathApp();
+  FreepathApp(const FreepathApp&) = delete;
+  FreepathApp& operator=(const FreepathApp&) = delete;
+
+  // Shows the main menu only.
+  void Show();
+  // Shows the main menu and dispatches events until it closes; the exit code of the event loop.
+  int Run();
+
+  std::unique_ptr<TForm3> Form3;
+  std::unique_ptr<TForm1> Form1;
+  std::unique_ptr<TSimForm> SimForm;
+  std::unique_ptr<TTheoryForm> TheoryForm;
+};
+
+// The program's icon at 32 and 256 pixels, from the resources.
+QIcon AppIcon();

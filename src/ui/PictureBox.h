@@ -1,0 +1,89 @@
+// The picture box and the fixed-border window that the main menu, about and theory windows are
+// built of.
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+class QColor;
+class QEventLoop;
+class QPushButton;
+
+// Shows one picture, either stretched over the whole box (proportions not kept) or at its natural
+// size from the box's top left corner, clipped to the box. Where the picture does not cover the
+// box the parent's background shows through.
+class PictureBox : public QWidget {
+  Q_OBJECT
+
+ public:
+  enum class Fit { Stretch, Natural };
+
+  // Loads the picture from a resource path (":/content/..."); a picture that fails to load is
+  // reported on stderr and leaves the box empty.
+  PictureBox(QWidget* parent, const QString& resource, Fit fit);
+
+  void SetPicture(const QImage& picture);
+  const QImage& Picture() const { return picture_; }
+  Fit fitMode() const { return fit_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QImage picture_;
+  Fit fit_;
+};
+
+// A picture box owned by its parent window.
+PictureBox* MakePicture(QWidget* parent, const char* name, const QString& resource, QRect geometry,
+                        PictureBox::Fit fit);
+
+// Reads a picture resource; a failure is reported on stderr (the packaging check looks for it)
+// and gives a null image.
+QImage LoadPicture(const QString& resource);
+
+// A top-level window with a fixed single border, a title bar with the window menu and the close
+// button only, a fixed client size and a background colour. Closing it only hides it; the object
+// and its state stay for the next show. ShowModal shows it application-modal and returns when it
+// is hidden again, so modal windows stack.
+class FixedForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  enum class Placement { DesktopCentre, Designed };
+
+  FixedForm(const QString& caption, QSize clientSize, const QColor& background,
+            Placement placement, QPoint designedPosition = {});
+  ~FixedForm() override;
+
+  // Runs until the window is closed; the windows under it take no input meanwhile. The window has
+  // no modal result: the value is always 0.
+  int ShowModal();
+
+ protected:
+  // The button that takes the focus whenever the window opens (the first in the tab order).
+  void SetFirstButton(QPushButton* button) { firstButton_ = button; }
+
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  Placement placement_;
+  QPushButton* firstButton_ = nullptr;  // owned by the window as its child
+  QEventLoop* modalLoop_ = nullptr;     // the running ShowModal's loop, on its stack
+};
+
+// Every button of these windows presses on Enter while it has the focus, as the desktop's push
+// buttons do; a default button is in addition marked as the window's default.
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry,
+                        int fontPixels, bool bold, bool isDefault);
+
+// A label of plain text lines with no frame, drawn on the window's background, kept at the given
+// box; alignment is Qt::AlignLeft, Qt::AlignHCenter or Qt::AlignRight (lines start at the top).
+class QLabel;
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry,
+                  int fontPixels, Qt::Alignment alignment);

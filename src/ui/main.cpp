@@ -1,0 +1,24 @@
+// The program's entry: the application object, the Tahoma face, the four windows, the event loop.
+#include <QApplication>
+#include <QString>
+#include <QtGlobal>
+
+#include "ui/App.h"
+#include "ui/Fonts.h"
+
+namespace {
+
+constexpr const char* kFace = "Tahoma";
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  // The program takes no command line: QApplication consumes its own options, the rest is unused.
+  QApplication application(argc, argv);
+  RegisterAppFonts();
+  if (AppFontFamily().compare(QLatin1String(kFace), Qt::CaseInsensitive) != 0) {
+    qWarning("freepath: font %s not found, using %s", kFace, qUtf8Printable(AppFontFamily()));
+  }
+  FreepathApp app;
+  return app.Run();
+}

@@ -1,0 +1,189 @@
+// Vectors, discs and the collision pass: contacts, exchanges, flags and walls.
+#include "model/Model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+Particle Disc(double x, double y, double vx, double vy, double r, int32_t index) {
+  return Particle(MakeVector(x, y), vx, vy, r, index);
+}
+
+TModel TwoDiscs(Particle a, Particle b) {
+  std::vector<Particle> discs;
+  discs.push_back(std::move(a));
+  discs.push_back(std::move(b));
+  return TModel(std::move(discs));
+}
+
+TEST(VectorTest, Operations) {
+  EXPECT_EQ(VecLen(MakeVector(3, 4)), 5.0);
+  EXPECT_EQ(VecSqrLen(MakeVector(3, 4)), 25.0);
+  EXPECT_EQ(VecLen(MakeVector(0, 0)), 0.0);
+  const Vector add = VecAdd(MakeVector(1, 2), MakeVector(0.5, -0.5));
+  const Vector sub = VecSub(MakeVector(1, 2), MakeVector(0.5, -0.5));
+  const Vector scaled = VecScale(MakeVector(1, -2), 0.5);
+  EXPECT_EQ(add.x, 1.5);
+  EXPECT_EQ(add.y, 1.5);
+  EXPECT_EQ(sub.x, 0.5);
+  EXPECT_EQ(sub.y, 2.5);
+  EXPECT_EQ(scaled.x, 0.5);
+  EXPECT_EQ(scaled.y, -1.0);
+}
+
+TEST(ParticleTest, ConstructionAndRecordedPointsAreCopies) {
+  Particle p(MakeVector(0.1, 0.2), 0.5, -0.25, 0.02, 7);
+  EXPECT_EQ(p.pos.x, 0.1);
+  EXPECT_EQ(p.vel.y, -0.25);
+  EXPECT_EQ(p.radius, 0.02);
+  EXPECT_EQ(p.index, 7);
+  EXPECT_FALSE(p.isTracer);
+  EXPECT_TRUE(p.trajectory.empty());
+  p.AddTrajectoryPoint(p.pos);
+  p.pos = MakeVector(0.9, 0.9);
+  ASSERT_EQ(p.trajectory.size(), 1u);
+  EXPECT_EQ(p.trajectory[0].x, 0.1);
+
+  Vector a = MakeVector(1, 2);
+  Segment s(a, MakeVector(3, 4));
+  a.x = 100;
+  EXPECT_EQ(s.startPoint.x, 1.0);
+  EXPECT_EQ(s.endPoint.y, 4.0);
+}
+
+// One pass over a pair of discs with radius 0.25, the second starting at (bx, by).
+struct PairCase {
+  std::string name;
+  double bx, by;
+  Vector va, vb;
+  bool contact;
+  Vector wantA, wantB;
+};
+
+class PairPassTest : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(PairPassTest, ExchangesNormalComponents) {
+  const PairCase& c = GetParam();
+  TModel m =
+      TwoDiscs(Disc(0, 0, c.va.x, c.va.y, 0.25, 0), Disc(c.bx, c.by, c.vb.x, c.vb.y, 0.25, 1));
+  m.Update();
+  EXPECT_EQ(m.contacts.Get(0, 1), c.contact);
+  EXPECT_NEAR(m.discs[0].vel.x, c.wantA.x, 1e-15);
+  EXPECT_NEAR(m.discs[0].vel.y, c.wantA.y, 1e-15);
+  EXPECT_NEAR(m.discs[1].vel.x, c.wantB.x, 1e-15);
+  EXPECT_NEAR(m.discs[1].vel.y, c.wantB.y, 1e-15);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, PairPassTest,
+    ::testing::Values(
+        PairCase{"ExactDistanceIsContact", 0.5, 0, {1, 0}, {0, 0}, true, {0, 0}, {1, 0}},
+        PairCase{"JustBeyondIsApart", 0.5000001, 0, {1, 0}, {0, 0}, false, {1, 0}, {0, 0}},
+        PairCase{"HeadOn", 0.5, 0, {1, 0}, {-1, 0}, true, {-1, 0}, {1, 0}},
+        PairCase{"Oblique", 0.5, 0, {1, 1}, {0, 0}, true, {0, 1}, {1, 0}},
+        PairCase{
+            "AngledLineOfCentres", 0.3, 0.4, {1, 0}, {0, 0}, true, {0.64, -0.48}, {0.36, 0.48}},
+        PairCase{"MovingApartStillExchanges", 0.4, 0, {-1, 0}, {1, 0}, true, {1, 0}, {-1, 0}},
+        PairCase{"AxisCloseButApart", 0.36, 0.36, {1, 0}, {0, 0}, false, {1, 0}, {0, 0}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ModelTest, PersistingOverlapExchangesOnceAndReContactExchangesAgain) {
+  TModel m = TwoDiscs(Disc(0, 0, 1, 0, 0.25, 0), Disc(0.4, 0, -1, 0, 0.25, 1));
+  m.discs[0].isTracer = true;
+  m.Update();
+  EXPECT_EQ(m.discs[0].vel.x, -1.0);
+  EXPECT_EQ(m.discs[0].trajectory.size(), 1u);
+  m.Update();  // still overlapping: nothing happens
+  EXPECT_EQ(m.discs[0].vel.x, -1.0);
+  EXPECT_EQ(m.discs[0].trajectory.size(), 1u);
+  EXPECT_TRUE(m.contacts.Get(0, 1));
+
+  m.discs[1].pos.x = 0.6;  // apart for one pass
+  m.Update();
+  EXPECT_FALSE(m.contacts.Get(0, 1));
+  EXPECT_EQ(m.contacts.CountSet(), 0u);
+  m.discs[1].pos.x = 0.4;  // a new contact is a new collision
+  m.Update();
+  EXPECT_EQ(m.discs[0].vel.x, 1.0);
+  EXPECT_EQ(m.discs[0].trajectory.size(), 2u);
+}
+
+TEST(ModelTest, CoincidentCentresMarkTheContactAndKeepVelocitiesFinite) {
+  TModel m = TwoDiscs(Disc(0.2, 0.2, 1, 0, 0.05, 0), Disc(0.2, 0.2, 0, -1, 0.05, 1));
+  m.discs[0].isTracer = true;
+  m.Update();
+  EXPECT_TRUE(m.contacts.Get(0, 1));
+  EXPECT_EQ(m.discs[0].trajectory.size(), 1u);
+  EXPECT_EQ(m.discs[0].vel.x, 1.0);
+  EXPECT_EQ(m.discs[1].vel.y, -1.0);
+}
+
+// The walls of one disc with radius 0.25 at (x, y).
+struct WallCase {
+  std::string name;
+  double x, y, vx, vy;
+  double wantVx, wantVy;
+  std::size_t points;  // recorded by the tracer on this pass
+};
+
+class WallTest : public ::testing::TestWithParam<WallCase> {};
+
+TEST_P(WallTest, ReflectsAndRecords) {
+  const WallCase& c = GetParam();
+  std::vector<Particle> discs;
+  discs.push_back(Disc(c.x, c.y, c.vx, c.vy, 0.25, 0));
+  TModel m(std::move(discs));
+  m.discs[0].isTracer = true;
+  m.Update();
+  EXPECT_EQ(m.discs[0].vel.x, c.wantVx);
+  EXPECT_EQ(m.discs[0].vel.y, c.wantVy);
+  ASSERT_EQ(m.discs[0].trajectory.size(), c.points);
+  for (const Vector& p : m.discs[0].trajectory) {
+    EXPECT_EQ(p.x, c.x);
+    EXPECT_EQ(p.y, c.y);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walls, WallTest,
+    ::testing::Values(WallCase{"ExactDistanceIsNotReflected", -0.75, 0, -1, 0, -1, 0, 0},
+                      WallCase{"LeftWall", -0.8, 0, -1, 0.5, 1, 0.5, 1},
+                      WallCase{"RightWall", 0.8, 0, 1, 0.5, -1, 0.5, 1},
+                      WallCase{"TopWall", 0, -0.8, 0.5, -1, 0.5, 1, 1},
+                      WallCase{"BottomWall", 0, 0.8, 0.5, 1, 0.5, -1, 1},
+                      WallCase{"MovingAwayStillRecords", 0.8, 0, -1, 0, -1, 0, 1},
+                      WallCase{"Corner", -0.9, 0.9, -1, 1, 1, -1, 2},
+                      WallCase{"BeyondTheWallComesBack", 1.4, 0, 1, 0, -1, 0, 1},
+                      WallCase{"BeyondTwoWallsComesBack", -1.5, -1.5, -2, -3, 2, 3, 2}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ModelTest, NonTracerNeverRecords) {
+  TModel m = TwoDiscs(Disc(-0.9, -0.9, -1, -1, 0.25, 0), Disc(-0.9, -0.5, 1, 1, 0.25, 1));
+  m.Update();
+  EXPECT_TRUE(m.discs[0].trajectory.empty());
+  EXPECT_TRUE(m.discs[1].trajectory.empty());
+  EXPECT_EQ(m.discs[0].vel.x, 1.0);  // it did hit the wall and the other disc
+}
+
+TEST(ModelTest, TracerBeginningTwoContactsRecordsTwoEqualPoints) {
+  std::vector<Particle> discs;
+  discs.push_back(Disc(0, 0, 0, 0, 0.1, 0));
+  discs.push_back(Disc(0.15, 0, 0, 0, 0.1, 1));
+  discs.push_back(Disc(-0.15, 0, 0, 0, 0.1, 2));
+  TModel m(std::move(discs));
+  m.discs[0].isTracer = true;
+  m.Update();
+  ASSERT_EQ(m.discs[0].trajectory.size(), 2u);
+  EXPECT_EQ(m.discs[0].trajectory[0].x, 0.0);
+  EXPECT_EQ(m.discs[0].trajectory[1].x, 0.0);
+  EXPECT_TRUE(m.contacts.Get(0, 1));
+  EXPECT_TRUE(m.contacts.Get(0, 2));
+  EXPECT_FALSE(m.contacts.Get(1, 2));
+}
+
+}  // namespace

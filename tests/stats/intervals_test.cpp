@@ -1,0 +1,192 @@
+// Cutting the tracer's record into intervals of length L, and the histogram of their counts.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/ControllerUnit.h"
+#include "scripted_run.h"
+
+namespace {
+
+constexpr double kPointTolerance = 1e-12;  // box units
+
+struct Piece {
+  Vector from;
+  Vector to;
+};
+
+struct ExpectedInterval {
+  std::vector<Piece> pieces;
+  int32_t collisions;
+};
+
+struct IntervalCase {
+  std::string name;
+  double L;
+  std::vector<Vector> record;
+  std::vector<ExpectedInterval> intervals;
+};
+
+void ExpectPoint(const Vector& actual, const Vector& expected, const std::string& what) {
+  EXPECT_NEAR(actual.x, expected.x, kPointTolerance) << what;
+  EXPECT_NEAR(actual.y, expected.y, kPointTolerance) << what;
+}
+
+class BuildIntervalsCases : public ::testing::TestWithParam<IntervalCase> {};
+
+TEST_P(BuildIntervalsCases, PiecesAndCounts) {
+  const IntervalCase& c = GetParam();
+  TController run = MakeOneDiscRun(c.L, 2);
+  run.model.discs[0].trajectory = c.record;
+  const std::unique_ptr<BrokenLineList> lines = run.BuildIntervals();
+  ASSERT_NE(lines, nullptr);
+  ASSERT_EQ(lines->size(), c.intervals.size());
+  for (std::size_t i = 0; i < c.intervals.size(); ++i) {
+    const BrokenLine& got = (*lines)[i];
+    const ExpectedInterval& want = c.intervals[i];
+    EXPECT_EQ(got.collisions, want.collisions) << "interval " << i;
+    ASSERT_EQ(got.segments.size(), want.pieces.size()) << "interval " << i;
+    for (std::size_t j = 0; j < want.pieces.size(); ++j) {
+      const std::string where = "interval " + std::to_string(i) + " piece " + std::to_string(j);
+      ExpectPoint(got.segments[j].startPoint, want.pieces[j].from, where + " start");
+      ExpectPoint(got.segments[j].endPoint, want.pieces[j].to, where + " end");
+    }
+  }
+  // The record itself is left as it was.
+  ASSERT_EQ(run.model.discs[0].trajectory.size(), c.record.size());
+}
+
+// Lengths are chosen exact in binary where a free path must end exactly on a boundary.
+INSTANTIATE_TEST_SUITE_P(
+    Records, BuildIntervalsCases,
+    ::testing::Values(
+        IntervalCase{"NoPoints", 0.5, {}, {}},
+        IntervalCase{"OnePoint", 0.5, {{0.25, -0.5}}, {}},
+        IntervalCase{"ShorterThanL", 0.5, {{0, 0}, {0.25, 0}, {0.25, 0.125}}, {}},
+        IntervalCase{"JustShortOfL", 0.5, {{0, 0}, {0.25, 0}, {0.25, 0.2499}}, {}},
+        IntervalCase{"LongFreePathCarriesItsCountToItsFirstInterval",
+                     0.5,
+                     {{0, 0}, {0.25, 0}, {1.25, 0}},
+                     {{{{{0, 0}, {0.25, 0}}, {{0.25, 0}, {0.5, 0}}}, 2},
+                      {{{{0.5, 0}, {1, 0}}}, 0}}},
+        IntervalCase{"FreePathEndingOnBoundaryClosesTheInterval",
+                     0.5,
+                     {{0, 0}, {0.5, 0}, {0.75, 0}},
+                     {{{{{0, 0}, {0.5, 0}}}, 1}}},
+        IntervalCase{"NextIntervalStartsWithZeroLengthPiece",
+                     0.5,
+                     {{0, 0}, {0.5, 0}, {1.25, 0}},
+                     {{{{{0, 0}, {0.5, 0}}}, 1},
+                      {{{{0.5, 0}, {0.5, 0}}, {{0.5, 0}, {1, 0}}}, 1}}},
+        IntervalCase{"OneFreePathCrossesSeveralIntervals",
+                     0.5,
+                     {{0, 0}, {0, -1.6}},
+                     {{{{{0, 0}, {0, -0.5}}}, 1},
+                      {{{{0, -0.5}, {0, -1}}}, 0},
+                      {{{{0, -1}, {0, -1.5}}}, 0}}},
+        IntervalCase{"SeveralFreePathsPerInterval",
+                     0.5,
+                     {{0, 0}, {0.125, 0}, {0.125, 0.125}, {0.375, 0.125}, {0.375, 0.5},
+                      {0.875, 0.5}},
+                     {{{{{0, 0}, {0.125, 0}},
+                        {{0.125, 0}, {0.125, 0.125}},
+                        {{0.125, 0.125}, {0.375, 0.125}}},
+                       3},
+                      {{{{0.375, 0.125}, {0.375, 0.125}},
+                        {{0.375, 0.125}, {0.375, 0.5}},
+                        {{0.375, 0.5}, {0.5, 0.5}}},
+                       2}}},
+        IntervalCase{"DiagonalCutAtTheRightPoint",
+                     0.5,
+                     {{0, 0}, {-0.75, 1.0}},
+                     {{{{{0, 0}, {-0.3, 0.4}}}, 1}, {{{{-0.3, 0.4}, {-0.6, 0.8}}}, 0}}}),
+    [](const ::testing::TestParamInfo<IntervalCase>& info) { return info.param.name; });
+
+TEST(BuildIntervals, EachCallCutsTheWholeRecordAfresh) {
+  TController run = MakeOneDiscRun(0.5, 2);
+  run.model.discs[0].trajectory = {{0, 0}, {0.75, 0}};
+  const std::unique_ptr<BrokenLineList> before = run.BuildIntervals();
+  ASSERT_EQ(before->size(), 1u);
+  run.model.discs[0].trajectory.push_back({0.75, 0.5});
+  const std::unique_ptr<BrokenLineList> after = run.BuildIntervals();
+  ASSERT_EQ(after->size(), 2u);
+  EXPECT_EQ((*after)[0].collisions, 1);
+  EXPECT_EQ((*after)[1].collisions, 1);
+  ASSERT_EQ((*after)[1].segments.size(), 2u);
+  ExpectPoint((*after)[1].segments[1].endPoint, {0.75, 0.25}, "second interval end");
+  // The earlier list is the caller's own and is not touched by the later call.
+  EXPECT_EQ(before->size(), 1u);
+  EXPECT_EQ((*before)[0].collisions, 1);
+}
+
+struct HistogramCase {
+  std::string name;
+  std::vector<int32_t> counts;
+  std::vector<std::pair<int32_t, int32_t>> pairs;  // (collision count, intervals)
+};
+
+BrokenLineList LinesWithCounts(const std::vector<int32_t>& counts) {
+  BrokenLineList lines(counts.size());
+  for (std::size_t i = 0; i < counts.size(); ++i) lines[i].collisions = counts[i];
+  return lines;
+}
+
+class CountHistogramCases : public ::testing::TestWithParam<HistogramCase> {};
+
+TEST_P(CountHistogramCases, OnePairPerDistinctCount) {
+  const HistogramCase& c = GetParam();
+  TController run = MakeOneDiscRun(0.5, 2);
+  // A previous histogram must vanish, not be added to.
+  const BrokenLineList old = LinesWithCounts({0, 9, 9});
+  ASSERT_EQ(run.CountHistogram(&old), &run.countTree);
+  const BrokenLineList lines = LinesWithCounts(c.counts);
+  CountTree* tree = run.CountHistogram(&lines);
+  ASSERT_EQ(tree, &run.countTree);
+  EXPECT_EQ(CountPairs(*tree), c.pairs);
+  EXPECT_EQ(tree->Count(), static_cast<int32_t>(c.pairs.size()));
+  if (c.pairs.empty()) {
+    EXPECT_EQ(tree->first, nullptr);
+    EXPECT_EQ(tree->last, nullptr);
+  } else {
+    ASSERT_NE(tree->first, nullptr);
+    ASSERT_NE(tree->last, nullptr);
+    EXPECT_EQ(tree->first->data->key, c.pairs.front().first);
+    EXPECT_EQ(tree->last->data->key, c.pairs.back().first);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, CountHistogramCases,
+    ::testing::Values(HistogramCase{"EmptyList", {}, {}},
+                      HistogramCase{"Mixed", {2, 0, 2, 1}, {{0, 1}, {1, 1}, {2, 2}}},
+                      HistogramCase{"AllEqual", {3, 3, 3, 3}, {{3, 4}}},
+                      HistogramCase{"Descending", {5, 4, 3, 0, 4}, {{0, 1}, {3, 1}, {4, 2}, {5, 1}}},
+                      HistogramCase{"BeyondTheFactorialTable", {101, 1, 101}, {{1, 1}, {101, 2}}}),
+    [](const ::testing::TestParamInfo<HistogramCase>& info) { return info.param.name; });
+
+TEST(CountHistogram, NoListGivesNoTreeAndClearsTheOldOne) {
+  TController run = MakeOneDiscRun(0.5, 2);
+  const BrokenLineList old = LinesWithCounts({1, 2});
+  ASSERT_EQ(run.CountHistogram(&old)->Count(), 2);
+  EXPECT_EQ(run.CountHistogram(nullptr), nullptr);
+  EXPECT_EQ(run.countTree.Count(), 0);
+  EXPECT_EQ(run.countTree.first, nullptr);
+  EXPECT_EQ(run.countTree.root, nullptr);
+}
+
+TEST(CountHistogram, CountsTheIntervalsThatBuildIntervalsMade) {
+  TController run = MakeOneDiscRun(0.5, 2);
+  run.model.discs[0].trajectory = {{0, 0}, {0.25, 0}, {1.25, 0}, {1.25, 1.0}, {1.25, 1.125}};
+  // Free paths 0.25, 1, 1 and 0.125 long: the intervals get 2, 0, 1 and 0; the fifth, where
+  // the last free path begins, is incomplete.
+  const std::unique_ptr<BrokenLineList> lines = run.BuildIntervals();
+  ASSERT_EQ(lines->size(), 4u);
+  const std::vector<std::pair<int32_t, int32_t>> expected{{0, 2}, {1, 1}, {2, 1}};
+  EXPECT_EQ(CountPairs(*run.CountHistogram(lines.get())), expected);
+}
+
+}  // namespace
