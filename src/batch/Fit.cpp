@@ -1,6 +1,7 @@
 // Incomplete gamma functions, Poisson tails and the chi-square test with merged tail cells.
 #include "batch/Fit.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <limits>
@@ -103,34 +104,34 @@ ChiSquareFit FitPoisson(const std::vector<int64_t>& counts, double lambda,
   for (int64_t c : counts) total += c;
   if (counts.empty() || total == 0) return fit;
 
-  struct Cell {
-    double observed;
-    double expected;
-  };
-  std::vector<Cell> cells;  // from the tail towards 0
+  // Cells are closed from the tail towards 0 as soon as they expect enough.
+  std::vector<FitCell>& cells = fit.cells;
   const auto largest = static_cast<int32_t>(counts.size() - 1);
-  Cell open{0, 0};
+  FitCell open{largest, largest, 0, 0};
   for (int32_t k = largest; k >= 0; --k) {
     const double p = k == largest ? PoissonUpperTail(k, lambda) : probability(k);
+    open.from = k;
     open.observed += static_cast<double>(counts[static_cast<std::size_t>(k)]);
     open.expected += static_cast<double>(total) * p;
     if (open.expected >= kMinExpectedCount) {
       cells.push_back(open);
-      open = Cell{0, 0};
+      open = FitCell{k - 1, k - 1, 0, 0};
     }
   }
-  if (open.expected > 0 || open.observed > 0) {
+  if (open.to >= 0) {  // a head short of the minimum joins the cell above it
     if (cells.empty()) {
       cells.push_back(open);
     } else {
+      cells.back().from = open.from;
       cells.back().observed += open.observed;
       cells.back().expected += open.expected;
     }
   }
+  std::reverse(cells.begin(), cells.end());
 
   fit.bins = static_cast<int32_t>(cells.size());
   double chi = 0;
-  for (const Cell& c : cells) {
+  for (const FitCell& c : cells) {
     if (c.expected > 0) {
       const double diff = c.observed - c.expected;
       chi += diff * diff / c.expected;

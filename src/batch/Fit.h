@@ -31,12 +31,21 @@ double WindowProbability(const TPoisson& poisson, int32_t k, int32_t n, double s
 
 constexpr double kMinExpectedCount = 5;
 
+// Counts k = from .. to taken together; the cell with the largest `to` also takes the tail.
+struct FitCell {
+  int32_t from;
+  int32_t to;
+  double observed;
+  double expected;
+};
+
 struct ChiSquareFit {
   double lambda = 0;                    // mean of the law tested
   int32_t bins = 0;                     // cells after merging
   std::optional<double> chiSquare;      // absent when there is nothing to test
   int32_t degreesOfFreedom = 0;         // bins - 1 - fitted parameters; may be below 1
   std::optional<double> pValue;         // absent when degreesOfFreedom < 1
+  std::vector<FitCell> cells;           // rising counts
 };
 
 // Chi-square test of counts[k] (observations of the value k, k = 0 .. size - 1) against a

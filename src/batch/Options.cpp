@@ -158,10 +158,10 @@ const OptionSpec kOptions[] = {
 
 std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
-std::string Display(const OptionSpec& spec) {
-  std::string s = "--" + std::string(spec.longName);
-  if (spec.shortName != '\0') s = "-" + std::string(1, spec.shortName) + ", " + s;
-  return s;
+// The option as the user wrote it, with its long name beside a short form.
+std::string Named(const std::string& shown, const OptionSpec& spec) {
+  if (shown.size() == 2) return Quoted(shown) + " (--" + spec.longName + ")";
+  return Quoted(shown);
 }
 
 ParseResult Fail(std::string message) {
@@ -236,7 +236,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       }
       if (arg.size() > 2) {
         if (!spec->takesValue) {
-          return Fail("option " + Quoted(shown) + " takes no value, but got " +
+          return Fail("option " + Named(shown, *spec) + " takes no value, but got " +
                       Quoted(arg.substr(2)));
         }
         value = arg.substr(2);
@@ -247,7 +247,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
 
     if (!spec->takesValue) {
       if (value) {
-        return Fail("option " + Quoted(shown) + " takes no value, but got " + Quoted(*value));
+        return Fail("option " + Named(shown, *spec) + " takes no value, but got " + Quoted(*value));
       }
       if (std::strcmp(spec->longName, "help") == 0) {
         result.status = ParseStatus::kHelp;
@@ -262,12 +262,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
     if (!value) {
       if (i + 1 >= args.size()) {
-        return Fail("option " + Quoted(shown) + " needs a value: " + spec->accepted);
+        return Fail("option " + Named(shown, *spec) + " needs a value: " + spec->accepted);
       }
       value = args[++i];
     }
     if (!spec->handler(*value, result.options)) {
-      return Fail("invalid value " + Quoted(*value) + " for option " + Quoted(shown) +
+      return Fail("invalid value " + Quoted(*value) + " for option " + Named(shown, *spec) +
                   ": expected " + spec->accepted);
     }
   }

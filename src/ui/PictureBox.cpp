@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QWindow>
 #include <QtGlobal>
 
 #include "ui/Fonts.h"
@@ -20,9 +21,8 @@ namespace {
 // The window's own font; it serves only controls without a font of their own.
 constexpr int kFormFontPixels = 11;
 
-constexpr Qt::WindowFlags kFixedBorderFlags = Qt::Window | Qt::WindowTitleHint |
-                                              Qt::WindowSystemMenuHint |
-                                              Qt::WindowCloseButtonHint;
+constexpr Qt::WindowFlags kFixedBorderFlags =
+    Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
 }  // namespace
 
@@ -35,7 +35,7 @@ QImage LoadPicture(const QString& resource) {
 }
 
 PictureBox::PictureBox(QWidget* parent, const QString& resource, Fit fit)
-    : QWidget(parent), picture_(LoadPicture(resource)), fit_(fit) {}
+    : QWidget(parent), picture_(resource.isEmpty() ? QImage() : LoadPicture(resource)), fit_(fit) {}
 
 void PictureBox::SetPicture(const QImage& picture) {
   picture_ = picture;
@@ -84,13 +84,22 @@ int FixedForm::ShowModal() {
   return 0;
 }
 
+void FixedForm::Anchor(QWidget* control, unsigned edges) {
+  if (anchors_ == nullptr) anchors_ = new Anchors(this);  // owned by this window
+  anchors_->Add(control, edges);
+}
+
 void FixedForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (event->spontaneous()) return;
   if (placement_ == Placement::DesktopCentre) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
       const QRect desktop = screen->geometry();
-      const QSize outer = frameGeometry().size();
+      // The frame as the window system knows it now; before the first show the widget's own
+      // frame geometry does not include it yet.
+      const QMargins frame =
+          windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+      const QSize outer = size().grownBy(frame);
       move(desktop.x() + (desktop.width() - outer.width()) / 2,
            desktop.y() + (desktop.height() - outer.height()) / 2);
     }
@@ -110,7 +119,9 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
   button->setObjectName(QString::fromLatin1(name));
   button->setGeometry(geometry);
   button->setFont(AppFont(fontPixels, bold));
-  button->setAutoDefault(true);
+  // Not auto-default: outside a dialog Qt would make every focused button a default one and
+  // clear the flag again when it loses the focus.
+  button->setAutoDefault(false);
   button->setDefault(isDefault);
   button->setFocusPolicy(Qt::StrongFocus);
   return button;

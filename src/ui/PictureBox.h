@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "ui/Anchors.h"
+
 class QColor;
 class QEventLoop;
 class QPushButton;
@@ -23,7 +25,7 @@ class PictureBox : public QWidget {
   enum class Fit { Stretch, Natural };
 
   // Loads the picture from a resource path (":/content/..."); a picture that fails to load is
-  // reported on stderr and leaves the box empty.
+  // reported on stderr and leaves the box empty. An empty path makes an empty box.
   PictureBox(QWidget* parent, const QString& resource, Fit fit);
 
   void SetPicture(const QImage& picture);
@@ -67,6 +69,9 @@ class FixedForm : public QWidget {
  protected:
   // The button that takes the focus whenever the window opens (the first in the tab order).
   void SetFirstButton(QPushButton* button) { firstButton_ = button; }
+  // Keeps the control's distances to these edges (Anchors::Edge) if the client area changes;
+  // controls not anchored keep their left and top.
+  void Anchor(QWidget* control, unsigned edges);
 
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
@@ -74,11 +79,12 @@ class FixedForm : public QWidget {
  private:
   Placement placement_;
   QPushButton* firstButton_ = nullptr;  // owned by the window as its child
+  Anchors* anchors_ = nullptr;          // owned by the window as its child, made on first use
   QEventLoop* modalLoop_ = nullptr;     // the running ShowModal's loop, on its stack
 };
 
-// Every button of these windows presses on Enter while it has the focus, as the desktop's push
-// buttons do; a default button is in addition marked as the window's default.
+// A push button owned by its parent window. A default button presses on Enter while it has the
+// focus; the others press on Space only.
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry,
                         int fontPixels, bool bold, bool isDefault);
 

@@ -68,6 +68,11 @@ TForm1::TForm1()
                     true);
   btn1 = MakeButton(this, "btn1", QStringLiteral("Выход"), kExitBox, kButtonFontPixels, false,
                     false);
+  Anchor(img2, Anchors::Top | Anchors::Right);
+  Anchor(lbl3, Anchors::Top | Anchors::Right);
+  Anchor(lbl4, Anchors::Right | Anchors::Bottom);
+  Anchor(btn1, Anchors::Left | Anchors::Bottom);
+  Anchor(btn2, Anchors::Left | Anchors::Bottom);
   setTabOrder(btn2, btn1);
   SetFirstButton(btn2);
 

@@ -66,6 +66,9 @@ TForm3::TForm3()
                     false, true);
   btn4 = MakeButton(this, "btn4", QStringLiteral("Выход"), kExitBox, kButtonFontPixels, false,
                     true);
+  for (QPushButton* button : {btn2, btn1, btn3, btn4}) {
+    Anchor(button, Anchors::Left | Anchors::Bottom);
+  }
   setTabOrder(btn2, btn1);
   setTabOrder(btn1, btn3);
   setTabOrder(btn3, btn4);

@@ -15,6 +15,8 @@ constexpr const char* kFace = "Tahoma";
 int main(int argc, char* argv[]) {
   // The program takes no command line: QApplication consumes its own options, the rest is unused.
   QApplication application(argc, argv);
+  // Lets desktops match the windows to the installed freepath.desktop and its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("freepath"));
   RegisterAppFonts();
   if (AppFontFamily().compare(QLatin1String(kFace), Qt::CaseInsensitive) != 0) {
     qWarning("freepath: font %s not found, using %s", kFace, qUtf8Printable(AppFontFamily()));

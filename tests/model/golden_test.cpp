@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "TestScale.h"
 #include "model/ControllerUnit.h"
 #include "model/ReferenceModel.h"
 #include "model/ScriptedRandom.h"
@@ -80,10 +81,10 @@ TEST_P(PassEquivalenceTest, MatchesPlainReferenceBitForBit) {
   SeededRandom random(1000 + static_cast<uint64_t>(c.n));
   TController run(c.n, c.radius, 0.3, 2, c.speed, random);
   ReferenceModel reference(run.model.discs);
-  for (int step = 0; step < c.steps; ++step) {
+  for (int step = 0, steps = ScaledSteps(c.steps); step < steps; ++step) {
     run.Advance(kStepMs);
     reference.Advance(kStepMs);
-    if (step % 1000 != 999 && step != c.steps - 1) continue;
+    if (step % 1000 != 999 && step != steps - 1) continue;
     for (std::size_t i = 0; i < reference.discs.size(); ++i) {
       const Particle& a = run.model.discs[i];
       const Particle& b = reference.discs[i];

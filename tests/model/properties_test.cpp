@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "TestScale.h"
 #include "model/ControllerUnit.h"
 
 namespace {
@@ -61,7 +62,7 @@ TEST_P(ContainmentTest, NoNaNAndNoDiscEscapes) {
   const RunCase& c = GetParam();
   SeededRandom random(c.seed);
   TController run(c.n, c.radius, 0.3, 2, c.speed, random);
-  for (int step = 0; step < c.steps; ++step) {
+  for (int step = 0, steps = ScaledSteps(c.steps); step < steps; ++step) {
     run.Advance(kStepMs);
     for (const Particle& p : run.model.discs) {
       ASSERT_FALSE(std::isnan(p.vel.x) || std::isnan(p.vel.y)) << "step " << step;

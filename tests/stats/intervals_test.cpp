@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,7 +32,11 @@ struct IntervalCase {
   std::vector<ExpectedInterval> intervals;
 };
 
-void ExpectPoint(const Vector& actual, const Vector& expected, const std::string& what) {
+void PrintTo(const IntervalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+void ExpectPoint(const Vector& actual, const Vector& expected, const char* what) {
   EXPECT_NEAR(actual.x, expected.x, kPointTolerance) << what;
   EXPECT_NEAR(actual.y, expected.y, kPointTolerance) << what;
 }
@@ -51,9 +56,9 @@ TEST_P(BuildIntervalsCases, PiecesAndCounts) {
     EXPECT_EQ(got.collisions, want.collisions) << "interval " << i;
     ASSERT_EQ(got.segments.size(), want.pieces.size()) << "interval " << i;
     for (std::size_t j = 0; j < want.pieces.size(); ++j) {
-      const std::string where = "interval " + std::to_string(i) + " piece " + std::to_string(j);
-      ExpectPoint(got.segments[j].startPoint, want.pieces[j].from, where + " start");
-      ExpectPoint(got.segments[j].endPoint, want.pieces[j].to, where + " end");
+      SCOPED_TRACE(::testing::Message() << "interval " << i << " piece " << j);
+      ExpectPoint(got.segments[j].startPoint, want.pieces[j].from, "start");
+      ExpectPoint(got.segments[j].endPoint, want.pieces[j].to, "end");
     }
   }
   // The record itself is left as it was.
@@ -64,15 +69,14 @@ TEST_P(BuildIntervalsCases, PiecesAndCounts) {
 INSTANTIATE_TEST_SUITE_P(
     Records, BuildIntervalsCases,
     ::testing::Values(
-        IntervalCase{"NoPoints", 0.5, {}, {}},
-        IntervalCase{"OnePoint", 0.5, {{0.25, -0.5}}, {}},
+        IntervalCase{"NoPoints", 0.5, {}, {}}, IntervalCase{"OnePoint", 0.5, {{0.25, -0.5}}, {}},
         IntervalCase{"ShorterThanL", 0.5, {{0, 0}, {0.25, 0}, {0.25, 0.125}}, {}},
         IntervalCase{"JustShortOfL", 0.5, {{0, 0}, {0.25, 0}, {0.25, 0.2499}}, {}},
-        IntervalCase{"LongFreePathCarriesItsCountToItsFirstInterval",
-                     0.5,
-                     {{0, 0}, {0.25, 0}, {1.25, 0}},
-                     {{{{{0, 0}, {0.25, 0}}, {{0.25, 0}, {0.5, 0}}}, 2},
-                      {{{{0.5, 0}, {1, 0}}}, 0}}},
+        IntervalCase{
+            "LongFreePathCarriesItsCountToItsFirstInterval",
+            0.5,
+            {{0, 0}, {0.25, 0}, {1.25, 0}},
+            {{{{{0, 0}, {0.25, 0}}, {{0.25, 0}, {0.5, 0}}}, 2}, {{{{0.5, 0}, {1, 0}}}, 0}}},
         IntervalCase{"FreePathEndingOnBoundaryClosesTheInterval",
                      0.5,
                      {{0, 0}, {0.5, 0}, {0.75, 0}},
@@ -80,26 +84,24 @@ INSTANTIATE_TEST_SUITE_P(
         IntervalCase{"NextIntervalStartsWithZeroLengthPiece",
                      0.5,
                      {{0, 0}, {0.5, 0}, {1.25, 0}},
-                     {{{{{0, 0}, {0.5, 0}}}, 1},
-                      {{{{0.5, 0}, {0.5, 0}}, {{0.5, 0}, {1, 0}}}, 1}}},
-        IntervalCase{"OneFreePathCrossesSeveralIntervals",
-                     0.5,
-                     {{0, 0}, {0, -1.6}},
-                     {{{{{0, 0}, {0, -0.5}}}, 1},
-                      {{{{0, -0.5}, {0, -1}}}, 0},
-                      {{{{0, -1}, {0, -1.5}}}, 0}}},
-        IntervalCase{"SeveralFreePathsPerInterval",
-                     0.5,
-                     {{0, 0}, {0.125, 0}, {0.125, 0.125}, {0.375, 0.125}, {0.375, 0.5},
-                      {0.875, 0.5}},
-                     {{{{{0, 0}, {0.125, 0}},
-                        {{0.125, 0}, {0.125, 0.125}},
-                        {{0.125, 0.125}, {0.375, 0.125}}},
-                       3},
-                      {{{{0.375, 0.125}, {0.375, 0.125}},
-                        {{0.375, 0.125}, {0.375, 0.5}},
-                        {{0.375, 0.5}, {0.5, 0.5}}},
-                       2}}},
+                     {{{{{0, 0}, {0.5, 0}}}, 1}, {{{{0.5, 0}, {0.5, 0}}, {{0.5, 0}, {1, 0}}}, 1}}},
+        IntervalCase{
+            "OneFreePathCrossesSeveralIntervals",
+            0.5,
+            {{0, 0}, {0, -1.6}},
+            {{{{{0, 0}, {0, -0.5}}}, 1}, {{{{0, -0.5}, {0, -1}}}, 0}, {{{{0, -1}, {0, -1.5}}}, 0}}},
+        IntervalCase{
+            "SeveralFreePathsPerInterval",
+            0.5,
+            {{0, 0}, {0.125, 0}, {0.125, 0.125}, {0.375, 0.125}, {0.375, 0.5}, {0.875, 0.5}},
+            {{{{{0, 0}, {0.125, 0}},
+               {{0.125, 0}, {0.125, 0.125}},
+               {{0.125, 0.125}, {0.375, 0.125}}},
+              3},
+             {{{{0.375, 0.125}, {0.375, 0.125}},
+               {{0.375, 0.125}, {0.375, 0.5}},
+               {{0.375, 0.5}, {0.5, 0.5}}},
+              2}}},
         IntervalCase{"DiagonalCutAtTheRightPoint",
                      0.5,
                      {{0, 0}, {-0.75, 1.0}},
@@ -117,7 +119,7 @@ TEST(BuildIntervals, EachCallCutsTheWholeRecordAfresh) {
   EXPECT_EQ((*after)[0].collisions, 1);
   EXPECT_EQ((*after)[1].collisions, 1);
   ASSERT_EQ((*after)[1].segments.size(), 2u);
-  ExpectPoint((*after)[1].segments[1].endPoint, {0.75, 0.25}, "second interval end");
+  ExpectPoint((*after)[1].segments[1].endPoint, {0.75, 0.25}, "end of the second interval");
   // The earlier list is the caller's own and is not touched by the later call.
   EXPECT_EQ(before->size(), 1u);
   EXPECT_EQ((*before)[0].collisions, 1);
@@ -128,6 +130,10 @@ struct HistogramCase {
   std::vector<int32_t> counts;
   std::vector<std::pair<int32_t, int32_t>> pairs;  // (collision count, intervals)
 };
+
+void PrintTo(const HistogramCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 BrokenLineList LinesWithCounts(const std::vector<int32_t>& counts) {
   BrokenLineList lines(counts.size());
@@ -164,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HistogramCase{"EmptyList", {}, {}},
                       HistogramCase{"Mixed", {2, 0, 2, 1}, {{0, 1}, {1, 1}, {2, 2}}},
                       HistogramCase{"AllEqual", {3, 3, 3, 3}, {{3, 4}}},
-                      HistogramCase{"Descending", {5, 4, 3, 0, 4}, {{0, 1}, {3, 1}, {4, 2}, {5, 1}}},
+                      HistogramCase{
+                          "Descending", {5, 4, 3, 0, 4}, {{0, 1}, {3, 1}, {4, 2}, {5, 1}}},
                       HistogramCase{"BeyondTheFactorialTable", {101, 1, 101}, {{1, 1}, {101, 2}}}),
     [](const ::testing::TestParamInfo<HistogramCase>& info) { return info.param.name; });
 

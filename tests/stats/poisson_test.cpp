@@ -1,23 +1,37 @@
 // Factorial table and Poisson law: table entries, contract limits, reference values, sums.
+#include "stats/Poisson.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
+#include <string>
 
 #include "stats/Factorial.h"
-#include "stats/Poisson.h"
 
 namespace {
 
 const double kSqrt2 = std::sqrt(2.0);
 const double kHalfSqrt2Exp = std::exp(-kSqrt2 / 2);  // e^(-√2/2)
 
+// A test name from a word and a number. Appending (rather than "word" + string) keeps GCC 12's
+// -Wrestrict false positive out of optimised builds.
+std::string NumberedName(const char* word, int64_t number) {
+  std::string name(word);
+  name += std::to_string(number);
+  return name;
+}
+
 struct FactorialCase {
   int32_t k;
   double expected;
-  double relTolerance;  // 0 = exact
 };
+
+void PrintTo(const FactorialCase& c, std::ostream* os) {
+  *os << "k = " << c.k;
+}
 
 class FactorialTable : public ::testing::TestWithParam<FactorialCase> {
  protected:
@@ -27,20 +41,19 @@ class FactorialTable : public ::testing::TestWithParam<FactorialCase> {
 TEST_P(FactorialTable, HoldsKFactorial) {
   const FactorialCase& c = GetParam();
   EXPECT_TRUE(factorialsReady);
-  if (c.relTolerance == 0) {
-    EXPECT_EQ(GetFactorial(c.k), c.expected);
-  } else {
-    EXPECT_NEAR(GetFactorial(c.k), c.expected, c.relTolerance * c.expected);
-  }
+  EXPECT_EQ(GetFactorial(c.k), c.expected);
 }
 
-// Up to 22! every product is exact in a double; 100! carries the rounding of 99 products.
+// Up to 22! every product is exact in a double. 100! is the chain of rounded products, which
+// lies 4 ulp below 100! rounded once (0x1.b30964ec395dcp+524).
 INSTANTIATE_TEST_SUITE_P(Entries, FactorialTable,
-                         ::testing::Values(FactorialCase{0, 1.0, 0}, FactorialCase{1, 1.0, 0},
-                                           FactorialCase{2, 2.0, 0}, FactorialCase{5, 120.0, 0},
-                                           FactorialCase{20, 2432902008176640000.0, 0},
-                                           FactorialCase{100, 9.3326215443944152681e157,
-                                                         1e-13}));
+                         ::testing::Values(FactorialCase{0, 1.0}, FactorialCase{1, 1.0},
+                                           FactorialCase{2, 2.0}, FactorialCase{5, 120.0},
+                                           FactorialCase{20, 2432902008176640000.0},
+                                           FactorialCase{100, 0x1.b30964ec395d8p+524}),
+                         [](const ::testing::TestParamInfo<FactorialCase>& info) {
+                           return NumberedName("K", info.param.k);
+                         });
 
 TEST(FactorialTableFill, SecondCalculatorDoesNotRefill) {
   TPoisson first;
@@ -60,6 +73,10 @@ struct OutOfTableCase {
   double releaseValue;
 };
 
+void PrintTo(const OutOfTableCase& c, std::ostream* os) {
+  *os << "k = " << c.k;
+}
+
 class FactorialOutsideTable : public ::testing::TestWithParam<OutOfTableCase> {};
 
 TEST_P(FactorialOutsideTable, StopsInDebugAndIsSafeInRelease) {
@@ -74,13 +91,18 @@ TEST_P(FactorialOutsideTable, StopsInDebugAndIsSafeInRelease) {
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Limits, FactorialOutsideTable,
-    ::testing::Values(OutOfTableCase{-1, 1.0},
-                      OutOfTableCase{std::numeric_limits<int32_t>::min(), 1.0},
-                      OutOfTableCase{101, std::numeric_limits<double>::infinity()},
-                      OutOfTableCase{std::numeric_limits<int32_t>::max(),
-                                     std::numeric_limits<double>::infinity()}));
+INSTANTIATE_TEST_SUITE_P(Limits, FactorialOutsideTable,
+                         ::testing::Values(OutOfTableCase{-1, 1.0},
+                                           OutOfTableCase{std::numeric_limits<int32_t>::min(), 1.0},
+                                           OutOfTableCase{101,
+                                                          std::numeric_limits<double>::infinity()},
+                                           OutOfTableCase{std::numeric_limits<int32_t>::max(),
+                                                          std::numeric_limits<double>::infinity()}),
+                         [](const ::testing::TestParamInfo<OutOfTableCase>& info) {
+                           const int32_t k = info.param.k;
+                           return NumberedName(k < 0 ? "Minus" : "Plus",
+                                               k < 0 ? -int64_t{k} : int64_t{k});
+                         });
 
 struct PoissonCase {
   const char* name;
@@ -90,6 +112,10 @@ struct PoissonCase {
   double d;
   double expected;
 };
+
+void PrintTo(const PoissonCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PoissonValues : public ::testing::TestWithParam<PoissonCase> {
  protected:
@@ -122,6 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PoissonCase{"UnitLambdaK1", 1, 1, 1 / kSqrt2, 1.0, std::exp(-1.0)},
                       PoissonCase{"UnitLambdaK2", 2, 1, 1 / kSqrt2, 1.0, std::exp(-1.0) / 2},
                       PoissonCase{"UnitLambdaK3", 3, 1, 1 / kSqrt2, 1.0, std::exp(-1.0) / 6},
+                      // λ ≈ 2475: λ^100 overflows, the law itself is far below a double.
+                      PoissonCase{"PowerBeyondDouble", 100, 350, 50.0, 0.1, 0.0},
                       PoissonCase{"NegativeK", -1, 10, 0.5, 0.1, 0.0},
                       PoissonCase{"MostNegativeK", std::numeric_limits<int32_t>::min(), 10, 0.5,
                                   0.1, 0.0}),
@@ -143,6 +171,17 @@ struct LambdaCase {
   double s;
   double d;
 };
+
+void PrintTo(const LambdaCase& c, std::ostream* os) {
+  *os << "n = " << c.n << ", s = " << c.s << ", d = " << c.d;
+}
+
+std::string LambdaName(const ::testing::TestParamInfo<LambdaCase>& info) {
+  const LambdaCase& c = info.param;
+  std::string name = NumberedName("Lambda", static_cast<int64_t>(kSqrt2 * c.s * c.d * c.n * 100));
+  name += "Hundredths";
+  return name;
+}
 
 class PoissonSums : public ::testing::TestWithParam<LambdaCase> {
  protected:
@@ -169,8 +208,8 @@ TEST_P(PoissonBeyondTable, ContinuesSmoothly) {
   const double lambda = kSqrt2 * c.s * c.d * c.n;
   for (int32_t k = 95; k <= 160; ++k) {
     const long double kl = k;
-    const long double ref = std::exp(kl * std::log(static_cast<long double>(lambda)) - lambda -
-                                     std::lgamma(kl + 1));
+    const long double ref =
+        std::exp(kl * std::log(static_cast<long double>(lambda)) - lambda - std::lgamma(kl + 1));
     const double p = poisson.Probability(k, c.n, c.s, c.d);
     EXPECT_NEAR(p, static_cast<double>(ref), 1e-11 * static_cast<double>(ref)) << "k = " << k;
     const double ratio = p / poisson.Probability(k - 1, c.n, c.s, c.d);
@@ -180,11 +219,12 @@ TEST_P(PoissonBeyondTable, ContinuesSmoothly) {
 
 INSTANTIATE_TEST_SUITE_P(SmallLambdas, PoissonSums,
                          ::testing::Values(LambdaCase{100, 0.3, 0.035}, LambdaCase{2, 1.0, 0.07},
-                                           LambdaCase{350, 0.7, 0.035},
-                                           LambdaCase{300, 0.5, 0.1}));
+                                           LambdaCase{350, 0.7, 0.035}, LambdaCase{300, 0.5, 0.1}),
+                         LambdaName);
 
 INSTANTIATE_TEST_SUITE_P(LargeLambdas, PoissonBeyondTable,
                          ::testing::Values(LambdaCase{350, 0.7, 0.035}, LambdaCase{350, 1.0, 0.1},
-                                           LambdaCase{350, 1.0, 0.2}));
+                                           LambdaCase{350, 1.0, 0.2}),
+                         LambdaName);
 
 }  // namespace

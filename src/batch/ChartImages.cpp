@@ -1,0 +1,60 @@
+// Chart images: a canvas set up as the window's paint boxes are, on a cream QImage.
+#include "batch/ChartImages.h"
+
+#include <QColor>
+#include <QGuiApplication>
+#include <QPainter>
+#include <cstdlib>
+
+#include "ui/Canvas.h"
+#include "ui/Charts.h"
+#include "ui/Fonts.h"
+
+namespace {
+
+QImage Background(ChartSize size) {
+  QImage image(size.width, size.height, QImage::Format_RGB32);
+  image.fill(QColor(kWindowBackgroundRed, kWindowBackgroundGreen, kWindowBackgroundBlue));
+  return image;
+}
+
+// The paint box's state before its paint handler runs: the window's font in the window-text
+// colour, a white brush.
+void PrepareCanvas(Canvas& canvas) {
+  canvas.SetFont(AppFont(kChartFontPixels));
+  canvas.SetFontColor(QColor(0, 0, 0));
+  canvas.SetBrushColor(QColor(255, 255, 255));
+}
+
+}  // namespace
+
+std::unique_ptr<QGuiApplication> MakeChartApplication(int& argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);  // a chart needs no display
+  auto app = std::make_unique<QGuiApplication>(argc, argv);
+  RegisterAppFonts();
+  return app;
+}
+
+QImage RenderChart1(const Summary& s, ChartSize size, const TPoisson& poisson) {
+  QImage image = Background(size);
+  {
+    QPainter painter(&image);
+    Canvas canvas(painter);
+    PrepareCanvas(canvas);
+    DrawChart1(canvas, size.width, size.height, s.histogram.get(), s.parameters.discs,
+               s.parameters.length, s.parameters.radius, poisson);
+  }
+  return image;
+}
+
+QImage RenderChart2(const Summary& s, ChartSize size, const TPoisson& poisson) {
+  QImage image = Background(size);
+  {
+    QPainter painter(&image);
+    Canvas canvas(painter);
+    PrepareCanvas(canvas);
+    DrawChart2(canvas, size.width, size.height, s.binned, s.parameters.discs,
+               s.parameters.group, s.binWidth, s.parameters.radius, poisson);
+  }
+  return image;
+}

@@ -1,0 +1,142 @@
+// One run to its end, the pool of workers, and the in-order merge of their results.
+#include "batch/Runner.h"
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <limits>
+#include <mutex>
+#include <thread>
+
+#include "model/Random.h"
+
+int64_t StepCount(double seconds) {
+  return static_cast<int64_t>(std::nearbyint(seconds / (kStepMs / 1000)));
+}
+
+namespace {
+
+int32_t SaturatedAdd(int32_t a, int32_t b) {
+  const int64_t s = static_cast<int64_t>(a) + b;
+  return s > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                 : static_cast<int32_t>(s);
+}
+
+}  // namespace
+
+MergedResult::MergedResult() : groupLengths(std::make_unique<LengthTree>(CompareDoublePairs)) {}
+
+void MergedResult::Add(const RunResult& run) {
+  seeds.push_back(run.seed);
+  for (const auto& [collisions, count] : run.collisionCounts) {
+    const auto k = static_cast<std::size_t>(collisions);
+    if (collisionCounts.size() <= k) collisionCounts.resize(k + 1, 0);
+    collisionCounts[k] += count;
+  }
+  intervals += run.intervals;
+  tracerPoints += run.tracerPoints;
+  if (run.tracerPoints > 0) freePaths += run.tracerPoints - 1;
+  pathLength += run.pathLength;
+  PairDoubleInt probe(0.0, 0);
+  for (const auto& [length, count] : run.groupLengths) {
+    probe.key = length;
+    if (TRBNode<PairDoubleInt>* node = groupLengths->Find(probe)) {
+      node->data->value = SaturatedAdd(node->data->value, count);
+    } else {
+      groupLengths->Insert(std::make_unique<PairDoubleInt>(length, count));
+    }
+  }
+}
+
+std::optional<RunResult> RunOne(const RunParameters& p, uint64_t seed,
+                                const std::atomic<bool>* cancel,
+                                std::atomic<int64_t>* stepsDone) {
+  SeededRandom random(seed);
+  TController controller(p.discs, p.radius, p.length, p.group, p.speed, random);
+  for (int64_t step = 0; step < p.steps; ++step) {
+    if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return std::nullopt;
+    controller.Advance(kStepMs);
+    if (stepsDone != nullptr) stepsDone->fetch_add(1, std::memory_order_relaxed);
+  }
+
+  RunResult r;
+  r.seed = seed;
+  const std::unique_ptr<BrokenLineList> lines = controller.BuildIntervals();
+  r.intervals = static_cast<int64_t>(lines->size());
+  const CountTree* histogram = controller.CountHistogram(lines.get());
+  for (TRBNode<TPairIntInt>* n = histogram->first; n != nullptr;
+       n = n == histogram->last ? nullptr : Successor(n)) {
+    r.collisionCounts.emplace_back(n->data->key, n->data->value);
+  }
+  const std::unique_ptr<LengthTree> lengths = controller.GroupLengths();
+  for (TRBNode<PairDoubleInt>* n = lengths->first; n != nullptr;
+       n = n == lengths->last ? nullptr : Successor(n)) {
+    r.groupLengths.emplace_back(n->data->key, n->data->value);
+  }
+  const std::vector<Vector>& points = controller.Tracer().trajectory;
+  r.tracerPoints = static_cast<int64_t>(points.size());
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    r.pathLength += VecLen(VecSub(points[i], points[i - 1]));
+  }
+  return r;
+}
+
+std::optional<MergedResult> RunAll(const RunParameters& p, uint64_t seed, int32_t runs,
+                                   int32_t jobs, const ProgressFn& progress,
+                                   const std::atomic<bool>* cancel, int32_t progressPeriodMs) {
+  const int32_t workers = jobs < runs ? (jobs < 1 ? 1 : jobs) : runs;
+  const int64_t totalSteps = p.steps * runs;
+  std::atomic<int64_t> stepsDone{0};
+  std::atomic<int32_t> nextRun{0};
+  std::atomic<bool> stop{false};  // a run was cancelled: the others need not go on
+
+  // Finished runs wait in their slot until every earlier run is merged; then they are merged
+  // and released, so memory holds only the runs that finished out of order.
+  std::mutex mutex;
+  std::condition_variable finished;
+  std::vector<std::optional<RunResult>> slots(static_cast<std::size_t>(runs));
+  int32_t nextMerge = 0;
+  int32_t running = workers;
+  MergedResult merged;
+
+  auto work = [&] {
+    for (;;) {
+      const int32_t i = nextRun.fetch_add(1);
+      if (i >= runs || stop.load()) break;
+      std::optional<RunResult> r = RunOne(p, seed + static_cast<uint64_t>(i), cancel, &stepsDone);
+      if (!r) {
+        stop.store(true);
+        break;
+      }
+      std::lock_guard<std::mutex> lock(mutex);
+      slots[static_cast<std::size_t>(i)] = std::move(r);
+      while (nextMerge < runs && slots[static_cast<std::size_t>(nextMerge)]) {
+        merged.Add(*slots[static_cast<std::size_t>(nextMerge)]);
+        slots[static_cast<std::size_t>(nextMerge)].reset();
+        ++nextMerge;
+      }
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    --running;
+    finished.notify_all();
+  };
+
+  std::vector<std::thread> pool;
+  pool.reserve(static_cast<std::size_t>(workers));
+  for (int32_t w = 0; w < workers; ++w) pool.emplace_back(work);
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    while (running > 0) {
+      finished.wait_for(lock, std::chrono::milliseconds(progressPeriodMs));
+      if (progress && running > 0) {
+        lock.unlock();
+        progress(stepsDone.load(), totalSteps);
+        lock.lock();
+      }
+    }
+  }
+  for (std::thread& t : pool) t.join();
+  if (stop.load()) return std::nullopt;
+  if (progress) progress(stepsDone.load(), totalSteps);
+  return merged;
+}

@@ -1,0 +1,58 @@
+// The figures of a headless study: histograms beside the window's laws, moments and fits.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "batch/Fit.h"
+#include "batch/Runner.h"
+#include "model/ControllerUnit.h"
+#include "stats/Poisson.h"
+
+struct CollisionRow {
+  int32_t collisions;
+  int64_t intervals;
+  double poisson;  // the window's chart 1 law for this count
+};
+
+struct LengthRow {
+  int32_t bin;
+  double upperEdge;  // box units, the running sum of bin widths that BinLengths uses
+  int64_t groups;
+  double poisson;  // the window's chart 2 law for this bin
+};
+
+struct Summary {
+  RunParameters parameters;
+  double seconds;  // as asked; parameters.steps is what was run
+  std::vector<uint64_t> seeds;
+  int64_t tracerPoints = 0;
+  int64_t intervals = 0;
+  std::vector<CollisionRow> collisionHistogram;
+  // Absent where undefined: no interval, or a mean of zero for the ratio.
+  std::optional<double> meanCollisions;
+  std::optional<double> collisionVariance;  // of the histogram itself (divided by intervals)
+  std::optional<double> fano;
+  double poissonMean = 0;                   // √2·L·R·N
+  std::optional<double> meanFreePath;       // absent with no free path
+  double meanFreePathTheory = 0;            // L / poissonMean
+  std::vector<LengthRow> pathLengthHistogram;
+  int64_t groups = 0;  // group lengths collected over all runs
+  double binWidth = kInitialBinWidth;
+  ChiSquareFit fitWindowLaw;    // against the chart 1 law
+  ChiSquareFit fitMeasuredMean;  // against the Poisson law with mean_collisions
+
+  // The trees that the chart painters draw. histogram holds the summed collision counts (an
+  // empty tree when no interval was complete); binned is the count tree of `binner` after its
+  // BinLengths, or nullptr when no group length was collected.
+  std::unique_ptr<CountTree> histogram;
+  std::unique_ptr<TController> binner;
+  const CountTree* binned = nullptr;
+};
+
+// Derives every figure from the merged runs. Bins the merged group lengths once with
+// BinLengths of a fresh controller, so binWidth starts at 0.03.
+Summary Summarize(const RunParameters& p, double seconds, const MergedResult& merged,
+                  const TPoisson& poisson);

@@ -1,0 +1,18 @@
+// The JSON and CSV texts of a study's figures.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "batch/Summary.h"
+
+// Shortest text that reads back to exactly v, in the C locale's notation (a dot, "e" for
+// the exponent); "null" for a value that is not finite.
+std::string FormatNumber(double v);
+
+// One JSON object with the keys in their documented order, ending in a newline.
+std::string WriteJson(const Summary& s);
+
+// The scalar figures as "# name: value" lines, then the collision table and the path-length
+// table, each with a header row, separated by an empty line. Undefined figures read "nan".
+std::string WriteCsv(const Summary& s);

@@ -1,0 +1,172 @@
+// freepath-batch: the window's experiment run headless, reproducibly, reported as JSON or CSV.
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "batch/Options.h"
+#include "batch/PendingFiles.h"
+#include "batch/Runner.h"
+#include "batch/Summary.h"
+#include "batch/Writers.h"
+#include "model/Random.h"
+#include "stats/Poisson.h"
+
+#ifdef FREEPATH_BATCH_CHARTS
+#include <QGuiApplication>
+#include <QImage>
+
+#include "batch/ChartImages.h"
+#endif
+
+namespace {
+
+constexpr int kStatusBadInput = 2;
+constexpr int kStatusFailure = 1;
+constexpr int kProgressBarWidth = 40;  // characters
+
+int BadInput(const std::string& line) {
+  std::fprintf(stderr, "%s\n%s\n", line.c_str(), UsageHint().c_str());
+  return kStatusBadInput;
+}
+
+int Failure(const std::string& line) {
+  std::fprintf(stderr, "freepath-batch: %s\n", line.c_str());
+  return kStatusFailure;
+}
+
+// A one-line bar on standard error, redrawn in place only when its text changes.
+class ProgressBar {
+ public:
+  void Show(int64_t done, int64_t total) {
+    if (total <= 0) return;
+    const int64_t permille = done * 1000 / total;
+    if (permille == last_) return;
+    last_ = permille;
+    const auto filled = static_cast<int>(done * kProgressBarWidth / total);
+    std::string bar(static_cast<std::size_t>(filled), '#');
+    bar.resize(kProgressBarWidth, '.');
+    std::fprintf(stderr, "\r[%s] %5.1f%%  step %lld of %lld", bar.c_str(),
+                 static_cast<double>(permille) / 10, static_cast<long long>(done),
+                 static_cast<long long>(total));
+    std::fflush(stderr);
+  }
+  void Finish() {
+    if (last_ >= 0) std::fputc('\n', stderr);
+  }
+
+ private:
+  int64_t last_ = -1;
+};
+
+int32_t DefaultJobs() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return static_cast<int32_t>(std::clamp<unsigned>(cores, kMinJobs, kMaxJobs));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "C");  // numbers with a dot whatever the user's locale
+  const ParseResult parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  switch (parsed.status) {
+    case ParseStatus::kError:
+      return BadInput(parsed.error);
+    case ParseStatus::kHelp:
+      std::fputs(HelpText().c_str(), stdout);
+      return 0;
+    case ParseStatus::kVersion:
+      std::printf("%s\n", VersionText().c_str());
+      return 0;
+    case ParseStatus::kRun:
+      break;
+  }
+  const BatchOptions& o = parsed.options;
+
+#ifndef FREEPATH_BATCH_CHARTS
+  if (!o.chart1.empty() || !o.chart2.empty()) {
+    return BadInput("freepath-batch: option '--chart1'/'--chart2' is not available: this build "
+                    "has no Qt, so it draws no charts");
+  }
+#endif
+
+  InstallInterruptHandlers();
+  PendingFiles files;
+  int outputSlot = -1;
+  int chart1Slot = -1;
+  int chart2Slot = -1;
+  {
+    const SignalHold hold;
+    struct Target {
+      const std::string& path;
+      const char* option;
+      int& slot;
+    };
+    const Target targets[] = {{o.output, "--output", outputSlot},
+                              {o.chart1, "--chart1", chart1Slot},
+                              {o.chart2, "--chart2", chart2Slot}};
+    for (const Target& t : targets) {
+      if (t.path.empty()) continue;
+      std::string error;
+      t.slot = files.Reserve(t.path, error);
+      if (t.slot < 0) {
+        files.RemoveAll();
+        return BadInput("freepath-batch: cannot write '" + t.path + "' for option '" + t.option +
+                        "' (" + error + "): expected a file in a writable directory");
+      }
+    }
+  }
+
+  RunParameters p{o.discs, o.radius, o.length, o.group, o.speed, StepCount(o.seconds)};
+  const uint64_t seed = o.seed ? *o.seed : ClockSeed();
+  const int32_t jobs = o.jobs ? *o.jobs : DefaultJobs();
+  const bool showProgress = o.progress ? *o.progress : isatty(STDERR_FILENO) != 0;
+  ProgressBar bar;
+  ProgressFn progress;
+  if (showProgress) progress = [&bar](int64_t done, int64_t total) { bar.Show(done, total); };
+  const std::optional<MergedResult> merged = RunAll(p, seed, o.runs, jobs, progress);
+  bar.Finish();
+  if (!merged) return Failure("the runs were cancelled");
+
+  const TPoisson poisson;
+  const Summary summary = Summarize(p, o.seconds, *merged, poisson);
+  const std::string text = o.format == OutputFormat::kJson ? WriteJson(summary) : WriteCsv(summary);
+
+#ifdef FREEPATH_BATCH_CHARTS
+  if (chart1Slot >= 0 || chart2Slot >= 0) {
+    int qtArgc = 1;
+    const auto app = MakeChartApplication(qtArgc, argv);
+    const struct {
+      int slot;
+      ChartSize defaultSize;
+      QImage (*render)(const Summary&, ChartSize, const TPoisson&);
+    } charts[] = {{chart1Slot, kDefaultChart1Size, RenderChart1},
+                  {chart2Slot, kDefaultChart2Size, RenderChart2}};
+    for (const auto& c : charts) {
+      if (c.slot < 0) continue;
+      const QImage image = c.render(summary, o.chartSize.value_or(c.defaultSize), poisson);
+      if (!image.save(QString::fromStdString(files.TempPath(c.slot)), "PNG")) {
+        return Failure("cannot write the image '" + files.Target(c.slot) + "'");
+      }
+    }
+  }
+#endif
+
+  const SignalHold hold;  // from here the result is complete: nothing is left half-renamed
+  if (outputSlot >= 0) {
+    std::string error;
+    if (!files.Write(outputSlot, text, error)) {
+      return Failure("cannot write '" + o.output + "': " + error);
+    }
+  } else if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+             std::fflush(stdout) != 0) {
+    return Failure("cannot write to standard output");
+  }
+  std::string error;
+  if (!files.Commit(error)) return Failure(error);
+  return 0;
+}

@@ -1,0 +1,18 @@
+// The horizontal parameter bar of the simulation window.
+#pragma once
+
+#include <QScrollBar>
+
+// A horizontal QScrollBar whose keys step the way the arrows point. QScrollBar inverts its
+// key controls (Right and Down lower the position), so the keys are handled here: Left, Up
+// and Page Up step down, Right, Down and Page Down step up, Home and End go to Min and Max.
+// Everything else (clamping, notification at once and only on a change, mouse) is Qt's.
+class ScrollBar : public QScrollBar {
+  Q_OBJECT
+
+ public:
+  explicit ScrollBar(QWidget* parent = nullptr);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+};

@@ -1,0 +1,148 @@
+// The simulation window: one run of the disc gas, its five parameter bars, the pause button,
+// the timer loop, the arena and the two charts.
+#pragma once
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "model/ControllerUnit.h"
+#include "model/Random.h"
+#include "stats/BrokenLine.h"
+#include "stats/Poisson.h"
+#include "ui/Anchors.h"
+#include "ui/Canvas.h"
+#include "ui/PaintBox.h"
+
+// n / 1000 in the shortest plain decimal form with at most 15 significant digits (halves to
+// even beyond that): no trailing zeros, no separator for a whole value, a 0 before the
+// separator below 1, a leading '-' when negative.
+QString ThousandthsText(int64_t n, const QString& decimalSeparator);
+
+class TSimForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TSimForm(QWidget* parent = nullptr);
+  ~TSimForm() override;
+
+  // Shows the window application-modal and returns when it has been closed or hidden; the
+  // window object stays. Call it while the window is hidden. Returns 0.
+  int ShowModal();
+
+  // Handlers, each run by its event and callable directly.
+  void FormCreate();
+  void FormShow();
+  void FormClose();
+  void tmr1Timer();
+  void btn1Click();
+  void scrlbr1Change();
+  void speedScrollChange();
+  void sizeScrollChange();
+  void lengthScrollChange();
+  void colCntScrollChange();
+  void paintBoxPaint(Canvas& canvas);
+  void graphArea1Paint(Canvas& canvas);
+  void graphArea2Paint(Canvas& canvas);
+
+  void RebuildIntervals();
+  void ParametersChanged();
+  double SpeedFromPosition(int position) const;
+  double SizeFromPosition(int position) const;
+  double LengthFromPosition(int position) const;
+  void SetSpeedPosition(double speed);
+  void SetSizePosition(double radius);
+  void SetLengthPosition(double length);
+  // (value - fromLow) / (fromHigh - fromLow) * (toHigh - toLow) + toLow, in that order and in
+  // extended precision; callers that need a double narrow the result.
+  static long double MapRange(long double value, long double fromLow, long double fromHigh,
+                              long double toLow, long double toHigh);
+
+  // Controls; Qt's parent-child tree owns them.
+  PaintBox* paintBox;
+  PaintBox* graphArea1;
+  PaintBox* graphArea2;
+  QPushButton* btn1;
+  QLabel* lbl1;
+  QScrollBar* scrlbr1;
+  QLabel* partCntLabel;
+  QLabel* partCntMin;
+  QLabel* partCntMax;
+  QLabel* lbl6;
+  QScrollBar* speedScroll;
+  QLabel* speedLabel;
+  QLabel* speedMin;
+  QLabel* speedMax;
+  QLabel* lbl7;
+  QScrollBar* sizeScroll;
+  QLabel* sizeLabel;
+  QLabel* sizeMin;
+  QLabel* sizeMax;
+  QLabel* lbl8;
+  QScrollBar* lengthScroll;
+  QLabel* lengthLabel;
+  QLabel* lengthMin;
+  QLabel* lengthMax;
+  QLabel* lbl9;
+  QScrollBar* colCntScroll;
+  QLabel* colCntLabel;
+  QLabel* colCntMin;
+  QLabel* colCntMax;
+  QLabel* lbl2;
+  QLabel* lbl5;
+  QLabel* lbl11;
+  QLabel* lbl10;
+  QLabel* lbl3;
+  QLabel* lbl4;
+  QTimer* tmr1;
+
+  // The window's state.
+  std::unique_ptr<TController> controller;  // the current run
+  std::unique_ptr<BrokenLineList> lines;    // the tracer's intervals as last rebuilt
+  bool paused = false;
+  std::unique_ptr<TPoisson> poisson;  // for the window's whole life
+  bool settingBars = false;           // the show is setting the bars: restart nothing
+  double elapsed = 0;                 // simulated seconds since the show or the last stop
+
+  // Diagnostics for tests and soak runs.
+  struct BarChange {
+    const QScrollBar* bar;
+    int position;    // the bar's position when its handler began
+    bool restarted;  // its ParametersChanged replaced the run
+  };
+  std::deque<BarChange> changeLog;  // one entry per finished bar handler, oldest first; bounded
+  int64_t restarts = 0;             // runs replaced by ParametersChanged
+  int64_t advances = 0;             // Advance calls made by the timer
+  SeededRandom rng{0};              // the generator of every run; seeded from the clock at show
+
+ signals:
+  // The window has been hidden or closed (not merely minimised).
+  void Hidden();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void BuildControls();
+  void SetLabelText(QLabel* label, const QString& text);
+  void WriteIntLabels(const QScrollBar* bar, QLabel* minLabel, QLabel* maxLabel,
+                      QLabel* valueLabel);
+  void WriteRealLabels(const QScrollBar* bar, double low, double high, QLabel* minLabel,
+                       QLabel* maxLabel, QLabel* valueLabel);
+  void FinishChange(const QScrollBar* bar, int position);
+  void ShowEndOfRunMessage();
+  void CentreOnScreen();
+
+  Anchors* anchors_;
+  // Qt holds back a timer's next events while its own timeout handler runs, so while the
+  // end-of-run box is open inside a tick that tmr1 delivered, this stand-in delivers the ticks.
+  QTimer* standIn_;
+  int tmr1Delivering_ = 0;  // depth of ticks delivered by tmr1 itself
+};

@@ -1,0 +1,182 @@
+// Command line of the headless tool: accepted forms, rejected values and their messages.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "batch/Options.h"
+#include "batch/Runner.h"
+
+namespace {
+
+struct BadCase {
+  const char* name;
+  std::vector<std::string> args;
+  // Pieces that the one-line message must carry: the option, the value, what is accepted.
+  std::vector<std::string> mentions;
+};
+
+class RejectedArguments : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(RejectedArguments, NameOptionValueAndAcceptedSet) {
+  const BadCase& c = GetParam();
+  const ParseResult r = ParseOptions(c.args);
+  ASSERT_EQ(r.status, ParseStatus::kError);
+  EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+  EXPECT_EQ(r.error.rfind("freepath-batch: ", 0), 0u) << r.error;
+  for (const std::string& m : c.mentions) {
+    EXPECT_NE(r.error.find(m), std::string::npos) << "'" << m << "' missing in: " << r.error;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RejectedArguments,
+    ::testing::Values(
+        BadCase{"DiscsZero", {"-n", "0"}, {"'-n'", "--discs", "'0'", "1 to 100000"}},
+        BadCase{"DiscsTooMany", {"--discs=100001"}, {"'--discs'", "'100001'", "1 to 100000"}},
+        BadCase{"DiscsReal", {"--discs", "2.5"}, {"'2.5'", "integer"}},
+        BadCase{"DiscsTrailing", {"-n10x"}, {"'10x'", "--discs"}},
+        BadCase{"DiscsEmpty", {"--discs="}, {"''", "--discs"}},
+        BadCase{"RadiusZero", {"-r", "0"}, {"--radius", "'0'", "0 < R < 0.5"}},
+        BadCase{"RadiusHalf", {"--radius", "0.5"}, {"'0.5'", "0 < R < 0.5"}},
+        BadCase{"RadiusComma", {"--radius", "0,035"}, {"'0,035'", "0 < R < 0.5"}},
+        BadCase{"RadiusNan", {"--radius", "nan"}, {"'nan'"}},
+        BadCase{"LengthNegative", {"-L", "-1"}, {"--length", "'-1'", "0 < L <= 100"}},
+        BadCase{"LengthAbove", {"--length", "100.5"}, {"'100.5'", "0 < L <= 100"}},
+        BadCase{"LengthInfinite", {"--length", "inf"}, {"'inf'"}},
+        BadCase{"GroupZero", {"-k", "0"}, {"--group", "'0'", "1 to 100"}},
+        BadCase{"GroupAbove", {"--group", "101"}, {"'101'", "1 to 100"}},
+        BadCase{"SpeedZero", {"-v", "0"}, {"--speed", "'0'", "0 < S <= 100"}},
+        BadCase{"SpeedAbove", {"--speed", "1e3"}, {"'1e3'", "0 < S <= 100"}},
+        BadCase{"SecondsZero", {"-t", "0"}, {"--seconds", "'0'", "0 < T <= 1e6"}},
+        BadCase{"SecondsAbove", {"--seconds", "1000001"}, {"'1000001'", "0 < T <= 1e6"}},
+        BadCase{"SecondsWord", {"--seconds", "ten"}, {"'ten'"}},
+        BadCase{"SeedNegative", {"-s", "-1"}, {"--seed", "'-1'", "unsigned 64-bit"}},
+        BadCase{"SeedOverflow", {"--seed", "18446744073709551616"},
+                {"'18446744073709551616'", "18446744073709551615"}},
+        BadCase{"SeedHex", {"--seed", "0x10"}, {"'0x10'"}},
+        BadCase{"RunsZero", {"--runs", "0"}, {"--runs", "'0'", "1 to 10000"}},
+        BadCase{"RunsAbove", {"--runs", "10001"}, {"'10001'", "1 to 10000"}},
+        BadCase{"JobsZero", {"-j", "0"}, {"--jobs", "'0'", "1 to 1024"}},
+        BadCase{"JobsAbove", {"--jobs=1025"}, {"'1025'", "1 to 1024"}},
+        BadCase{"FormatXml", {"-f", "xml"}, {"--format", "'xml'", "json or csv"}},
+        BadCase{"FormatCase", {"--format", "JSON"}, {"'JSON'", "json or csv"}},
+        BadCase{"ChartSizeSmall", {"--chart-size", "15x162"}, {"'15x162'", "16 to 8192"}},
+        BadCase{"ChartSizeLarge", {"--chart-size", "441x8193"}, {"'441x8193'", "16 to 8192"}},
+        BadCase{"ChartSizeOneSide", {"--chart-size", "441"}, {"'441'", "WxH"}},
+        BadCase{"ChartSizeNegative", {"--chart-size", "-441x162"}, {"'-441x162'"}},
+        BadCase{"OutputEmpty", {"--output="}, {"--output", "file name"}},
+        BadCase{"MissingValueAtEnd", {"-t"}, {"'-t'", "needs a value", "0 < T <= 1e6"}},
+        BadCase{"MissingLongValue", {"--seed"}, {"'--seed'", "needs a value"}},
+        BadCase{"UnknownLong", {"--frobnicate"}, {"unknown option", "'--frobnicate'", "--help"}},
+        BadCase{"UnknownShort", {"-x", "1"}, {"unknown option", "'-x'"}},
+        BadCase{"AmbiguousPrefix", {"--chart", "a.png"}, {"ambiguous", "'--chart'"}},
+        BadCase{"FlagWithValue", {"--progress=yes"}, {"'--progress'", "no value", "'yes'"}},
+        BadCase{"ShortFlagWithValue", {"-hx"}, {"'-h'", "no value", "'x'"}},
+        BadCase{"Positional", {"input.txt"}, {"unexpected argument", "'input.txt'"}},
+        BadCase{"AfterDoubleDash", {"--", "-n"}, {"unexpected argument", "'-n'"}},
+        BadCase{"ErrorBeforeHelp", {"-n", "0", "--help"}, {"'0'"}}),
+    [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+
+// Each accepted form of each option reaches its field, at the edges of the accepted ranges.
+struct GoodCase {
+  const char* name;
+  std::vector<std::string> args;
+  bool (*check)(const BatchOptions&);
+};
+
+class AcceptedArguments : public ::testing::TestWithParam<GoodCase> {};
+
+TEST_P(AcceptedArguments, ReachTheirField) {
+  const GoodCase& c = GetParam();
+  const ParseResult r = ParseOptions(c.args);
+  ASSERT_EQ(r.status, ParseStatus::kRun) << r.error;
+  EXPECT_TRUE(c.check(r.options));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AcceptedArguments,
+    ::testing::Values(
+        GoodCase{"Defaults", {},
+                 [](const BatchOptions& o) {
+                   return o.discs == 100 && o.radius == 0.035 && o.length == 0.3 &&
+                          o.group == 2 && o.speed == 1 && o.seconds == 300 && !o.seed &&
+                          o.runs == 1 && !o.jobs && o.format == OutputFormat::kJson &&
+                          o.output.empty() && o.chart1.empty() && o.chart2.empty() &&
+                          !o.chartSize && !o.progress;
+                 }},
+        GoodCase{"SeparateValue", {"--discs", "1"}, [](const BatchOptions& o) { return o.discs == 1; }},
+        GoodCase{"EqualsValue", {"--discs=100000"},
+                 [](const BatchOptions& o) { return o.discs == 100000; }},
+        GoodCase{"ShortAttached", {"-n7"}, [](const BatchOptions& o) { return o.discs == 7; }},
+        GoodCase{"LongPrefix", {"--disc", "9"}, [](const BatchOptions& o) { return o.discs == 9; }},
+        GoodCase{"LastWins", {"-n", "3", "--discs", "4"},
+                 [](const BatchOptions& o) { return o.discs == 4; }},
+        GoodCase{"RadiusJustBelowHalf", {"-r", "0.49999"},
+                 [](const BatchOptions& o) { return o.radius == 0.49999; }},
+        GoodCase{"LengthAtMaximum", {"-L", "100"},
+                 [](const BatchOptions& o) { return o.length == 100; }},
+        GoodCase{"LengthPlusSign", {"-L", "+0.5"},
+                 [](const BatchOptions& o) { return o.length == 0.5; }},
+        GoodCase{"GroupBounds", {"-k", "100"}, [](const BatchOptions& o) { return o.group == 100; }},
+        GoodCase{"SpeedExponent", {"--speed=1e2"},
+                 [](const BatchOptions& o) { return o.speed == 100; }},
+        GoodCase{"SecondsAtMaximum", {"-t", "1e6"},
+                 [](const BatchOptions& o) { return o.seconds == 1e6; }},
+        GoodCase{"SeedLargest", {"--seed", "18446744073709551615"},
+                 [](const BatchOptions& o) { return o.seed == 18446744073709551615ull; }},
+        GoodCase{"SeedZero", {"-s0"}, [](const BatchOptions& o) { return o.seed == 0u; }},
+        GoodCase{"RunsAndJobs", {"--runs", "10000", "-j", "1024"},
+                 [](const BatchOptions& o) { return o.runs == 10000 && o.jobs == 1024; }},
+        GoodCase{"Csv", {"-f", "csv"},
+                 [](const BatchOptions& o) { return o.format == OutputFormat::kCsv; }},
+        GoodCase{"Files", {"-o", "r.json", "--chart1", "a.png", "--chart2=b.png"},
+                 [](const BatchOptions& o) {
+                   return o.output == "r.json" && o.chart1 == "a.png" && o.chart2 == "b.png";
+                 }},
+        GoodCase{"ChartSizeEdges", {"--chart-size", "16x8192"},
+                 [](const BatchOptions& o) {
+                   return o.chartSize && o.chartSize->width == 16 && o.chartSize->height == 8192;
+                 }},
+        GoodCase{"ProgressOffThenOn", {"--no-progress", "--progress"},
+                 [](const BatchOptions& o) { return o.progress == true; }},
+        GoodCase{"NoProgress", {"--no-progress"},
+                 [](const BatchOptions& o) { return o.progress == false; }},
+        GoodCase{"DoubleDashEnds", {"-n", "5", "--"},
+                 [](const BatchOptions& o) { return o.discs == 5; }}),
+    [](const ::testing::TestParamInfo<GoodCase>& info) { return std::string(info.param.name); });
+
+TEST(InformationOptions, HelpAndVersionStopParsing) {
+  EXPECT_EQ(ParseOptions({"--help"}).status, ParseStatus::kHelp);
+  EXPECT_EQ(ParseOptions({"-h", "--bogus"}).status, ParseStatus::kHelp);
+  EXPECT_EQ(ParseOptions({"-n", "5", "--version"}).status, ParseStatus::kVersion);
+}
+
+TEST(InformationOptions, HelpNamesEveryOptionWithItsRange) {
+  const std::string help = HelpText();
+  for (const char* piece :
+       {"--discs", "--radius", "--length", "--group", "--speed", "--seconds", "--seed", "--runs",
+        "--jobs", "--format", "--output", "--chart1", "--chart2", "--chart-size", "--progress",
+        "--no-progress", "--help", "--version", "1 to 100000", "0 < R < 0.5", "0 < L <= 100",
+        "1 to 10000", "1 to 1024", "441x162", "545x162", "Examples:"}) {
+    EXPECT_NE(help.find(piece), std::string::npos) << piece;
+  }
+}
+
+struct StepCase {
+  double seconds;
+  int64_t steps;
+};
+
+class Steps : public ::testing::TestWithParam<StepCase> {};
+
+// Seconds over 15 ms, to the nearest step; a half goes to the even neighbour.
+TEST_P(Steps, NearestWithHalvesToEven) { EXPECT_EQ(StepCount(GetParam().seconds), GetParam().steps); }
+
+INSTANTIATE_TEST_SUITE_P(Table, Steps,
+                         ::testing::Values(StepCase{300, 20000}, StepCase{1, 67},
+                                           StepCase{0.005, 0}, StepCase{0.0075, 0},
+                                           StepCase{0.0225, 2}, StepCase{0.0375, 2},
+                                           StepCase{0.0525, 4}, StepCase{1e6, 66666667}));
+
+}  // namespace

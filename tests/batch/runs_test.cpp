@@ -1,0 +1,247 @@
+// Runs, their in-order merge and the figures derived from them.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "batch/Runner.h"
+#include "batch/Summary.h"
+#include "model/ControllerUnit.h"
+#include "model/Random.h"
+#include "stats/Poisson.h"
+
+namespace {
+
+// A small gas that collides often enough in a couple of simulated seconds.
+const RunParameters kSmall{40, 0.05, 0.3, 2, 1.0, 150};
+
+std::vector<std::pair<int32_t, int32_t>> CountsOf(const CountTree* tree) {
+  std::vector<std::pair<int32_t, int32_t>> out;
+  for (TRBNode<TPairIntInt>* n = tree->first; n != nullptr; n = n == tree->last ? nullptr : Successor(n)) {
+    out.emplace_back(n->data->key, n->data->value);
+  }
+  return out;
+}
+
+std::vector<std::pair<double, int32_t>> LengthsOf(const LengthTree* tree) {
+  std::vector<std::pair<double, int32_t>> out;
+  for (TRBNode<PairDoubleInt>* n = tree->first; n != nullptr;
+       n = n == tree->last ? nullptr : Successor(n)) {
+    out.emplace_back(n->data->key, n->data->value);
+  }
+  return out;
+}
+
+TEST(RunOne, CollectsWhatTheWindowsRunHoldsAfterItsSteps) {
+  const RunParameters p = kSmall;
+  const std::optional<RunResult> r = RunOne(p, 77);
+  ASSERT_TRUE(r);
+
+  SeededRandom random(77);
+  TController c(p.discs, p.radius, p.length, p.group, p.speed, random);
+  for (int64_t i = 0; i < p.steps; ++i) c.Advance(15);
+  const auto lines = c.BuildIntervals();
+  const auto histogram = CountsOf(c.CountHistogram(lines.get()));
+  ASSERT_FALSE(histogram.empty()) << "the run is too short to test anything";
+  EXPECT_EQ(r->collisionCounts, histogram);
+  EXPECT_EQ(r->intervals, static_cast<int64_t>(lines->size()));
+  const auto lengths = c.GroupLengths();
+  EXPECT_EQ(r->groupLengths, LengthsOf(lengths.get()));
+  const auto& points = c.Tracer().trajectory;
+  EXPECT_EQ(r->tracerPoints, static_cast<int64_t>(points.size()));
+  double path = 0;
+  for (std::size_t i = 1; i < points.size(); ++i) path += VecLen(VecSub(points[i], points[i - 1]));
+  EXPECT_EQ(r->pathLength, path);
+}
+
+void ExpectSameMerge(const MergedResult& a, const MergedResult& b) {
+  EXPECT_EQ(a.seeds, b.seeds);
+  EXPECT_EQ(a.collisionCounts, b.collisionCounts);
+  EXPECT_EQ(a.intervals, b.intervals);
+  EXPECT_EQ(a.tracerPoints, b.tracerPoints);
+  EXPECT_EQ(a.freePaths, b.freePaths);
+  EXPECT_EQ(a.pathLength, b.pathLength);  // bit for bit: added in run order
+  EXPECT_EQ(LengthsOf(a.groupLengths.get()), LengthsOf(b.groupLengths.get()));
+}
+
+TEST(RunAll, SameResultWhateverTheNumberOfThreads) {
+  const auto one = RunAll(kSmall, 1000, 7, 1);
+  ASSERT_TRUE(one);
+  for (int32_t jobs : {2, 3, 8, 64}) {
+    SCOPED_TRACE(jobs);
+    const auto many = RunAll(kSmall, 1000, 7, jobs);
+    ASSERT_TRUE(many);
+    ExpectSameMerge(*one, *many);
+  }
+  const auto other = RunAll(kSmall, 2000, 7, 1);
+  EXPECT_NE(one->pathLength, other->pathLength) << "the seed must matter";
+}
+
+TEST(RunAll, RunIUsesSeedPlusIWrappingAround) {
+  const uint64_t top = std::numeric_limits<uint64_t>::max();
+  RunParameters p = kSmall;
+  p.steps = 3;
+  const auto merged = RunAll(p, top - 1, 3, 2);
+  ASSERT_TRUE(merged);
+  EXPECT_EQ(merged->seeds, (std::vector<uint64_t>{top - 1, top, 0}));
+  // The merge of three single runs equals the runs of those seeds added up.
+  MergedResult byHand;
+  for (uint64_t s : {top - 1, top, uint64_t{0}}) byHand.Add(*RunOne(p, s));
+  ExpectSameMerge(*merged, byHand);
+}
+
+TEST(RunAll, ReportsProgressUpToAllStepsAndStopsWhenCancelled) {
+  int64_t lastDone = -1;
+  int64_t lastTotal = -1;
+  const auto merged = RunAll(kSmall, 5, 3, 2, [&](int64_t done, int64_t total) {
+    EXPECT_GE(done, lastDone);
+    lastDone = done;
+    lastTotal = total;
+  });
+  ASSERT_TRUE(merged);
+  EXPECT_EQ(lastTotal, 3 * kSmall.steps);
+  EXPECT_EQ(lastDone, lastTotal);
+
+  std::atomic<bool> cancel{true};
+  EXPECT_FALSE(RunAll(kSmall, 5, 3, 2, nullptr, &cancel));
+}
+
+TEST(MergedResult, AddsCountsByKeyAndSharesEqualLengths) {
+  RunResult a;
+  a.seed = 1;
+  a.collisionCounts = {{0, 3}, {2, 1}};
+  a.intervals = 4;
+  a.groupLengths = {{0.5, 1}, {0.75, 2}};
+  a.tracerPoints = 6;
+  a.pathLength = 2.5;
+  RunResult b;
+  b.seed = 2;
+  b.collisionCounts = {{1, 2}, {2, 2}, {4, 1}};
+  b.intervals = 5;
+  b.groupLengths = {{0.75, 1}, {1.0, 1}};
+  b.tracerPoints = 1;  // a tracer that never collided has no free path
+  b.pathLength = 0;
+  MergedResult m;
+  m.Add(a);
+  m.Add(b);
+  EXPECT_EQ(m.seeds, (std::vector<uint64_t>{1, 2}));
+  EXPECT_EQ(m.collisionCounts, (std::vector<int64_t>{3, 2, 3, 0, 1}));
+  EXPECT_EQ(m.intervals, 9);
+  EXPECT_EQ(m.tracerPoints, 7);
+  EXPECT_EQ(m.freePaths, 5);
+  const auto lengths = LengthsOf(m.groupLengths.get());
+  EXPECT_EQ(lengths, (std::vector<std::pair<double, int32_t>>{{0.5, 1}, {0.75, 3}, {1.0, 1}}));
+}
+
+// A merged result with a given collision histogram and given group lengths.
+MergedResult Synthetic(const std::vector<int64_t>& counts,
+                       const std::vector<std::pair<double, int32_t>>& lengths) {
+  RunResult r;
+  for (std::size_t k = 0; k < counts.size(); ++k) {
+    if (counts[k] > 0) r.collisionCounts.emplace_back(static_cast<int32_t>(k), static_cast<int32_t>(counts[k]));
+    r.intervals += counts[k];
+  }
+  r.groupLengths = lengths;
+  r.tracerPoints = 11;
+  r.pathLength = 4;
+  MergedResult m;
+  m.Add(r);
+  return m;
+}
+
+TEST(Summarize, MomentsAndLawsOfTheCollisionHistogram) {
+  const RunParameters p{100, 0.035, 0.3, 2, 1, 10};
+  const TPoisson poisson;
+  // Counts 0, 1, 2, 3 seen 2, 4, 1 and 3 times: mean 1.5, variance 1.25.
+  const Summary s = Summarize(p, 0.15, Synthetic({2, 4, 1, 3}, {}), poisson);
+  EXPECT_EQ(s.intervals, 10);
+  ASSERT_EQ(s.collisionHistogram.size(), 4u);
+  for (int32_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(s.collisionHistogram[k].collisions, k);
+    EXPECT_EQ(s.collisionHistogram[k].poisson, poisson.Probability(k, 100, 0.3, 0.035));
+  }
+  EXPECT_EQ(s.collisionHistogram[1].intervals, 4);
+  ASSERT_TRUE(s.meanCollisions && s.collisionVariance && s.fano);
+  EXPECT_DOUBLE_EQ(*s.meanCollisions, 1.5);
+  EXPECT_DOUBLE_EQ(*s.collisionVariance, 1.25);
+  EXPECT_DOUBLE_EQ(*s.fano, 1.25 / 1.5);
+  EXPECT_DOUBLE_EQ(s.poissonMean, std::sqrt(2.0) * 0.3 * 0.035 * 100);
+  ASSERT_TRUE(s.meanFreePath);
+  EXPECT_DOUBLE_EQ(*s.meanFreePath, 0.4);  // path 4 over 10 free paths
+  EXPECT_DOUBLE_EQ(s.meanFreePathTheory, 0.3 / s.poissonMean);
+  EXPECT_EQ(s.fitWindowLaw.lambda, s.poissonMean);
+  EXPECT_EQ(s.fitMeasuredMean.lambda, 1.5);
+  // The chart's tree holds the same counts.
+  EXPECT_EQ(CountsOf(s.histogram.get()),
+            (std::vector<std::pair<int32_t, int32_t>>{{0, 2}, {1, 4}, {2, 1}, {3, 3}}));
+}
+
+struct BinningCase {
+  const char* name;
+  std::vector<std::pair<double, int32_t>> lengths;
+  double binWidth;
+  std::vector<int64_t> groupsPerBin;  // bins 0 .. largest
+};
+
+class SummarizeBins : public ::testing::TestWithParam<BinningCase> {};
+
+// The merged lengths are binned once, from a bin width of 0.03, with upper edges that are a
+// running sum of the width; each bin carries the chart 2 law at i × binWidth.
+TEST_P(SummarizeBins, FreshBinWidthAndRunningEdges) {
+  const BinningCase& c = GetParam();
+  const RunParameters p{100, 0.035, 0.3, 2, 1, 10};
+  const TPoisson poisson;
+  const Summary s = Summarize(p, 0.15, Synthetic({1}, c.lengths), poisson);
+  EXPECT_EQ(s.binWidth, c.binWidth);
+  ASSERT_EQ(s.pathLengthHistogram.size(), c.groupsPerBin.size());
+  double edge = 0;
+  int64_t groups = 0;
+  for (std::size_t i = 0; i < c.groupsPerBin.size(); ++i) {
+    const LengthRow& row = s.pathLengthHistogram[i];
+    if (i > 0) edge += c.binWidth;
+    EXPECT_EQ(row.bin, static_cast<int32_t>(i));
+    EXPECT_EQ(row.upperEdge, edge);
+    EXPECT_EQ(row.groups, c.groupsPerBin[i]);
+    EXPECT_EQ(row.poisson, poisson.Probability(2, 100, static_cast<double>(i) * c.binWidth, 0.07));
+    groups += row.groups;
+  }
+  EXPECT_EQ(groups, s.groups);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SummarizeBins,
+    ::testing::Values(
+        BinningCase{"WidthStays", {{0.1, 1}, {0.2, 1}, {0.25, 1}}, 0.03,
+                    {0, 0, 0, 0, 1, 0, 0, 1, 0, 1}},
+        BinningCase{"WidthRises",
+                    {{0.05, 1}, {0.3, 1}, {0.31, 1}, {1.0, 1}},
+                    0.05,
+                    {0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+        BinningCase{"RepeatedLengthsAndZero", {{0.0, 2}, {0.06, 3}}, 0.03, {2, 0, 3}}),
+    [](const ::testing::TestParamInfo<BinningCase>& info) { return std::string(info.param.name); });
+
+TEST(Summarize, UndefinedFiguresWithoutIntervalsOrLengths) {
+  const RunParameters p{100, 0.035, 0.3, 2, 1, 1};
+  const TPoisson poisson;
+  MergedResult m;
+  RunResult r;
+  r.tracerPoints = 1;
+  m.Add(r);
+  const Summary s = Summarize(p, 0.015, m, poisson);
+  EXPECT_TRUE(s.collisionHistogram.empty());
+  EXPECT_FALSE(s.meanCollisions);
+  EXPECT_FALSE(s.fano);
+  EXPECT_FALSE(s.meanFreePath);
+  EXPECT_TRUE(s.pathLengthHistogram.empty());
+  EXPECT_EQ(s.binned, nullptr);
+  EXPECT_EQ(s.binWidth, 0.03);
+  EXPECT_FALSE(s.fitWindowLaw.chiSquare);
+  ASSERT_NE(s.histogram, nullptr);
+  EXPECT_EQ(s.histogram->first, nullptr);
+}
+
+}  // namespace

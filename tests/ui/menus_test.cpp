@@ -1,0 +1,401 @@
+// Start-up and navigation: which windows open from which buttons, modality, focus, Enter, the end
+// of the program and the theory window's page.
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "ui/App.h"
+#include "ui/TheoryUnit.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
+
+namespace {
+
+// Steps that act inside a modal loop are polled for until their window is the active modal one.
+constexpr int kPollMs = 10;
+constexpr int kMaxPolls = 500;
+// Ends a Run() that the scripted clicks failed to end, so a broken build fails instead of hanging.
+constexpr int kHungRunMs = 20000;
+constexpr int kHungExitCode = 77;
+
+enum class Window { Form3, Form1, SimForm, TheoryForm };
+
+QWidget* WindowOf(FreepathApp& app, Window w) {
+  switch (w) {
+    case Window::Form3:
+      return app.Form3.get();
+    case Window::Form1:
+      return app.Form1.get();
+    case Window::SimForm:
+      return app.SimForm.get();
+    case Window::TheoryForm:
+      return app.TheoryForm.get();
+  }
+  return nullptr;
+}
+
+// Records the show and hide events of the page pictures, in the order they happen.
+class ShowHideLog : public QObject {
+ public:
+  explicit ShowHideLog(QStringList* log) : log_(log) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) *log_ << "show " + watched->objectName();
+    if (event->type() == QEvent::Hide) *log_ << "hide " + watched->objectName();
+    return false;
+  }
+
+ private:
+  QStringList* log_;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Window)
+
+class MenusTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<FreepathApp> app;
+  // Failures seen inside callbacks that run in nested modal loops, where QVERIFY cannot return.
+  QStringList failures;
+
+  void Check(bool ok, const QString& what) {
+    if (!ok) failures << what;
+  }
+
+  // Hides every modal window from the top down so that a failed script unwinds its loops.
+  void Unwind() {
+    while (QWidget* modal = QApplication::activeModalWidget()) modal->hide();
+  }
+
+  // Runs `step` once `window` is the active modal window and visible.
+  void When(QWidget* window, std::function<void()> step, int pollsLeft = kMaxPolls) {
+    QTimer::singleShot(kPollMs, this, [this, window, step, pollsLeft] {
+      if (QApplication::activeModalWidget() == window && window->isVisible()) {
+        step();
+      } else if (pollsLeft == 0) {
+        failures << QStringLiteral("%1 never became the active modal window")
+                        .arg(window->windowTitle());
+        Unwind();
+      } else {
+        When(window, step, pollsLeft - 1);
+      }
+    });
+  }
+
+  // Clicks through the window system, where a window under a modal one drops the input.
+  static void ClickThroughWindow(QWidget* control) {
+    QWidget* window = control->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      control->mapTo(window, control->rect().center()));
+  }
+
+  // Checks that `window` is the active modal one and that a click on `under` reaches nothing.
+  void CheckModalOver(QWidget* window, QPushButton* under) {
+    Check(QApplication::activeModalWidget() == window,
+          window->windowTitle() + QStringLiteral(" is not the active modal window"));
+    Check(window->isVisible(), window->windowTitle() + QStringLiteral(" is not visible"));
+    QSignalSpy clicks(under, &QPushButton::clicked);
+    ClickThroughWindow(under);
+    Check(clicks.isEmpty(), under->window()->windowTitle() +
+                                QStringLiteral(" took a click under the modal window"));
+  }
+
+  int RunUntilQuit(const std::function<void()>& script) {
+    QTimer hung;
+    hung.setSingleShot(true);
+    connect(&hung, &QTimer::timeout, this, [] { QCoreApplication::exit(kHungExitCode); });
+    hung.start(kHungRunMs);
+    QTimer::singleShot(0, this, script);
+    const int code = app->Run();
+    hung.stop();
+    return code;
+  }
+
+ private slots:
+  void init() {
+    failures.clear();
+    app = std::make_unique<FreepathApp>();
+  }
+
+  void cleanup() {
+    Unwind();
+    app.reset();
+  }
+
+  void onlyTheMainMenuIsShownWithFocusOnStart() {
+    app->Show();
+    QVERIFY(QTest::qWaitForWindowActive(app->Form3.get()));
+    QVERIFY(app->Form3->isVisible());
+    QVERIFY(!app->Form1->isVisible());
+    QVERIFY(!app->SimForm->isVisible());
+    QVERIFY(!app->TheoryForm->isVisible());
+    QCOMPARE(QApplication::focusWidget(), app->Form3->btn2);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  }
+
+  void everyWindowCarriesTheIcon() {
+    for (QWidget* w : {static_cast<QWidget*>(app->Form3.get()),
+                       static_cast<QWidget*>(app->Form1.get()),
+                       static_cast<QWidget*>(app->SimForm.get()),
+                       static_cast<QWidget*>(app->TheoryForm.get())}) {
+      const QList<QSize> sizes = w->windowIcon().availableSizes();
+      QVERIFY2(sizes.contains(QSize(32, 32)), qPrintable(w->windowTitle()));
+      QVERIFY2(sizes.contains(QSize(256, 256)), qPrintable(w->windowTitle()));
+    }
+  }
+
+  void buttonOpensItsWindowModally_data() {
+    QTest::addColumn<bool>("fromAbout");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<Window>("opens");
+    QTest::newRow("menu Запуск!") << false << "btn2" << Window::SimForm;
+    QTest::newRow("menu Теория") << false << "btn1" << Window::TheoryForm;
+    QTest::newRow("menu Об авторах") << false << "btn3" << Window::Form1;
+    QTest::newRow("about Запуск!") << true << "btn2" << Window::SimForm;
+  }
+
+  void buttonOpensItsWindowModally() {
+    QFETCH(bool, fromAbout);
+    QFETCH(QString, button);
+    QFETCH(Window, opens);
+    app->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(app->Form3.get()));
+    QWidget* target = WindowOf(*app, opens);
+    QPushButton* press = (fromAbout ? static_cast<QWidget*>(app->Form1.get())
+                                    : static_cast<QWidget*>(app->Form3.get()))
+                             ->findChild<QPushButton*>(button);
+    QVERIFY(press != nullptr);
+
+    bool reached = false;
+    auto inTarget = [&] {
+      reached = true;
+      CheckModalOver(target, app->Form3->btn4);
+      if (fromAbout) CheckModalOver(target, app->Form1->btn1);
+      target->close();
+    };
+    if (fromAbout) {
+      When(app->Form1.get(), [&] {
+        When(target, inTarget);
+        press->click();
+        // Back in the about window: it is the modal one again, the menu still takes no input.
+        CheckModalOver(app->Form1.get(), app->Form3->btn4);
+        app->Form1->close();
+      });
+      app->Form3->btn3->click();
+    } else {
+      When(target, inTarget);
+      press->click();
+    }
+
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
+    QVERIFY(reached);
+    QVERIFY(!target->isVisible());
+    QVERIFY(!app->Form1->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QVERIFY(app->Form3->isVisible());
+  }
+
+  void simulationFromAboutReturnsToAbout() {
+    app->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(app->Form3.get()));
+    QStringList trail;
+    When(app->Form1.get(), [&] {
+      When(app->SimForm.get(), [&] {
+        trail << QStringLiteral("sim");
+        Check(app->Form1->isVisible(), QStringLiteral("about window hidden under simulation"));
+        app->SimForm->close();
+      });
+      app->Form1->btn2->click();
+      trail << QStringLiteral("about");
+      Check(app->Form1->isVisible(), QStringLiteral("about window closed with the simulation"));
+      Check(QApplication::activeModalWidget() == app->Form1.get(),
+            QStringLiteral("about window is not the modal one after the simulation"));
+      app->Form1->btn1->click();
+    });
+    app->Form3->btn3->click();
+    trail << QStringLiteral("menu");
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
+    QCOMPARE(trail, QStringList({"sim", "about", "menu"}));
+    QVERIFY(!app->Form1->isVisible());
+    QVERIFY(app->Form3->isVisible());
+  }
+
+  void focusIsOnTheFirstButtonWhenAWindowOpens_data() {
+    QTest::addColumn<Window>("window");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("about") << Window::Form1 << "btn2";
+    QTest::newRow("theory") << Window::TheoryForm << "btn1";
+  }
+
+  void focusIsOnTheFirstButtonWhenAWindowOpens() {
+    QFETCH(Window, window);
+    QFETCH(QString, first);
+    app->Show();
+    QWidget* w = WindowOf(*app, window);
+    // The second opening starts on the first button too, whichever had the focus at closing.
+    for (int opening = 0; opening < 2; ++opening) {
+      QWidget* focused = nullptr;
+      When(w, [&] {
+        focused = w->focusWidget();
+        w->findChildren<QPushButton*>().last()->setFocus();
+        w->close();
+      });
+      static_cast<FixedForm*>(w)->ShowModal();
+      QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
+      QVERIFY(focused != nullptr);
+      QCOMPARE(focused->objectName(), first);
+    }
+  }
+
+  void enterPressesTheFocusedDefaultButton_data() {
+    QTest::addColumn<Window>("window");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("closesWindow");
+    QTest::addColumn<Window>("opens");
+    QTest::newRow("menu Запуск!") << Window::Form3 << "btn2" << false << Window::SimForm;
+    QTest::newRow("menu Теория") << Window::Form3 << "btn1" << false << Window::TheoryForm;
+    QTest::newRow("menu Об авторах") << Window::Form3 << "btn3" << false << Window::Form1;
+    QTest::newRow("menu Выход") << Window::Form3 << "btn4" << true << Window::Form3;
+    QTest::newRow("about Запуск!") << Window::Form1 << "btn2" << false << Window::SimForm;
+  }
+
+  void enterPressesTheFocusedDefaultButton() {
+    QFETCH(Window, window);
+    QFETCH(QString, button);
+    QFETCH(bool, closesWindow);
+    QFETCH(Window, opens);
+    QWidget* w = WindowOf(*app, window);
+    auto* press = w->findChild<QPushButton*>(button);
+    QVERIFY(press != nullptr);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    press->setFocus();
+    QCOMPARE(QApplication::focusWidget(), press);
+    QSignalSpy clicks(press, &QPushButton::clicked);
+    QWidget* opened = WindowOf(*app, opens);
+    bool reached = false;
+    if (opened != w) {
+      When(opened, [&] {
+        reached = true;
+        opened->close();
+      });
+    }
+    // Through the window system, as a key press of the user reaches the focused control.
+    QTest::keyClick(w->windowHandle(), Qt::Key_Return);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(w->isVisible(), !closesWindow);
+    if (opened != w) QVERIFY(reached);
+  }
+
+  void exitEndsTheProgram_data() {
+    QTest::addColumn<bool>("byCloseBox");
+    QTest::addColumn<bool>("afterOthers");
+    QTest::newRow("Выход") << false << false;
+    QTest::newRow("close box") << true << false;
+    QTest::newRow("Выход after the other windows") << false << true;
+    QTest::newRow("close box after the other windows") << true << true;
+  }
+
+  void exitEndsTheProgram() {
+    QFETCH(bool, byCloseBox);
+    QFETCH(bool, afterOthers);
+    QSignalSpy quitting(QCoreApplication::instance(), &QCoreApplication::aboutToQuit);
+    const int code = RunUntilQuit([&] {
+      if (afterOthers) {
+        When(app->TheoryForm.get(), [&] { app->TheoryForm->close(); });
+        app->Form3->btn1->click();
+        When(app->Form1.get(), [&] {
+          When(app->SimForm.get(), [&] { app->SimForm->close(); });
+          app->Form1->btn2->click();
+          app->Form1->btn1->click();
+        });
+        app->Form3->btn3->click();
+        When(app->SimForm.get(), [&] { app->SimForm->close(); });
+        app->Form3->btn2->click();
+      }
+      if (byCloseBox) {
+        // What the title bar's close button does: a close request from the window system.
+        app->Form3->windowHandle()->close();
+      } else {
+        app->Form3->btn4->click();
+      }
+    });
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
+    QCOMPARE(code, 0);
+    QCOMPARE(quitting.count(), 1);
+    QVERIFY(!app->Form3->isVisible());
+  }
+
+  void theoryPageSurvivesCloseAndReopen() {
+    app->Show();
+    int pageAtReopen = 0;
+    When(app->TheoryForm.get(), [&] {
+      app->TheoryForm->btn3->click();
+      app->TheoryForm->close();
+    });
+    app->Form3->btn1->click();
+    When(app->TheoryForm.get(), [&] {
+      pageAtReopen = app->TheoryForm->VisiblePage();
+      app->TheoryForm->close();
+    });
+    app->Form3->btn1->click();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
+    QCOMPARE(pageAtReopen, 3);
+  }
+
+  void pageButtonShowsExactlyItsPage_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QStringList>("events");
+    // The four pictures are set in the order img1 to img4, so the new page appears before the old
+    // one goes when it lies above it in that order, and after it when it lies below.
+    QTest::newRow("start, page 1 again") << 1 << 1 << QStringList{};
+    QTest::newRow("1 to 2") << 1 << 2 << QStringList{"hide img1", "show img2"};
+    QTest::newRow("3 to 1") << 3 << 1 << QStringList{"show img1", "hide img3"};
+    QTest::newRow("2 to 4") << 2 << 4 << QStringList{"hide img2", "show img4"};
+    QTest::newRow("4 to 3") << 4 << 3 << QStringList{"show img3", "hide img4"};
+    QTest::newRow("3 to 3") << 3 << 3 << QStringList{};
+  }
+
+  void pageButtonShowsExactlyItsPage() {
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QStringList, events);
+    TTheoryForm& theory = *app->TheoryForm;
+    const std::array<QPushButton*, 4> buttons = {theory.btn1, theory.btn2, theory.btn3,
+                                                 theory.btn4};
+    const std::array<PictureBox*, 4> pages = {theory.img1, theory.img2, theory.img3, theory.img4};
+    theory.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&theory));
+    buttons[from - 1]->click();
+    QCOMPARE(theory.VisiblePage(), from);
+
+    QStringList log;
+    ShowHideLog logger(&log);
+    for (PictureBox* page : pages) page->installEventFilter(&logger);
+    buttons[to - 1]->click();
+    for (PictureBox* page : pages) page->removeEventFilter(&logger);
+
+    QCOMPARE(log, events);
+    for (int i = 0; i < 4; ++i) QCOMPARE(pages[i]->isVisible(), i + 1 == to);
+    // The visible page is what the window shows: its picture's top left pixel.
+    const QImage shot = theory.grab().toImage();
+    const QImage& picture = pages[to - 1]->Picture();
+    QVERIFY(!picture.isNull());
+    QCOMPARE(shot.pixelColor(5, 5).rgb(), picture.pixelColor(5, 5).rgb());
+  }
+
+};
+
+QTEST_MAIN(MenusTest)
+#include "menus_test.moc"
