@@ -1,5 +1,4 @@
-// The tracer's path cut into intervals of equal length, and the histogram of their collision
-// counts.
+// The tracer's path cut into intervals of length L, and the histogram of their counts.
 #include <memory>
 #include <utility>
 

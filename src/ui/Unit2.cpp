@@ -2,6 +2,7 @@
 #include "ui/Unit2.h"
 
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QLocale>
@@ -9,6 +10,7 @@
 #include <QPalette>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -30,6 +32,9 @@ constexpr double kRunLimitSeconds = 300;
 constexpr double kMaxCountTimesRadius = 3.5;
 // Labels of real values show thousandths.
 constexpr long double kLabelScale = 1000;
+// Pixels by which a line of a chart title may exceed the title's width before it is broken:
+// the substitute Tahoma runs a pixel or two wider than the face the layout was made with.
+constexpr int kWrapSlack = 3;
 // Changes kept in the diagnostic log.
 constexpr std::size_t kChangeLogLimit = 4096;
 
@@ -303,12 +308,11 @@ void TSimForm::BuildControls() {
         break;
       case LabelStyle::ChartTitle: {
         label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        label->setWordWrap(true);
         QPalette white = label->palette();
         white.setColor(QPalette::Window, kWhite);
         label->setPalette(white);
         label->setAutoFillBackground(true);
-        label->setText(text);
+        SetWrappedText(label, text);
         break;
       }
     }
@@ -340,6 +344,38 @@ void TSimForm::SetLabelText(QLabel* label, const QString& text) {
     label->move(old.topLeft());
   }
   anchors_->Refresh(label);
+}
+
+void TSimForm::SetWrappedText(QLabel* label, const QString& text) {
+  // QLabel's own word wrap breaks a line that fits to the pixel (it measures in fractions of
+  // a pixel), so the lines are broken here, at spaces, wherever the next word would run past
+  // the label's width by more than the slack that metrics of a substitute face may need.
+  const QFontMetrics metrics(label->font());
+  const int width = label->width();
+  QStringList lines;
+  int widest = 0;
+  for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+    QString line;
+    for (const QString& word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+      const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+      if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width + kWrapSlack) {
+        lines << line;
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+        line = word;
+      } else {
+        line = longer;
+      }
+    }
+    lines << line;
+    widest = std::max(widest, metrics.horizontalAdvance(line));
+  }
+  label->setText(lines.join(QLatin1Char('\n')));
+  if (widest > width) {
+    // Grow leftwards: the title keeps its right edge at the chart's corner.
+    const QRect old = label->geometry();
+    label->setGeometry(old.x() + old.width() - widest, old.y(), widest, old.height());
+    anchors_->Refresh(label);
+  }
 }
 
 void TSimForm::FormCreate() {

@@ -131,7 +131,11 @@ class TSimForm : public QWidget {
 
  private:
   void BuildControls();
+  // Sizes the label to its text, keeping its left or (right-aligned) right edge.
   void SetLabelText(QLabel* label, const QString& text);
+  // Breaks the text into lines of the label's width at spaces and keeps the label's size,
+  // growing it leftwards (right edge kept) when a line is a few pixels wider.
+  void SetWrappedText(QLabel* label, const QString& text);
   void WriteIntLabels(const QScrollBar* bar, QLabel* minLabel, QLabel* maxLabel,
                       QLabel* valueLabel);
   void WriteRealLabels(const QScrollBar* bar, double low, double high, QLabel* minLabel,

@@ -16,6 +16,8 @@ struct BadCase {
   std::vector<std::string> mentions;
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
 class RejectedArguments : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(RejectedArguments, NameOptionValueAndAcceptedSet) {
@@ -84,6 +86,8 @@ struct GoodCase {
   std::vector<std::string> args;
   bool (*check)(const BatchOptions&);
 };
+
+void PrintTo(const GoodCase& c, std::ostream* os) { *os << c.name; }
 
 class AcceptedArguments : public ::testing::TestWithParam<GoodCase> {};
 

@@ -187,6 +187,8 @@ struct BinningCase {
   std::vector<int64_t> groupsPerBin;  // bins 0 .. largest
 };
 
+void PrintTo(const BinningCase& c, std::ostream* os) { *os << c.name; }
+
 class SummarizeBins : public ::testing::TestWithParam<BinningCase> {};
 
 // The merged lengths are binned once, from a bin width of 0.03, with upper edges that are a

@@ -82,12 +82,10 @@ class FactorialOutsideTable : public ::testing::TestWithParam<OutOfTableCase> {}
 TEST_P(FactorialOutsideTable, StopsInDebugAndIsSafeInRelease) {
   TPoisson poisson;
   const OutOfTableCase& c = GetParam();
-  double value = std::numeric_limits<double>::quiet_NaN();
+  [[maybe_unused]] double value = std::numeric_limits<double>::quiet_NaN();
   EXPECT_DEBUG_DEATH(value = GetFactorial(c.k), "");
 #ifdef NDEBUG
   EXPECT_EQ(value, c.releaseValue);
-#else
-  EXPECT_TRUE(std::isnan(value));  // the call died in its own process, nothing came back here
 #endif
 }
 

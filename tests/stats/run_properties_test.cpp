@@ -27,6 +27,10 @@ constexpr double kLengthTolerance = 1e-9;  // box units
 // A free path that begins closer than this to an interval boundary could be counted on either
 // side by rounding; the seeds below have none, and the test says so if that ever changes.
 constexpr double kBoundaryMargin = 1e-9;  // box units
+// binWidth is kept at least a twentieth of the largest length, which therefore lands in bin 20,
+// or in bin 21 when the running sum of edges falls a rounding step short.
+constexpr double kLargestPerWidth = 20;
+constexpr int32_t kHighestBin = 21;
 
 // Path length travelled from the starting point to each recorded point.
 std::vector<double> ArcLengths(const std::vector<Vector>& record) {
@@ -92,9 +96,9 @@ std::vector<double> CompleteGroups(const std::vector<Vector>& record, int32_t k)
   std::vector<double> groups;
   const std::size_t freePaths = record.empty() ? 0 : record.size() - 1;
   std::size_t next = 1;  // the first free path of the next group
-  for (std::size_t end = static_cast<std::size_t>(k); end <= freePaths + 0;
+  for (std::size_t end = static_cast<std::size_t>(k); end <= freePaths;
        end += static_cast<std::size_t>(k)) {
-    // The group recorded on reaching point `end` holds free paths next .. end - 1.
+    // The group recorded on reaching point `end`: the free paths ending at points next to end - 1.
     double sum = 0.0;
     for (std::size_t i = next; i < end; ++i) sum += VecLen(VecSub(record[i], record[i - 1]));
     groups.push_back(sum);
@@ -130,12 +134,12 @@ void CheckLengths(TController& run, double& lastBinWidth) {
   }
   ASSERT_EQ(bins, &run.countTree);
   EXPECT_GE(run.binWidth, lastBinWidth);
-  EXPECT_GE(run.binWidth, lengths->last->data->key / 20);
+  EXPECT_GE(run.binWidth, lengths->last->data->key / kLargestPerWidth);
   lastBinWidth = run.binWidth;
   int32_t binned = 0;
   for (const auto& [bin, count] : CountPairs(*bins)) {
     EXPECT_GE(bin, 0);
-    EXPECT_LE(bin, 21);
+    EXPECT_LE(bin, kHighestBin);
     EXPECT_GT(count, 0);
     binned += count;
   }
