@@ -53,8 +53,8 @@ QImage RenderChart2(const Summary& s, ChartSize size, const TPoisson& poisson) {
     QPainter painter(&image);
     Canvas canvas(painter);
     PrepareCanvas(canvas);
-    DrawChart2(canvas, size.width, size.height, s.binned, s.parameters.discs,
-               s.parameters.group, s.binWidth, s.parameters.radius, poisson);
+    DrawChart2(canvas, size.width, size.height, s.binned, s.parameters.discs, s.parameters.group,
+               s.binWidth, s.parameters.radius, poisson);
   }
   return image;
 }

@@ -40,12 +40,12 @@ struct FitCell {
 };
 
 struct ChiSquareFit {
-  double lambda = 0;                    // mean of the law tested
-  int32_t bins = 0;                     // cells after merging
-  std::optional<double> chiSquare;      // absent when there is nothing to test
-  int32_t degreesOfFreedom = 0;         // bins - 1 - fitted parameters; may be below 1
-  std::optional<double> pValue;         // absent when degreesOfFreedom < 1
-  std::vector<FitCell> cells;           // rising counts
+  double lambda = 0;                // mean of the law tested
+  int32_t bins = 0;                 // cells after merging
+  std::optional<double> chiSquare;  // absent when there is nothing to test
+  int32_t degreesOfFreedom = 0;     // bins - 1 - fitted parameters; may be below 1
+  std::optional<double> pValue;     // absent when degreesOfFreedom < 1
+  std::vector<FitCell> cells;       // rising counts
 };
 
 // Chi-square test of counts[k] (observations of the value k, k = 0 .. size - 1) against a

@@ -1,4 +1,4 @@
-// Parsing of the headless tool's command line and its help text.
+// Parsing of the headless tool's command line: the option table and the GNU forms.
 #include "batch/Options.h"
 
 #include <charconv>
@@ -9,12 +9,6 @@
 #include <system_error>
 
 namespace {
-
-constexpr const char* kProgram = "freepath-batch";
-
-#ifndef FREEPATH_VERSION
-#define FREEPATH_VERSION "unknown"
-#endif
 
 // Whole-string decimal integer, no sign other than a leading '-', no spaces.
 template <class Int>
@@ -87,17 +81,28 @@ bool NonEmptyPath(std::string_view text, std::string& out) {
 
 const OptionSpec kOptions[] = {
     {"discs", 'n', true, "an integer from 1 to 100000",
-     [](std::string_view v, BatchOptions& o) { return IntInRange(v, kMinDiscs, kMaxDiscs, o.discs); }},
+     [](std::string_view v, BatchOptions& o) {
+       return IntInRange(v, kMinDiscs, kMaxDiscs, o.discs);
+     }},
     {"radius", 'r', true, "a real number R with 0 < R < 0.5",
      [](std::string_view v, BatchOptions& o) {
        return PositiveReal(v, kMaxRadiusExclusive, true, o.radius);
      }},
-    {"length", 'L', true, "a real number L with 0 < L <= 100",
-     [](std::string_view v, BatchOptions& o) { return PositiveReal(v, kMaxLength, false, o.length); }},
+    {"length", 'L', true, "a real number L with 0.001 <= L <= 100",
+     [](std::string_view v, BatchOptions& o) {
+       double length = 0;
+       if (!PositiveReal(v, kMaxLength, false, length) || length < kMinLength) return false;
+       o.length = length;
+       return true;
+     }},
     {"group", 'k', true, "an integer from 1 to 100",
-     [](std::string_view v, BatchOptions& o) { return IntInRange(v, kMinGroup, kMaxGroup, o.group); }},
+     [](std::string_view v, BatchOptions& o) {
+       return IntInRange(v, kMinGroup, kMaxGroup, o.group);
+     }},
     {"speed", 'v', true, "a real number S with 0 < S <= 100",
-     [](std::string_view v, BatchOptions& o) { return PositiveReal(v, kMaxSpeed, false, o.speed); }},
+     [](std::string_view v, BatchOptions& o) {
+       return PositiveReal(v, kMaxSpeed, false, o.speed);
+     }},
     {"seconds", 't', true, "a real number T with 0 < T <= 1e6",
      [](std::string_view v, BatchOptions& o) {
        return PositiveReal(v, kMaxSeconds, false, o.seconds);
@@ -156,7 +161,9 @@ const OptionSpec kOptions[] = {
     {"version", '\0', false, nullptr, nullptr},
 };
 
-std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string Quoted(std::string_view s) {
+  return "'" + std::string(s) + "'";
+}
 
 // The option as the user wrote it, with its long name beside a short form.
 std::string Named(const std::string& shown, const OptionSpec& spec) {
@@ -167,7 +174,7 @@ std::string Named(const std::string& shown, const OptionSpec& spec) {
 ParseResult Fail(std::string message) {
   ParseResult r;
   r.status = ParseStatus::kError;
-  r.error = std::string(kProgram) + ": " + std::move(message);
+  r.error = std::string(kProgramName) + ": " + std::move(message);
   return r;
 }
 
@@ -207,8 +214,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     const std::string& arg = args[i];
     if (arg == "--") {
       if (i + 1 < args.size()) {
-        return Fail("unexpected argument " + Quoted(args[i + 1]) +
-                    ": the tool takes options only");
+        return Fail("unexpected argument " + Quoted(args[i + 1]) + ": the tool takes options only");
       }
       break;
     }
@@ -272,99 +278,4 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
   }
   return result;
-}
-
-std::string UsageHint() {
-  return std::string("Usage: ") + kProgram + " [options]. Try '" + kProgram +
-         " --help' for more information.";
-}
-
-std::string VersionText() { return std::string(kProgram) + " " + FREEPATH_VERSION; }
-
-std::string HelpText() {
-  std::string s;
-  s += std::string("Usage: ") + kProgram + " [options]\n";
-  s += R"(
-Runs the hard-disc gas of the freepath demonstration without a window and reports the
-two histograms of the tracer's path (the first disc): the number of collisions met over
-intervals of length L, and the path length travelled over groups of k collisions, each
-beside the Poisson law that the window draws over it, with a chi-square test of the fit.
-The same seed and options always give the same output, byte for byte.
-
-Lengths are in box units: the box is the square from -1 to 1, so its side is 2.
-
-Experiment:
-  -n, --discs N         number of discs (default 100; 1 to 100000)
-  -r, --radius R        disc radius (default 0.035; 0 < R < 0.5)
-  -L, --length L        interval length for the collision histogram
-                        (default 0.3; 0 < L <= 100)
-  -k, --group K         collisions per group for the path-length histogram
-                        (default 2; 1 to 100)
-  -v, --speed S         velocity scale: each velocity component starts in [-S, S)
-                        (default 1; 0 < S <= 100)
-  -t, --seconds T       simulated seconds (default 300; 0 < T <= 1e6), run in steps
-                        of 15 ms as in the window: steps = T / 0.015, rounded
-  -s, --seed SEED       seed of the random generator, an unsigned 64-bit integer
-                        (default: taken from the clock; the output shows it)
-      --runs R          independent runs, run i seeded with SEED + i; their
-                        histograms are added up (default 1; 1 to 10000)
-  -j, --jobs J          worker threads for the runs (default: number of cores;
-                        1 to 1024); the output does not depend on it
-
-Output:
-  -f, --format FORMAT   json (default) or csv
-  -o, --output FILE     write the result to FILE (default: standard output)
-      --chart1 FILE.png draw the collision histogram chart as the window does
-      --chart2 FILE.png draw the path-length histogram chart as the window does
-      --chart-size WxH  size of the chart images in pixels, 16 to 8192 each
-                        (default 441x162 for chart 1, 545x162 for chart 2)
-      --progress        show a progress bar on standard error
-      --no-progress     do not (default: shown when standard error is a terminal)
-  -h, --help            show this help and exit
-      --version         show the version and exit
-
-Options take their value as "--seconds 60", "--seconds=60" or "-t 60".
-Numbers are written with a dot, in the shortest form that reads back exactly.
-
-What the output holds (JSON keys; CSV has the same figures as "# name: value"
-lines, then the two histograms as tables):
-  parameters             the options above and the number of steps
-  seeds                  the seed of every run
-  tracer_points          recorded points of the tracer: its start and every collision
-  intervals              complete intervals of length L on the tracer's path
-  collision_histogram    for k = 0, 1, ...: intervals with k collisions, and the
-                         Poisson probability of k for lambda = sqrt(2) L R N
-  mean_collisions, collision_variance, fano
-                         mean and variance of the collisions per interval; their
-                         ratio (the Fano factor) is 1 for a Poisson law
-  poisson_mean           lambda = sqrt(2) L R N, the mean the window's law expects
-  mean_free_path         tracer's path length divided by its number of free paths
-  mean_free_path_theory  L / poisson_mean, the free path the window's law implies
-  path_length_histogram  for bin i = 0, 1, ...: its upper edge, the groups of k
-                         collisions whose length falls in it, and the Poisson
-                         probability of k collisions over the length i x bin_width
-  bin_width              width of one length bin: 0.03, or a twentieth of the
-                         largest length when that is more
-  fit                    chi-square of the collision histogram against the window's
-                         law and against the Poisson law with the measured mean:
-                         statistic, degrees of freedom and p-value; the tail bins
-                         are merged until every expected count is at least 5.
-                         A small p-value (say below 0.05) means the histogram is
-                         unlikely to come from that law.
-A figure that is undefined (e.g. a mean over no intervals) is null in JSON, nan in CSV.
-
-Exit status: 0 on success, 2 for a bad option or an unwritable file, 130 when
-interrupted (no partial file is left behind).
-
-Examples:
-  )";
-  s += kProgram;
-  s += R"( -t 60 -s 1
-      one minute of the window's first experiment, printed as JSON
-  )";
-  s += kProgram;
-  s += R"( -n 200 -L 0.5 --runs 20 -s 7 -f csv -o gas.csv --chart1 c1.png
-      twenty runs of 300 s added up, as CSV, with the first chart as an image
-)";
-  return s;
 }

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+// The name the tool's messages start with.
+constexpr const char* kProgramName = "freepath-batch";
+
 enum class OutputFormat { kJson, kCsv };
 
 struct ChartSize {
@@ -17,11 +20,14 @@ struct ChartSize {
 constexpr int32_t kMinDiscs = 1;
 constexpr int32_t kMaxDiscs = 100000;
 constexpr double kMaxRadiusExclusive = 0.5;  // box units
-constexpr double kMaxLength = 100;           // box units
+// Box units. Every unit of the tracer's path is cut into 1 / L intervals, so a shorter L would
+// let a run of a few seconds take unbounded time and memory.
+constexpr double kMinLength = 0.001;
+constexpr double kMaxLength = 100;  // box units
 constexpr int32_t kMinGroup = 1;
 constexpr int32_t kMaxGroup = 100;
-constexpr double kMaxSpeed = 100;      // box units per second
-constexpr double kMaxSeconds = 1e6;    // simulated seconds
+constexpr double kMaxSpeed = 100;    // box units per second
+constexpr double kMaxSeconds = 1e6;  // simulated seconds
 constexpr int32_t kMinRuns = 1;
 constexpr int32_t kMaxRuns = 10000;
 constexpr int32_t kMinJobs = 1;

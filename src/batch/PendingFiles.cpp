@@ -52,7 +52,9 @@ mode_t CurrentUmask() {
 
 }  // namespace
 
-PendingFiles::~PendingFiles() { RemoveAll(); }
+PendingFiles::~PendingFiles() {
+  RemoveAll();
+}
 
 int PendingFiles::Reserve(const std::string& target, std::string& error) {
   int global = 0;
@@ -139,6 +141,14 @@ void PendingFiles::RemoveAll() {
 void InstallInterruptHandlers() {
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+void IgnoreInterrupts() {
+  struct sigaction action {};
+  action.sa_handler = SIG_IGN;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);

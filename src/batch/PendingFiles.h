@@ -17,8 +17,12 @@ class PendingFiles {
   // `error` saying why target cannot be written (a directory, no such directory, no
   // permission). At most kMaxFiles files at a time over all instances.
   int Reserve(const std::string& target, std::string& error);
-  const std::string& TempPath(int slot) const { return files_[static_cast<std::size_t>(slot)].temp; }
-  const std::string& Target(int slot) const { return files_[static_cast<std::size_t>(slot)].target; }
+  const std::string& TempPath(int slot) const {
+    return files_[static_cast<std::size_t>(slot)].temp;
+  }
+  const std::string& Target(int slot) const {
+    return files_[static_cast<std::size_t>(slot)].target;
+  }
   // Replaces the temporary file's content; false with `error` on failure.
   bool Write(int slot, const std::string& data, std::string& error);
   // Renames every temporary file onto its target, in slot order; false with `error` at the
@@ -41,6 +45,9 @@ class PendingFiles {
 // SIGINT and SIGTERM remove every temporary file not yet committed, say so on standard error
 // and end the process with status 130. Install once, before reserving files.
 void InstallInterruptHandlers();
+// From now on SIGINT and SIGTERM are ignored, and a held one is dropped: once every file is in
+// place an interruption has nothing left to undo and must not report a failure.
+void IgnoreInterrupts();
 
 // Holds SIGINT and SIGTERM back from the calling thread while it lives (threads started
 // meanwhile inherit the mask); a held signal is delivered when it ends.

@@ -49,8 +49,7 @@ void MergedResult::Add(const RunResult& run) {
 }
 
 std::optional<RunResult> RunOne(const RunParameters& p, uint64_t seed,
-                                const std::atomic<bool>* cancel,
-                                std::atomic<int64_t>* stepsDone) {
+                                const std::atomic<bool>* cancel, std::atomic<int64_t>* stepsDone) {
   SeededRandom random(seed);
   TController controller(p.discs, p.radius, p.length, p.group, p.speed, random);
   for (int64_t step = 0; step < p.steps; ++step) {

@@ -34,7 +34,8 @@ Summary Summarize(const RunParameters& p, double seconds, const MergedResult& me
     s.collisionHistogram.push_back(
         CollisionRow{key, counts[k], WindowProbability(poisson, key, p.discs, p.length, p.radius)});
     sum += static_cast<double>(k) * static_cast<double>(counts[k]);
-    if (counts[k] > 0) s.histogram->Insert(std::make_unique<TPairIntInt>(key, Saturated(counts[k])));
+    if (counts[k] > 0)
+      s.histogram->Insert(std::make_unique<TPairIntInt>(key, Saturated(counts[k])));
   }
   if (s.intervals > 0) {
     const double n = static_cast<double>(s.intervals);
@@ -71,9 +72,9 @@ Summary Summarize(const RunParameters& p, double seconds, const MergedResult& me
       probe.key = i;
       const TRBNode<TPairIntInt>* node = s.binned->Find(probe);
       const int64_t groups = node != nullptr ? node->data->value : 0;
-      s.pathLengthHistogram.push_back(LengthRow{
-          i, edge, groups,
-          WindowProbability(poisson, p.group, p.discs, i * s.binWidth, 2 * p.radius)});
+      s.pathLengthHistogram.push_back(
+          LengthRow{i, edge, groups,
+                    WindowProbability(poisson, p.group, p.discs, i * s.binWidth, 2 * p.radius)});
     }
   }
 
@@ -81,7 +82,7 @@ Summary Summarize(const RunParameters& p, double seconds, const MergedResult& me
       counts, s.poissonMean,
       [&](int32_t k) { return WindowProbability(poisson, k, p.discs, p.length, p.radius); }, 0);
   const double measured = s.meanCollisions.value_or(0);
-  s.fitMeasuredMean =
-      FitPoisson(counts, measured, [&](int32_t k) { return PoissonPmf(k, measured); }, 1);
+  s.fitMeasuredMean = FitPoisson(
+      counts, measured, [&](int32_t k) { return PoissonPmf(k, measured); }, 1);
   return s;
 }

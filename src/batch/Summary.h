@@ -35,13 +35,13 @@ struct Summary {
   std::optional<double> meanCollisions;
   std::optional<double> collisionVariance;  // of the histogram itself (divided by intervals)
   std::optional<double> fano;
-  double poissonMean = 0;                   // √2·L·R·N
-  std::optional<double> meanFreePath;       // absent with no free path
-  double meanFreePathTheory = 0;            // L / poissonMean
+  double poissonMean = 0;              // √2·L·R·N
+  std::optional<double> meanFreePath;  // absent with no free path
+  double meanFreePathTheory = 0;       // L / poissonMean
   std::vector<LengthRow> pathLengthHistogram;
   int64_t groups = 0;  // group lengths collected over all runs
   double binWidth = kInitialBinWidth;
-  ChiSquareFit fitWindowLaw;    // against the chart 1 law
+  ChiSquareFit fitWindowLaw;     // against the chart 1 law
   ChiSquareFit fitMeasuredMean;  // against the Poisson law with mean_collisions
 
   // The trees that the chart painters draw. histogram holds the summed collision counts (an

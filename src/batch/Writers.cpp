@@ -31,8 +31,12 @@ struct Figure {
   int64_t integerValue = 0;
 };
 
-Figure Real(std::string name, std::optional<double> v) { return Figure{std::move(name), v}; }
-Figure Integer(std::string name, int64_t v) { return Figure{std::move(name), {}, true, v}; }
+Figure Real(std::string name, std::optional<double> v) {
+  return Figure{std::move(name), v};
+}
+Figure Integer(std::string name, int64_t v) {
+  return Figure{std::move(name), {}, true, v};
+}
 
 std::string Text(const Figure& f, std::string_view absent) {
   return f.integer ? FormatInt(f.integerValue) : Optional(f.value, absent);
@@ -40,8 +44,8 @@ std::string Text(const Figure& f, std::string_view absent) {
 
 std::vector<Figure> ParameterFigures(const Summary& s) {
   const RunParameters& p = s.parameters;
-  return {Integer("discs", p.discs), Real("radius", p.radius),  Real("length", p.length),
-          Integer("group", p.group), Real("speed", p.speed),    Real("seconds", s.seconds),
+  return {Integer("discs", p.discs), Real("radius", p.radius), Real("length", p.length),
+          Integer("group", p.group), Real("speed", p.speed),   Real("seconds", s.seconds),
           Integer("steps", p.steps)};
 }
 
@@ -151,8 +155,8 @@ std::string WriteCsv(const Summary& s) {
   }
   out += "\nbin,upper_edge,groups,poisson\n";
   for (const LengthRow& r : s.pathLengthHistogram) {
-    out += FormatInt(r.bin) + "," + Optional(r.upperEdge, "nan") + "," + FormatInt(r.groups) +
-           "," + Optional(r.poisson, "nan") + "\n";
+    out += FormatInt(r.bin) + "," + Optional(r.upperEdge, "nan") + "," + FormatInt(r.groups) + "," +
+           Optional(r.poisson, "nan") + "\n";
   }
   return out;
 }

@@ -89,8 +89,9 @@ int main(int argc, char** argv) {
 
 #ifndef FREEPATH_BATCH_CHARTS
   if (!o.chart1.empty() || !o.chart2.empty()) {
-    return BadInput("freepath-batch: option '--chart1'/'--chart2' is not available: this build "
-                    "has no Qt, so it draws no charts");
+    return BadInput(
+        "freepath-batch: option '--chart1'/'--chart2' is not available: this build "
+        "has no Qt, so it draws no charts");
   }
 #endif
 
@@ -168,5 +169,6 @@ int main(int argc, char** argv) {
   }
   std::string error;
   if (!files.Commit(error)) return Failure(error);
+  IgnoreInterrupts();  // a signal held back since the result was complete changes nothing now
   return 0;
 }

@@ -1,185 +1,25 @@
-// The built freepath-batch run end to end: exit codes and messages, reproducibility, the
-// figures of its JSON and CSV, chart images against the window's painters, interruption.
+// The built freepath-batch end to end: reproducibility, and the figures of its JSON and CSV
+// against the controller run by hand.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <QColor>
-#include <QGuiApplication>
-#include <QImage>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QPainter>
-#include <chrono>
+#include <QJsonValue>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "CliHarness.h"
 #include "model/ControllerUnit.h"
 #include "model/Random.h"
-#include "stats/Poisson.h"
-#include "ui/Canvas.h"
-#include "ui/Charts.h"
-#include "ui/Fonts.h"
-
-extern char** environ;
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const char* const kTool = FREEPATH_BATCH_EXECUTABLE;
-
-// A short run of a small gas: a few hundredths of a second of the tool's time.
-const std::vector<std::string> kSmallRun{"-t", "30", "-n", "50", "--no-progress"};
-
-struct Outcome {
-  int status = -1;  // exit status, or -1 when the tool did not exit normally
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/freepath-batch-cli-XXXXXX";
-    if (mkdtemp(pattern) != nullptr) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-  std::string operator/(const char* name) const { return (path_ / name).string(); }
-  std::size_t Entries() const {
-    return static_cast<std::size_t>(
-        std::distance(fs::directory_iterator(path_), fs::directory_iterator()));
-  }
-
- private:
-  fs::path path_;
-};
-
-std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-// Runs the tool with its standard output and error in files; waits for its end.
-Outcome RunTool(const std::vector<std::string>& args) {
-  TempDir io;
-  const std::string outPath = io / "stdout";
-  const std::string errPath = io / "stderr";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<char*> argv{const_cast<char*>(kTool)};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  Outcome o;
-  if (posix_spawn(&pid, kTool, &actions, nullptr, argv.data(), environ) == 0) {
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    if (WIFEXITED(wstatus)) o.status = WEXITSTATUS(wstatus);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  o.out = ReadFile(outPath);
-  o.err = ReadFile(errPath);
-  return o;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-QJsonObject ParseJson(const std::string& text) {
-  QJsonParseError error{};
-  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
-  EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
-  return doc.object();
-}
-
-// ---- bad input ----
-
-struct BadInput {
-  const char* name;
-  std::vector<std::string> args;  // after "-o <dir>/out.json" and a valid small run
-  const char* mention;            // what the message must name
-};
-
-void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
-
-class BadInputs : public ::testing::TestWithParam<BadInput> {};
-
-TEST_P(BadInputs, ExitTwoWithOneLineAndTheUsageHintAndNoFile) {
-  const BadInput& c = GetParam();
-  TempDir dir;
-  std::vector<std::string> args = Join({"-o", dir / "out.json"}, kSmallRun);
-  for (std::string a : c.args) {
-    if (a == "@dir") a = dir.path().string();
-    args.push_back(a);
-  }
-  const Outcome o = RunTool(args);
-  EXPECT_EQ(o.status, 2);
-  EXPECT_TRUE(o.out.empty());
-  const std::vector<std::string> lines = Lines(o.err);
-  ASSERT_EQ(lines.size(), 2u) << o.err;
-  EXPECT_EQ(lines[0].rfind("freepath-batch: ", 0), 0u) << lines[0];
-  EXPECT_NE(lines[0].find(c.mention), std::string::npos) << lines[0];
-  EXPECT_NE(lines[1].find("freepath-batch --help"), std::string::npos) << lines[1];
-  EXPECT_EQ(dir.Entries(), 0u) << "no output file, not even a temporary one";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, BadInputs,
-    ::testing::Values(BadInput{"DiscsOutOfRange", {"-n", "0"}, "'0' for option '-n' (--discs)"},
-                      BadInput{"RadiusMalformed", {"--radius=abc"}, "'abc'"},
-                      BadInput{"UnknownOption", {"--colour", "red"}, "'--colour'"},
-                      BadInput{"MissingValue", {"--length"}, "needs a value"},
-                      BadInput{"FormatUnknown", {"-f", "xml"}, "json or csv"},
-                      BadInput{"SeedNegative", {"--seed", "-3"}, "unsigned 64-bit"},
-                      BadInput{"ChartSizeSmall", {"--chart-size", "8x8"}, "16 to 8192"},
-                      BadInput{"OutputIsADirectory", {"-o", "@dir"}, "'--output'"},
-                      BadInput{"ChartInMissingDirectory",
-                               {"--chart1", "/nonexistent-freepath-dir/c.png"},
-                               "'--chart1'"}),
-    [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
-
-TEST(Information, HelpAndVersionExitZero) {
-  const Outcome help = RunTool({"--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(help.err.empty());
-  EXPECT_EQ(help.out.rfind("Usage: freepath-batch [options]\n", 0), 0u);
-  EXPECT_NE(help.out.find("--chart-size WxH"), std::string::npos);
-  const Outcome version = RunTool({"--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out.rfind("freepath-batch ", 0), 0u);
-}
+using namespace cli;
 
 // ---- reproducibility ----
 
@@ -200,6 +40,60 @@ TEST(Reproducibility, ByteIdenticalWhateverTheJobsAndWhereverWritten) {
 
   const Outcome otherSeed = RunTool(Join(kSmallRun, {"-s", "43", "--runs", "6", "-j", "8"}));
   EXPECT_NE(otherSeed.out, one.out) << "the seed must matter";
+}
+
+// A run seeded from the clock shows its seeds, and the first of them repeats the run.
+TEST(Reproducibility, AClockSeedIsReportedAndRepeatsTheRun) {
+  const Outcome clocked = RunTool(Join(kSmallRun, {"--runs", "3"}));
+  ASSERT_EQ(clocked.status, 0) << clocked.err;
+  const QJsonArray seeds = ParseJson(clocked.out)["seeds"].toArray();
+  ASSERT_EQ(seeds.size(), 3);
+  // Seeds above 2^53 lose digits as JSON doubles, so the first one is read from the text.
+  const std::size_t open = clocked.out.find("\"seeds\": [");
+  ASSERT_NE(open, std::string::npos);
+  const std::string first = clocked.out.substr(open + 10, clocked.out.find(',', open) - open - 10);
+  const uint64_t seed = std::strtoull(first.c_str(), nullptr, 10);
+  const std::string expectedSeeds = "\"seeds\": [" + std::to_string(seed) + ", " +
+                                    std::to_string(seed + 1) + ", " + std::to_string(seed + 2) +
+                                    "]";
+  EXPECT_NE(clocked.out.find(expectedSeeds), std::string::npos) << "run i is seeded seed + i";
+  const Outcome again = RunTool(Join(kSmallRun, {"--runs", "3", "-s", first}));
+  EXPECT_EQ(again.out, clocked.out);
+}
+
+// Several runs add up to their single runs: histograms by count, totals, and the groups.
+TEST(Reproducibility, SeveralRunsAreTheirSingleRunsAddedUp) {
+  const QJsonObject merged = ParseJson(RunTool(Join(kSmallRun, {"-s", "60", "--runs", "3"})).out);
+  std::vector<int64_t> histogram;
+  int64_t intervals = 0;
+  int64_t tracerPoints = 0;
+  int64_t groups = 0;
+  for (const char* seed : {"60", "61", "62"}) {
+    const QJsonObject single = ParseJson(RunTool(Join(kSmallRun, {"-s", seed})).out);
+    for (const QJsonValue& v : single["collision_histogram"].toArray()) {
+      const auto k = static_cast<std::size_t>(v.toObject()["collisions"].toInt());
+      if (histogram.size() <= k) histogram.resize(k + 1, 0);
+      histogram[k] += v.toObject()["intervals"].toInteger();
+    }
+    intervals += single["intervals"].toInteger();
+    tracerPoints += single["tracer_points"].toInteger();
+    for (const QJsonValue& v : single["path_length_histogram"].toArray()) {
+      groups += v.toObject()["groups"].toInteger();
+    }
+  }
+  std::vector<int64_t> mergedHistogram;
+  for (const QJsonValue& v : merged["collision_histogram"].toArray()) {
+    mergedHistogram.push_back(v.toObject()["intervals"].toInteger());
+  }
+  EXPECT_EQ(mergedHistogram, histogram);
+  EXPECT_EQ(merged["intervals"].toInteger(), intervals);
+  EXPECT_EQ(merged["tracer_points"].toInteger(), tracerPoints);
+  int64_t mergedGroups = 0;
+  for (const QJsonValue& v : merged["path_length_histogram"].toArray()) {
+    mergedGroups += v.toObject()["groups"].toInteger();
+  }
+  // Each run drops its own longest group before the merge, so nothing is lost in binning.
+  EXPECT_EQ(mergedGroups, groups);
 }
 
 // ---- the figures ----
@@ -394,153 +288,4 @@ TEST(Figures, CsvCarriesTheSameNumbersAsJson) {
   EXPECT_EQ(i, lines.size());
 }
 
-// ---- chart images ----
-
-// A QImage prepared as the window's chart boxes: cream behind, the window's font in black, a
-// white brush.
-class WindowChart {
- public:
-  WindowChart(int w, int h) : image_(w, h, QImage::Format_RGB32) {
-    image_.fill(QColor(255, 251, 240));
-    painter_ = std::make_unique<QPainter>(&image_);
-    canvas_ = std::make_unique<Canvas>(*painter_);
-    canvas_->SetFont(AppFont(11));
-    canvas_->SetFontColor(QColor(0, 0, 0));
-    canvas_->SetBrushColor(QColor(255, 255, 255));
-  }
-  Canvas& canvas() { return *canvas_; }
-  QImage Finish() {
-    canvas_.reset();
-    painter_.reset();
-    return image_;
-  }
-
- private:
-  QImage image_;
-  std::unique_ptr<QPainter> painter_;
-  std::unique_ptr<Canvas> canvas_;
-};
-
-bool HasColour(const QImage& image, QRgb colour) {
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      if ((image.pixel(x, y) & 0xFFFFFFu) == (colour & 0xFFFFFFu)) return true;
-    }
-  }
-  return false;
-}
-
-void ExpectSameImage(const std::string& png, const QImage& expected) {
-  const QImage actual = QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
-  ASSERT_FALSE(actual.isNull()) << png;
-  ASSERT_EQ(actual.size(), expected.size());
-  int differing = 0;
-  for (int y = 0; y < expected.height(); ++y) {
-    for (int x = 0; x < expected.width(); ++x) {
-      if (actual.pixel(x, y) != expected.pixel(x, y)) ++differing;
-    }
-  }
-  EXPECT_EQ(differing, 0) << png;
-}
-
-TEST(Charts, OneRunIsWhatTheWindowsPaintersDrawForItsController) {
-  TempDir dir;
-  const Outcome o = RunTool(Join(kSmallRun, {"-s", "5", "--chart1", dir / "c1.png", "--chart2",
-                                         dir / "c2.png", "-o", dir / "r.json"}));
-  ASSERT_EQ(o.status, 0) << o.err;
-
-  const TPoisson poisson;
-  SeededRandom random(5);
-  TController c(50, 0.035, 0.3, 2, 1.0, random);
-  for (int s = 0; s < 2000; ++s) c.Advance(15);
-  const auto lines = c.BuildIntervals();
-  WindowChart chart1(441, 162);
-  PaintChart1(chart1.canvas(), 441, 162, &c, lines.get(), poisson);
-  const QImage expected1 = chart1.Finish();
-  WindowChart chart2(545, 162);
-  PaintChart2(chart2.canvas(), 545, 162, &c, poisson);
-  const QImage expected2 = chart2.Finish();
-  ASSERT_TRUE(HasColour(expected1, qRgb(0, 128, 0))) << "chart 1 should show bars";
-  ASSERT_TRUE(HasColour(expected2, qRgb(0, 0, 255))) << "chart 2 should show bars";
-
-  ExpectSameImage(dir / "c1.png", expected1);
-  ExpectSameImage(dir / "c2.png", expected2);
-}
-
-TEST(Charts, MergedRunsAreDrawnFromTheirSummedHistograms) {
-  TempDir dir;
-  const Outcome o = RunTool(Join(kSmallRun, {"-s", "11", "--runs", "3", "--chart-size", "300x120",
-                                         "--chart1", dir / "c1.png", "--chart2", dir / "c2.png"}));
-  ASSERT_EQ(o.status, 0) << o.err;
-  const QJsonObject j = ParseJson(o.out);
-
-  CountTree histogram(CompareIntPairs);
-  for (const QJsonValue& v : j["collision_histogram"].toArray()) {
-    const QJsonObject row = v.toObject();
-    if (row["intervals"].toInt() > 0) {
-      histogram.Insert(std::make_unique<TPairIntInt>(row["collisions"].toInt(), row["intervals"].toInt()));
-    }
-  }
-  CountTree binned(CompareIntPairs);
-  for (const QJsonValue& v : j["path_length_histogram"].toArray()) {
-    const QJsonObject row = v.toObject();
-    if (row["groups"].toInt() > 0) {
-      binned.Insert(std::make_unique<TPairIntInt>(row["bin"].toInt(), row["groups"].toInt()));
-    }
-  }
-  const TPoisson poisson;
-  WindowChart chart1(300, 120);
-  DrawChart1(chart1.canvas(), 300, 120, &histogram, 50, 0.3, 0.035, poisson);
-  WindowChart chart2(300, 120);
-  DrawChart2(chart2.canvas(), 300, 120, &binned, 50, 2, j["bin_width"].toDouble(), 0.035, poisson);
-  const QImage expected1 = chart1.Finish();
-  const QImage expected2 = chart2.Finish();
-  ASSERT_TRUE(HasColour(expected1, qRgb(0, 128, 0)));
-  ASSERT_TRUE(HasColour(expected2, qRgb(0, 0, 255)));
-  ExpectSameImage(dir / "c1.png", expected1);
-  ExpectSameImage(dir / "c2.png", expected2);
-}
-
-// ---- interruption ----
-
-class Interrupted : public ::testing::TestWithParam<int> {};
-
-TEST_P(Interrupted, LeavesNoFileAndExits130) {
-  TempDir dir;
-  const std::string out = dir / "r.json";
-  const std::string chart = dir / "c1.png";
-  std::vector<std::string> args{"-t", "1e6", "-n", "200", "--no-progress", "-o", out, "--chart1", chart};
-  std::vector<char*> argv{const_cast<char*>(kTool)};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, kTool, &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  // The run has begun once both temporary files exist.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (dir.Entries() < 2 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_EQ(dir.Entries(), 2u);
-  kill(pid, GetParam());
-  int wstatus = 0;
-  ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
-  ASSERT_TRUE(WIFEXITED(wstatus));
-  EXPECT_EQ(WEXITSTATUS(wstatus), 130);
-  EXPECT_EQ(dir.Entries(), 0u);
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, ::testing::Values(SIGINT, SIGTERM));
-
 }  // namespace
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QGuiApplication app(argc, argv);
-  RegisterAppFonts();
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -1,4 +1,6 @@
 // Incomplete gamma, Poisson tails and the chi-square test against reference values.
+#include "batch/Fit.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 #include <numbers>
 #include <vector>
 
-#include "batch/Fit.h"
 #include "stats/Poisson.h"
 
 namespace {
@@ -81,7 +82,8 @@ TEST(PoissonLaw, PmfAndUpperTail) {
 TEST(PoissonLaw, WindowProbabilityIsTheWindowsValueWhereThatIsFinite) {
   const TPoisson poisson;
   for (int32_t k = 0; k <= 100; k += 7) {
-    EXPECT_EQ(WindowProbability(poisson, k, 100, 0.3, 0.035), poisson.Probability(k, 100, 0.3, 0.035));
+    EXPECT_EQ(WindowProbability(poisson, k, 100, 0.3, 0.035),
+              poisson.Probability(k, 100, 0.3, 0.035));
   }
   // λ about 7e6: λ^100 overflows, the window's value is not a number, the law's is 0.
   const double huge = WindowProbability(poisson, 100, 100000, 100, 0.49);
@@ -125,9 +127,11 @@ TEST(PoissonFit, ChiSquareOfCellsThatNeedNoMerging) {
   const double e = std::exp(-1.0);
   const double expected[] = {100 * e, 100 * e, 50 * e, 100 * (1 - 2.5 * e)};
   double chi = 0;
-  for (int i = 0; i < 4; ++i) chi += std::pow(static_cast<double>(counts[i]) - expected[i], 2) / expected[i];
+  for (int i = 0; i < 4; ++i)
+    chi += std::pow(static_cast<double>(counts[i]) - expected[i], 2) / expected[i];
 
-  const ChiSquareFit fit = FitPoisson(counts, 1, [](int32_t k) { return PoissonPmf(k, 1); }, 0);
+  const ChiSquareFit fit = FitPoisson(
+      counts, 1, [](int32_t k) { return PoissonPmf(k, 1); }, 0);
   ExpectWellFormed(fit, counts);
   EXPECT_EQ(fit.bins, 4);
   ASSERT_TRUE(fit.chiSquare);
@@ -141,8 +145,8 @@ TEST(PoissonFit, TailCellsAreMergedUntilTheyExpectFive) {
   // λ = 1.5, 30 observations: 3, 4 and "5 or more" expect 3.77, 1.41 and 0.56, so they form
   // one cell; 0, 1 and 2 expect 6.69, 10.04 and 7.53 and stay alone.
   const std::vector<int64_t> counts{10, 10, 5, 3, 1, 1};
-  const ChiSquareFit fit =
-      FitPoisson(counts, 1.5, [](int32_t k) { return PoissonPmf(k, 1.5); }, 1);
+  const ChiSquareFit fit = FitPoisson(
+      counts, 1.5, [](int32_t k) { return PoissonPmf(k, 1.5); }, 1);
   ExpectWellFormed(fit, counts);
   ASSERT_EQ(fit.bins, 4);
   EXPECT_EQ(fit.cells[3].from, 3);
@@ -157,19 +161,22 @@ TEST(PoissonFit, HeadShortOfFiveJoinsTheCellNextToIt) {
   std::vector<int64_t> counts(15, 0);
   const int64_t draws[] = {1, 2, 3, 4, 4, 2, 5, 6, 4, 3, 2, 1, 1, 1, 1};
   for (std::size_t k = 0; k < counts.size(); ++k) counts[k] = draws[k];
-  const ChiSquareFit fit = FitPoisson(counts, 8, [](int32_t k) { return PoissonPmf(k, 8); }, 0);
+  const ChiSquareFit fit = FitPoisson(
+      counts, 8, [](int32_t k) { return PoissonPmf(k, 8); }, 0);
   ExpectWellFormed(fit, counts);
   EXPECT_GT(fit.cells.front().to, 3);
 }
 
 TEST(PoissonFit, TooSmallOrEmptySamplesHaveNoPValue) {
-  const ChiSquareFit empty = FitPoisson({}, 1, [](int32_t k) { return PoissonPmf(k, 1); }, 0);
+  const ChiSquareFit empty = FitPoisson(
+      {}, 1, [](int32_t k) { return PoissonPmf(k, 1); }, 0);
   EXPECT_FALSE(empty.chiSquare);
   EXPECT_FALSE(empty.pValue);
   EXPECT_EQ(empty.bins, 0);
 
   const std::vector<int64_t> few{1, 2};
-  const ChiSquareFit one = FitPoisson(few, 1, [](int32_t k) { return PoissonPmf(k, 1); }, 0);
+  const ChiSquareFit one = FitPoisson(
+      few, 1, [](int32_t k) { return PoissonPmf(k, 1); }, 0);
   ExpectWellFormed(one, few);
   EXPECT_EQ(one.bins, 1);
   EXPECT_LT(one.degreesOfFreedom, 1);

@@ -43,9 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"RadiusHalf", {"--radius", "0.5"}, {"'0.5'", "0 < R < 0.5"}},
         BadCase{"RadiusComma", {"--radius", "0,035"}, {"'0,035'", "0 < R < 0.5"}},
         BadCase{"RadiusNan", {"--radius", "nan"}, {"'nan'"}},
-        BadCase{"LengthNegative", {"-L", "-1"}, {"--length", "'-1'", "0 < L <= 100"}},
-        BadCase{"LengthAbove", {"--length", "100.5"}, {"'100.5'", "0 < L <= 100"}},
+        BadCase{"LengthNegative", {"-L", "-1"}, {"--length", "'-1'", "0.001 <= L <= 100"}},
+        BadCase{"LengthAbove", {"--length", "100.5"}, {"'100.5'", "0.001 <= L <= 100"}},
         BadCase{"LengthInfinite", {"--length", "inf"}, {"'inf'"}},
+        BadCase{"LengthBelowMinimum", {"-L", "1e-300"}, {"'1e-300'", "0.001 <= L <= 100"}},
         BadCase{"GroupZero", {"-k", "0"}, {"--group", "'0'", "1 to 100"}},
         BadCase{"GroupAbove", {"--group", "101"}, {"'101'", "1 to 100"}},
         BadCase{"SpeedZero", {"-v", "0"}, {"--speed", "'0'", "0 < S <= 100"}},
@@ -161,7 +162,7 @@ TEST(InformationOptions, HelpNamesEveryOptionWithItsRange) {
   for (const char* piece :
        {"--discs", "--radius", "--length", "--group", "--speed", "--seconds", "--seed", "--runs",
         "--jobs", "--format", "--output", "--chart1", "--chart2", "--chart-size", "--progress",
-        "--no-progress", "--help", "--version", "1 to 100000", "0 < R < 0.5", "0 < L <= 100",
+        "--no-progress", "--help", "--version", "1 to 100000", "0 < R < 0.5", "0.001 <= L <= 100",
         "1 to 10000", "1 to 1024", "441x162", "545x162", "Examples:"}) {
     EXPECT_NE(help.find(piece), std::string::npos) << piece;
   }

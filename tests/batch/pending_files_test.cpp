@@ -1,5 +1,6 @@
 // Output files that appear only complete: temporary names, commit by rename, clean-up.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,7 +26,8 @@ class PendingFilesTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   std::size_t Entries() const {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
   }
   static std::string Read(const fs::path& p) {
     std::ifstream in(p);
@@ -88,5 +90,55 @@ TEST_F(PendingFilesTest, UnwritableTargetsAreRefused) {
   }
   EXPECT_EQ(Entries(), 1u);
 }
+
+// A signal held back while the result is being put in place: before the commit it removes the
+// temporary file and ends the process with 130; after the commit, once interrupts are
+// ignored, it is dropped and the run ends normally with its file.
+struct HeldSignalCase {
+  const char* name;
+  bool committed;
+  int status;
+  const char* message;  // expected on standard error
+  std::size_t entries;  // left in the directory
+};
+
+void PrintTo(const HeldSignalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class HeldSignal : public PendingFilesTest, public ::testing::WithParamInterface<HeldSignalCase> {};
+
+TEST_P(HeldSignal, EndsAsTheResultStands) {
+  const HeldSignalCase& c = GetParam();
+  const std::string target = (dir_ / "out.json").string();
+  EXPECT_EXIT(
+      {
+        InstallInterruptHandlers();
+        PendingFiles files;
+        std::string error;
+        const int slot = files.Reserve(target, error);
+        if (slot < 0 || !files.Write(slot, "{}", error)) std::_Exit(3);
+        {
+          const SignalHold hold;
+          raise(SIGINT);
+          if (c.committed) {
+            if (!files.Commit(error)) std::_Exit(4);
+            IgnoreInterrupts();
+          }
+        }
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(c.status), c.message);
+  EXPECT_EQ(Entries(), c.entries);
+  EXPECT_EQ(fs::exists(target), c.committed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HeldSignal,
+                         ::testing::Values(HeldSignalCase{"BeforeCommit", false, 130, "interrupted",
+                                                          0},
+                                           HeldSignalCase{"AfterCommit", true, 0, "", 1}),
+                         [](const ::testing::TestParamInfo<HeldSignalCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

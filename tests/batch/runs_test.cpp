@@ -21,7 +21,8 @@ const RunParameters kSmall{40, 0.05, 0.3, 2, 1.0, 150};
 
 std::vector<std::pair<int32_t, int32_t>> CountsOf(const CountTree* tree) {
   std::vector<std::pair<int32_t, int32_t>> out;
-  for (TRBNode<TPairIntInt>* n = tree->first; n != nullptr; n = n == tree->last ? nullptr : Successor(n)) {
+  for (TRBNode<TPairIntInt>* n = tree->first; n != nullptr;
+       n = n == tree->last ? nullptr : Successor(n)) {
     out.emplace_back(n->data->key, n->data->value);
   }
   return out;
@@ -142,7 +143,8 @@ MergedResult Synthetic(const std::vector<int64_t>& counts,
                        const std::vector<std::pair<double, int32_t>>& lengths) {
   RunResult r;
   for (std::size_t k = 0; k < counts.size(); ++k) {
-    if (counts[k] > 0) r.collisionCounts.emplace_back(static_cast<int32_t>(k), static_cast<int32_t>(counts[k]));
+    if (counts[k] > 0)
+      r.collisionCounts.emplace_back(static_cast<int32_t>(k), static_cast<int32_t>(counts[k]));
     r.intervals += counts[k];
   }
   r.groupLengths = lengths;
@@ -187,7 +189,9 @@ struct BinningCase {
   std::vector<int64_t> groupsPerBin;  // bins 0 .. largest
 };
 
-void PrintTo(const BinningCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BinningCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SummarizeBins : public ::testing::TestWithParam<BinningCase> {};
 
@@ -217,8 +221,8 @@ TEST_P(SummarizeBins, FreshBinWidthAndRunningEdges) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SummarizeBins,
     ::testing::Values(
-        BinningCase{"WidthStays", {{0.1, 1}, {0.2, 1}, {0.25, 1}}, 0.03,
-                    {0, 0, 0, 0, 1, 0, 0, 1, 0, 1}},
+        BinningCase{
+            "WidthStays", {{0.1, 1}, {0.2, 1}, {0.25, 1}}, 0.03, {0, 0, 0, 0, 1, 0, 0, 1, 0, 1}},
         BinningCase{"WidthRises",
                     {{0.05, 1}, {0.3, 1}, {0.31, 1}, {1.0, 1}},
                     0.05,

@@ -1,4 +1,6 @@
 // Number texts, the JSON key order and the CSV layout.
+#include "batch/Writers.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -12,7 +14,6 @@
 
 #include "batch/Runner.h"
 #include "batch/Summary.h"
-#include "batch/Writers.h"
 #include "stats/Poisson.h"
 
 namespace {
@@ -62,13 +63,29 @@ Summary SmallSummary(const TPoisson& poisson) {
 TEST(Json, KeysInTheirDocumentedOrder) {
   const TPoisson poisson;
   const std::string json = WriteJson(SmallSummary(poisson));
-  const char* keys[] = {"\"parameters\"", "\"discs\"", "\"radius\"", "\"length\"", "\"group\"",
-                        "\"speed\"", "\"seconds\"", "\"steps\"", "\"seeds\"", "\"tracer_points\"",
-                        "\"intervals\"", "\"collision_histogram\"", "\"mean_collisions\"",
-                        "\"collision_variance\"", "\"fano\"", "\"poisson_mean\"",
-                        "\"mean_free_path\"", "\"mean_free_path_theory\"",
-                        "\"path_length_histogram\"", "\"bin_width\"", "\"fit\"",
-                        "\"window_law\"", "\"measured_mean\""};
+  const char* keys[] = {"\"parameters\"",
+                        "\"discs\"",
+                        "\"radius\"",
+                        "\"length\"",
+                        "\"group\"",
+                        "\"speed\"",
+                        "\"seconds\"",
+                        "\"steps\"",
+                        "\"seeds\"",
+                        "\"tracer_points\"",
+                        "\"intervals\"",
+                        "\"collision_histogram\"",
+                        "\"mean_collisions\"",
+                        "\"collision_variance\"",
+                        "\"fano\"",
+                        "\"poisson_mean\"",
+                        "\"mean_free_path\"",
+                        "\"mean_free_path_theory\"",
+                        "\"path_length_histogram\"",
+                        "\"bin_width\"",
+                        "\"fit\"",
+                        "\"window_law\"",
+                        "\"measured_mean\""};
   std::size_t at = 0;
   for (const char* key : keys) {
     const std::size_t found = json.find(key, at);
@@ -109,10 +126,12 @@ TEST(Csv, UndefinedFiguresReadNan) {
   const TPoisson poisson;
   MergedResult m;
   m.Add(RunResult{});
-  const std::string csv = WriteCsv(Summarize(RunParameters{10, 0.035, 0.3, 2, 1, 1}, 0.015, m, poisson));
+  const std::string csv =
+      WriteCsv(Summarize(RunParameters{10, 0.035, 0.3, 2, 1, 1}, 0.015, m, poisson));
   EXPECT_NE(csv.find("# mean_collisions: nan\n"), std::string::npos);
   EXPECT_NE(csv.find("# fit.window_law.p_value: nan\n"), std::string::npos);
-  const std::string json = WriteJson(Summarize(RunParameters{10, 0.035, 0.3, 2, 1, 1}, 0.015, m, poisson));
+  const std::string json =
+      WriteJson(Summarize(RunParameters{10, 0.035, 0.3, 2, 1, 1}, 0.015, m, poisson));
   EXPECT_NE(json.find("\"mean_collisions\": null"), std::string::npos);
   EXPECT_NE(json.find("\"collision_histogram\": []"), std::string::npos);
 }

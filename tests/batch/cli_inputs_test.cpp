@@ -1,0 +1,206 @@
+// The built freepath-batch at its edges: bad input, help and version, the progress bar,
+// interruption, and the memory that a very large gas takes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CliHarness.h"
+
+namespace {
+
+using namespace cli;
+
+// ---- bad input ----
+
+struct BadInput {
+  const char* name;
+  std::vector<std::string> args;  // after "-o <dir>/out.json" and a valid small run
+  // Pieces that the one-line message must carry: the option, the value, what is accepted.
+  std::vector<std::string> mentions;
+};
+
+void PrintTo(const BadInput& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class BadInputs : public ::testing::TestWithParam<BadInput> {};
+
+// "@dir" in a case's arguments stands for the test's own directory.
+std::vector<std::string> WithDir(const std::vector<std::string>& args, const TempDir& dir) {
+  std::vector<std::string> out;
+  for (std::string a : args) {
+    if (a == "@dir") a = dir.path().string();
+    out.push_back(a);
+  }
+  return out;
+}
+
+TEST_P(BadInputs, ExitTwoWithOneLineAndTheUsageHintAndNoFile) {
+  const BadInput& c = GetParam();
+  TempDir dir;
+  const Outcome o = RunTool(Join(Join({"-o", dir / "out.json"}, kSmallRun), WithDir(c.args, dir)));
+  EXPECT_EQ(o.status, 2);
+  EXPECT_TRUE(o.out.empty());
+  const std::vector<std::string> lines = Lines(o.err);
+  ASSERT_EQ(lines.size(), 2u) << o.err;
+  EXPECT_EQ(lines[0].rfind("freepath-batch: ", 0), 0u) << lines[0];
+  for (const std::string& m : c.mentions) {
+    EXPECT_NE(lines[0].find(m), std::string::npos) << "'" << m << "' missing in: " << lines[0];
+  }
+  EXPECT_NE(lines[1].find("freepath-batch --help"), std::string::npos) << lines[1];
+  EXPECT_EQ(dir.Entries(), 0u) << "no output file, not even a temporary one";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadInputs,
+    ::testing::Values(
+        BadInput{"DiscsOutOfRange", {"-n", "0"}, {"'0'", "'-n' (--discs)", "1 to 100000"}},
+        BadInput{"DiscsMalformed", {"--discs=ten"}, {"'ten'", "'--discs'", "1 to 100000"}},
+        BadInput{"RadiusOutOfRange", {"-r", "0.5"}, {"'0.5'", "--radius", "0 < R < 0.5"}},
+        BadInput{"RadiusMalformed", {"--radius=abc"}, {"'abc'", "'--radius'", "0 < R < 0.5"}},
+        BadInput{"LengthOutOfRange", {"-L", "0"}, {"'0'", "--length", "0.001 <= L <= 100"}},
+        BadInput{"LengthMalformed", {"--length", "0,3"}, {"'0,3'", "0.001 <= L <= 100"}},
+        BadInput{"GroupOutOfRange", {"-k", "101"}, {"'101'", "--group", "1 to 100"}},
+        BadInput{"GroupMalformed", {"--group", "2.0"}, {"'2.0'", "1 to 100"}},
+        BadInput{"SpeedOutOfRange", {"-v", "-1"}, {"'-1'", "--speed", "0 < S <= 100"}},
+        BadInput{"SpeedMalformed", {"--speed", "fast"}, {"'fast'", "0 < S <= 100"}},
+        BadInput{"SecondsOutOfRange", {"-t", "2e6"}, {"'2e6'", "--seconds", "0 < T <= 1e6"}},
+        BadInput{"SecondsMalformed", {"--seconds", "60s"}, {"'60s'", "0 < T <= 1e6"}},
+        BadInput{"SeedOutOfRange", {"--seed", "-3"}, {"'-3'", "'--seed'", "unsigned 64-bit"}},
+        BadInput{"SeedMalformed", {"-s", "0x10"}, {"'0x10'", "--seed", "unsigned 64-bit"}},
+        BadInput{"RunsOutOfRange", {"--runs", "0"}, {"'0'", "'--runs'", "1 to 10000"}},
+        BadInput{"RunsMalformed", {"--runs=many"}, {"'many'", "1 to 10000"}},
+        BadInput{"JobsOutOfRange", {"-j", "1025"}, {"'1025'", "--jobs", "1 to 1024"}},
+        BadInput{"JobsMalformed", {"--jobs", "two"}, {"'two'", "1 to 1024"}},
+        BadInput{"FormatUnknown", {"-f", "xml"}, {"'xml'", "--format", "json or csv"}},
+        BadInput{"ChartSizeOutOfRange", {"--chart-size", "8x8"}, {"'8x8'", "16 to 8192"}},
+        BadInput{"ChartSizeMalformed", {"--chart-size", "441by162"}, {"'441by162'", "WxH"}},
+        BadInput{"OutputEmpty", {"--output="}, {"''", "'--output'", "file name"}},
+        BadInput{"OutputIsADirectory", {"-o", "@dir"}, {"'--output'", "directory"}},
+        BadInput{"ChartInMissingDirectory",
+                 {"--chart1", "/nonexistent-freepath-dir/c.png"},
+                 {"'/nonexistent-freepath-dir/c.png'", "'--chart1'", "writable directory"}},
+        BadInput{"ChartIsADirectory", {"--chart2", "@dir"}, {"'--chart2'", "directory"}},
+        BadInput{"UnknownLong", {"--colour", "red"}, {"unknown option", "'--colour'"}},
+        BadInput{"UnknownShort", {"-x"}, {"unknown option", "'-x'"}},
+        BadInput{
+            "MissingValue", {"--length"}, {"'--length'", "needs a value", "0.001 <= L <= 100"}},
+        BadInput{"FlagWithValue", {"--progress=yes"}, {"'--progress'", "no value", "'yes'"}},
+        BadInput{"Positional", {"gas.json"}, {"unexpected argument", "'gas.json'"}}),
+    [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
+
+TEST(BadInput, AnExistingOutputFileIsLeftAsItWas) {
+  TempDir dir;
+  const std::string out = dir / "out.json";
+  std::ofstream(out) << "previous";
+  const Outcome o = RunTool(Join(kSmallRun, {"-o", out, "--chart-size", "1x1"}));
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(ReadFile(out), "previous");
+  EXPECT_EQ(dir.Entries(), 1u);
+}
+
+TEST(Information, HelpAndVersionExitZero) {
+  const Outcome help = RunTool({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.err.empty());
+  EXPECT_EQ(help.out.rfind("Usage: freepath-batch [options]\n", 0), 0u);
+  EXPECT_NE(help.out.find("--chart-size WxH"), std::string::npos);
+  EXPECT_EQ(RunTool({"-h"}).out, help.out);
+  const Outcome version = RunTool({"--version"});
+  EXPECT_EQ(version.status, 0);
+  ASSERT_EQ(Lines(version.out).size(), 1u);
+  EXPECT_EQ(version.out.rfind("freepath-batch ", 0), 0u);
+}
+
+// ---- progress bar ----
+
+struct ProgressCase {
+  const char* name;
+  ErrorSink sink;
+  std::vector<std::string> args;
+  bool bar;  // whether standard error shows the bar
+};
+
+void PrintTo(const ProgressCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Progress : public ::testing::TestWithParam<ProgressCase> {};
+
+// The bar goes to standard error only, reaches every step, and changes nothing in the result.
+TEST_P(Progress, OnStandardErrorOnlyWhenATerminalOrAsked) {
+  const ProgressCase& c = GetParam();
+  const std::vector<std::string> base{"-t", "30", "-n", "50", "-s", "3"};
+  const Outcome quiet = RunTool(Join(base, {"--no-progress"}));
+  ASSERT_EQ(quiet.status, 0) << quiet.err;
+  const Outcome o = RunTool(Join(base, c.args), c.sink);
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, quiet.out);
+  if (c.bar) {
+    EXPECT_NE(o.err.find("[" + std::string(40, '#') + "] 100.0%  step 2000 of 2000"),
+              std::string::npos)
+        << o.err;
+    EXPECT_NE(o.err.find('\r'), std::string::npos) << "the bar is redrawn in place";
+  } else {
+    EXPECT_TRUE(o.err.empty()) << o.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Progress,
+    ::testing::Values(ProgressCase{"FileByDefault", ErrorSink::kFile, {}, false},
+                      ProgressCase{"FileWhenAsked", ErrorSink::kFile, {"--progress"}, true},
+                      ProgressCase{"TerminalByDefault", ErrorSink::kTerminal, {}, true},
+                      ProgressCase{
+                          "TerminalTurnedOff", ErrorSink::kTerminal, {"--no-progress"}, false}),
+    [](const ::testing::TestParamInfo<ProgressCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// ---- interruption ----
+
+class Interrupted : public ::testing::TestWithParam<int> {};
+
+TEST_P(Interrupted, LeavesNoFileAndExits130) {
+  TempDir dir;
+  const pid_t pid = StartTool({"-t", "1e6", "-n", "200", "--no-progress", "-o", dir / "r.json",
+                               "--chart1", dir / "c1.png"});
+  ASSERT_GT(pid, 0);
+  // The run has begun once both temporary files exist.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (dir.Entries() < 2 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(dir.Entries(), 2u);
+  kill(pid, GetParam());
+  int wstatus = 0;
+  ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+  ASSERT_TRUE(WIFEXITED(wstatus));
+  EXPECT_EQ(WEXITSTATUS(wstatus), 130);
+  EXPECT_EQ(dir.Entries(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, ::testing::Values(SIGINT, SIGTERM));
+
+// ---- a very large gas ----
+
+// 100 000 discs: an N x N contact matrix would need 10^10 flags, over a gigabyte even as
+// bits; the tool must take memory by the pairs in contact, which small discs keep few.
+TEST(LargeGas, TheMostDiscsRunWithinAFewHundredMegabytes) {
+  constexpr long kMaxRssKb = 512 * 1024;
+  const Outcome o =
+      RunTool({"-n", "100000", "-r", "0.0005", "-t", "0.15", "-s", "1", "--no-progress"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  const QJsonObject j = ParseJson(o.out);
+  EXPECT_EQ(j["parameters"].toObject()["discs"].toInt(), 100000);
+  EXPECT_EQ(j["parameters"].toObject()["steps"].toInt(), 10);
+  EXPECT_LT(o.maxRssKb, kMaxRssKb);
+}
+
+}  // namespace
