@@ -1,0 +1,148 @@
+// A short scripted session of the whole program, for leak checkers: start-up, the simulation
+// window for a few hundred ticks with a restart, a pause and an automatic stop, the theory and
+// about windows, then exit through the main menu. Exits 0 when every step happened.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+
+#include "ui/App.h"
+#include "ui/Fonts.h"
+#include "ui/TheoryUnit.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
+
+namespace {
+
+constexpr int kRunningTicks = 300;
+constexpr int kPausedTicks = 20;
+constexpr int kTicksFromAbout = 20;
+// Steps that act inside a modal loop poll for their window; valgrind slows start-up a lot.
+constexpr int kPollMs = 20;
+constexpr int kMaxPolls = 3000;
+// Ends a session whose script broke, so that a leak check fails instead of hanging.
+constexpr int kHungSessionMs = 5 * 60 * 1000;
+constexpr int kHungExitCode = 77;
+constexpr int kFailedExitCode = 3;
+// Simulated seconds after which the window stops itself, and one tick of them.
+constexpr double kRunLimitSeconds = 300;
+constexpr double kStepSeconds = 0.015;
+
+QStringList gFailures;
+
+void Check(bool ok, const char* what) {
+  if (!ok) gFailures << QString::fromUtf8(what);
+}
+
+// Hides every modal window from the top down, so that a broken script unwinds its loops.
+void Unwind() {
+  while (QWidget* modal = QApplication::activeModalWidget()) modal->hide();
+}
+
+// Runs `step` once `window` is the active modal window, from inside its modal loop.
+void WhenModal(QWidget* window, std::function<void()> step, int pollsLeft = kMaxPolls) {
+  QTimer::singleShot(kPollMs, window, [window, step, pollsLeft] {
+    if (QApplication::activeModalWidget() == window && window->isVisible()) {
+      step();
+    } else if (pollsLeft == 0) {
+      gFailures << QString("%1 never became the active modal window").arg(window->windowTitle());
+      Unwind();
+    } else {
+      WhenModal(window, step, pollsLeft - 1);
+    }
+  });
+}
+
+// Presses OK on the end-of-run box once it is open inside the window's tick.
+void CloseEndOfRunBox(int pollsLeft = kMaxPolls) {
+  QTimer::singleShot(kPollMs, [pollsLeft] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      box->button(QMessageBox::Ok)->click();
+    } else if (pollsLeft == 0) {
+      gFailures << "the end-of-run box never opened";
+      Unwind();
+    } else {
+      CloseEndOfRunBox(pollsLeft - 1);
+    }
+  });
+}
+
+// Inside the simulation window: running ticks, a bar move that restarts the run, a pause, and
+// the automatic stop with its box.
+void DriveSimulation(TSimForm& sim) {
+  sim.tmr1->stop();  // the ticks come from here
+  const int64_t advances = sim.advances;
+  for (int i = 0; i < kRunningTicks / 2; ++i) sim.tmr1Timer();
+  const int64_t restarts = sim.restarts;
+  sim.lengthScroll->setValue(sim.lengthScroll->value() + 1);
+  Check(sim.restarts > restarts, "the length bar did not restart the run");
+  for (int i = 0; i < kRunningTicks / 2; ++i) sim.tmr1Timer();
+  sim.btn1->click();
+  for (int i = 0; i < kPausedTicks; ++i) sim.tmr1Timer();
+  sim.btn1->click();
+  Check(sim.advances - advances == kRunningTicks, "the running ticks did not all advance");
+  // Half a step short of the limit, so that the next running tick stops the run at once instead
+  // of after 20 000 more.
+  sim.elapsed = kRunLimitSeconds - kStepSeconds / 2;
+  CloseEndOfRunBox();
+  sim.tmr1Timer();
+  Check(sim.paused && sim.elapsed == 0, "the automatic stop did not pause the window");
+  sim.close();
+}
+
+// Opens `window` with the button that shows it modally, runs `inside` in it, and closes it.
+void OpenAndDrive(QPushButton* opener, QWidget* window, std::function<void()> inside) {
+  WhenModal(window, [window, inside] {
+    inside();
+    window->close();
+  });
+  opener->click();  // returns once the window has closed
+}
+
+void RunScript(FreepathApp& app) {
+  TSimForm& sim = *app.SimForm;
+  OpenAndDrive(app.Form3->btn2, &sim, [&sim] { DriveSimulation(sim); });
+  OpenAndDrive(app.Form3->btn1, app.TheoryForm.get(), [&app] {
+    TTheoryForm& theory = *app.TheoryForm;
+    for (QPushButton* page : {theory.btn2, theory.btn3, theory.btn4, theory.btn1}) page->click();
+    Check(theory.VisiblePage() == 1, "the theory window did not come back to page 1");
+  });
+  OpenAndDrive(app.Form3->btn3, app.Form1.get(), [&app, &sim] {
+    OpenAndDrive(app.Form1->btn2, &sim, [&sim] {
+      sim.tmr1->stop();
+      for (int i = 0; i < kTicksFromAbout; ++i) sim.tmr1Timer();
+      sim.close();
+    });
+  });
+  app.Form3->btn4->click();  // the main menu closes and the program ends
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  RegisterAppFonts();
+  int code = 0;
+  {
+    FreepathApp app;
+    QTimer hung;
+    hung.setSingleShot(true);
+    QObject::connect(&hung, &QTimer::timeout, [] {
+      gFailures << "the session hung";
+      QCoreApplication::exit(kHungExitCode);
+    });
+    hung.start(kHungSessionMs);
+    QTimer::singleShot(0, [&app] { RunScript(app); });
+    code = app.Run();
+  }
+  for (const QString& failure : gFailures)
+    std::fprintf(stderr, "session: %s\n", qUtf8Printable(failure));
+  if (code == 0 && !gFailures.isEmpty()) code = kFailedExitCode;
+  if (code == 0) std::fprintf(stderr, "session: complete\n");
+  return code;
+}
