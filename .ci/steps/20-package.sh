@@ -18,7 +18,7 @@ if [[ "$(id -u)" != 0 ]]; then
 fi
 DEBIAN_FRONTEND=noninteractive "${SUDO[@]}" apt-get install -y --no-install-recommends "./$deb"
 
-for f in /usr/bin/freepath /usr/share/applications/freepath.desktop \
+for f in /usr/bin/freepath /usr/bin/freepath-batch /usr/share/applications/freepath.desktop \
   /usr/share/icons/hicolor/32x32/apps/freepath.png \
   /usr/share/icons/hicolor/256x256/apps/freepath.png \
   /usr/share/icons/hicolor/scalable/apps/freepath.svg; do
