@@ -1,6 +1,7 @@
 // Layout of the main menu, about and theory windows: sizes, colours, placement, every control's
 // box, text and font, tab order, default buttons, anchors, and how a picture box draws.
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -93,6 +94,10 @@ class LayoutTest : public QObject {
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QCOMPARE(w->grab().toImage().pixelColor(blank), background);
+    // The window's own font, for controls without one of their own.
+    QCOMPARE(w->font().family(), AppFontFamily());
+    QCOMPARE(w->font().pixelSize(), 11);
+    QVERIFY(!w->font().bold());
     if (centred) {
       const QRect desktop = w->screen()->geometry();
       // Centred to the pixel: integer halving leaves at most one pixel either way, and the
@@ -171,6 +176,7 @@ class LayoutTest : public QObject {
       QCOMPARE(label->textFormat(), Qt::PlainText);
       QCOMPARE(label->frameShape(), QFrame::NoFrame);
       QVERIFY(!label->autoFillBackground());
+      QCOMPARE(label->foregroundRole(), QPalette::WindowText);
       // The whole text fits the box, or the window would clip a line or a name.
       const QSize needed = QFontMetrics(label->font()).size(0, text);
       QVERIFY2(needed.width() <= box.width() && needed.height() <= box.height(),
@@ -183,6 +189,16 @@ class LayoutTest : public QObject {
     QCOMPARE(c->font().family(), AppFontFamily());
     QCOMPARE(c->font().pixelSize(), fontPixels);
     QCOMPARE(c->font().bold(), bold);
+    // The face actually drawn: Tahoma from fonts-wine, in the requested weight, not a fallback
+    // that the font database substituted.
+    const QFontInfo drawn(c->font());
+    QCOMPARE(drawn.family(), QStringLiteral("Tahoma"));
+    QCOMPARE(drawn.pixelSize(), fontPixels);
+    QCOMPARE(drawn.bold(), bold);
+    // Text in the system's colour for the control: window text on labels, button text on the
+    // standard push buttons; nothing sets a colour of its own.
+    QCOMPARE(c->palette().color(QPalette::Active, c->foregroundRole()),
+             QApplication::palette().color(QPalette::Active, c->foregroundRole()));
   }
 
   void labelAlignment_data() {

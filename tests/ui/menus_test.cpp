@@ -71,9 +71,11 @@ class MenusTest : public QObject {
     if (!ok) failures << what;
   }
 
-  // Hides every modal window from the top down so that a failed script unwinds its loops.
-  void Unwind() {
+  // Hides every modal window from the top down so that a failed script unwinds its loops; also
+  // `awaited`, whose loop runs even when a fault left it without modality.
+  void Unwind(QWidget* awaited = nullptr) {
     while (QWidget* modal = QApplication::activeModalWidget()) modal->hide();
+    if (awaited != nullptr) awaited->hide();
   }
 
   // Runs `step` once `window` is the active modal window and visible.
@@ -84,7 +86,7 @@ class MenusTest : public QObject {
       } else if (pollsLeft == 0) {
         failures << QStringLiteral("%1 never became the active modal window")
                         .arg(window->windowTitle());
-        Unwind();
+        Unwind(window);
       } else {
         When(window, step, pollsLeft - 1);
       }
@@ -202,6 +204,14 @@ class MenusTest : public QObject {
     QVERIFY(!app->Form1->isVisible());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QVERIFY(app->Form3->isVisible());
+
+    // Once the modal windows are closed, the same click through the window system reaches the
+    // menu again, so the clicks dropped above were dropped by the modality alone.
+    When(app->TheoryForm.get(), [&] { app->TheoryForm->close(); });
+    QSignalSpy menuClicks(app->Form3->btn1, &QPushButton::clicked);
+    ClickThroughWindow(app->Form3->btn1);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
+    QCOMPARE(menuClicks.count(), 1);
   }
 
   void simulationFromAboutReturnsToAbout() {
