@@ -1,16 +1,17 @@
-// The collision pass and the time step against the plain all-pairs pass and the move-only
-// bound, in the steady state of fixed-seed runs; also whole 300-second runs.
+// The time step against the plain all-pairs pass and the move-only bound, in the steady state
+// of fixed-seed runs, with the allocations it makes; also whole 300-second runs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "BenchMain.h"
 #include "CountingAllocator.h"
 #include "model/ControllerUnit.h"
 #include "model/ReferenceModel.h"
@@ -27,9 +28,9 @@ constexpr double kSpeed = 1;
 // The window couples N and the radius: N × radius never above 3.5, radius at most 0.035.
 constexpr double kCoupling = 3.5;
 constexpr double kMaxRadius = 0.035;
-// A step can record a point per new contact and per wall; this bounds what a benchmark
-// reserves ahead so that the recorded points do not allocate inside the timed loop.
-constexpr std::size_t kPointsPerStepBound = 16;
+// The headless tool's large case: its radius instead of the coupled one.
+constexpr int32_t kLargeN = 100000;
+constexpr double kLargeRadius = 0.001;
 
 double CoupledRadius(int32_t n) {
   return std::min(kMaxRadius, kCoupling / n);
@@ -41,55 +42,80 @@ std::string Label(const char* what, int32_t n, double radius) {
   return text;
 }
 
-std::unique_ptr<TController> NewRun(int32_t n, double radius, int warmUpSteps) {
+std::unique_ptr<TController> NewRun(int32_t n, double radius, int steps) {
   SeededRandom random(kSeed + static_cast<uint64_t>(n));
   auto run = std::make_unique<TController>(n, radius, kLength, kGroup, kSpeed, random);
-  for (int s = 0; s < warmUpSteps; ++s) run->Advance(kStepMs);
+  for (int s = 0; s < steps; ++s) run->Advance(kStepMs);
   return run;
 }
 
-// One warmed-up run per (N, radius), shared by the three benchmarks of that case so that each
-// starts from the same steady state; the benchmark that uses it goes on advancing it.
+using RunKey = std::pair<int32_t, double>;
+
+std::map<RunKey, std::unique_ptr<TController>>& WarmRuns() {
+  static std::map<RunKey, std::unique_ptr<TController>> runs;
+  return runs;
+}
+
+// One run per (N, radius) in its steady state (at least kWarmUpSteps advanced), shared by the
+// benchmarks of that case so that each starts from the same state; the one that uses it goes
+// on advancing it.
 TController& WarmRun(int32_t n, double radius) {
-  static std::map<std::pair<int32_t, double>, std::unique_ptr<TController>> runs;
-  auto& run = runs[{n, radius}];
+  auto& run = WarmRuns()[{n, radius}];
   if (!run) run = NewRun(n, radius, kWarmUpSteps);
   return *run;
 }
 
-void ReserveTrajectory(Particle& tracer, benchmark::IterationCount steps) {
-  tracer.trajectory.reserve(tracer.trajectory.size() +
-                            static_cast<std::size_t>(steps) * kPointsPerStepBound);
-}
+// Allocations per step, and those among them that were not the tracer's record growing (a
+// pass may allocate nothing else, so this must read 0).
+class StepAllocations {
+ public:
+  explicit StepAllocations(const std::vector<Vector>& record)
+      : record_(record), capacity_(record.capacity()) {}
+  // Called after every step, inside the timed loop: one comparison.
+  void AfterStep() {
+    if (record_.capacity() != capacity_) {
+      capacity_ = record_.capacity();
+      ++recordGrowths_;
+    }
+  }
+  void Report(benchmark::State& state, int32_t n) const {
+    // Read before the counters are written: their map allocates too.
+    const int64_t allocations = scope_.Allocations();
+    const auto steps = static_cast<double>(state.iterations());
+    state.counters["disc_steps/s"] = benchmark::Counter(steps * n, benchmark::Counter::kIsRate);
+    state.counters["allocs/step"] = static_cast<double>(allocations) / steps;
+    state.counters["other_allocs"] = static_cast<double>(allocations - recordGrowths_);
+  }
 
-void SetStepCounters(benchmark::State& state, int32_t n, int64_t allocations) {
-  const auto steps = static_cast<double>(state.iterations());
-  state.counters["disc_steps/s"] = benchmark::Counter(steps * n, benchmark::Counter::kIsRate);
-  state.counters["allocs/step"] = static_cast<double>(allocations) / steps;
-}
+ private:
+  const std::vector<Vector>& record_;
+  std::size_t capacity_;
+  int64_t recordGrowths_ = 0;
+  AllocationScope scope_;
+};
 
 void Advance(benchmark::State& state, int32_t n, double radius) {
   TController& run = WarmRun(n, radius);
-  ReserveTrajectory(run.model.discs.front(), state.max_iterations);
-  const AllocationScope scope;
+  StepAllocations allocations(run.Tracer().trajectory);
   for (auto _ : state) {
     run.Advance(kStepMs);
+    allocations.AfterStep();
     benchmark::ClobberMemory();
   }
-  SetStepCounters(state, n, scope.Allocations());
+  allocations.Report(state, n);
 }
 
 void PlainPass(benchmark::State& state, int32_t n, double radius) {
-  static std::map<std::pair<int32_t, double>, std::unique_ptr<ReferenceModel>> models;
+  static std::map<RunKey, std::unique_ptr<ReferenceModel>> models;
   auto& model = models[{n, radius}];
   if (!model) model = std::make_unique<ReferenceModel>(WarmRun(n, radius).model.discs);
-  ReserveTrajectory(model->discs.front(), state.max_iterations);
-  const AllocationScope scope;
+  StepAllocations allocations(model->discs.front().trajectory);
   for (auto _ : state) {
     model->Advance(kStepMs);
+    allocations.AfterStep();
     benchmark::ClobberMemory();
   }
-  SetStepCounters(state, n, scope.Allocations());
+  allocations.Report(state, n);
   const double pairs = 0.5 * n * (n - 1) * static_cast<double>(state.iterations());
   state.counters["time/pair"] =
       benchmark::Counter(pairs, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -99,7 +125,7 @@ void PlainPass(benchmark::State& state, int32_t n, double radius) {
 void MoveOnly(benchmark::State& state, int32_t n, double radius) {
   std::vector<Particle> discs = WarmRun(n, radius).model.discs;
   const double dt = kStepMs / 1000;
-  const AllocationScope scope;
+  StepAllocations allocations(discs.front().trajectory);
   for (auto _ : state) {
     for (Particle& p : discs) {
       p.pos.x = p.pos.x + dt * p.vel.x;
@@ -107,14 +133,19 @@ void MoveOnly(benchmark::State& state, int32_t n, double radius) {
     }
     benchmark::ClobberMemory();
   }
-  SetStepCounters(state, n, scope.Allocations());
+  allocations.Report(state, n);
 }
 
-// A whole run as the headless tool makes one: set-up and 300 simulated seconds.
+// A whole run as the headless tool makes one: set-up and 300 simulated seconds. The last run
+// made becomes the case's steady-state run when it has none yet.
 void Run300s(benchmark::State& state, int32_t n, double radius) {
   for (auto _ : state) {
     auto run = NewRun(n, radius, kStepsIn300s);
     benchmark::DoNotOptimize(run->Tracer().trajectory.size());
+    state.PauseTiming();
+    auto& warm = WarmRuns()[{n, radius}];
+    if (!warm) warm = std::move(run);
+    state.ResumeTiming();
   }
   const auto steps = static_cast<double>(state.iterations()) * kStepsIn300s;
   state.counters["disc_steps/s"] = benchmark::Counter(steps * n, benchmark::Counter::kIsRate);
@@ -138,43 +169,41 @@ struct StepCase {
   bool plain;  // the plain pass is affordable at this size
 };
 
-void RegisterAll() {
-  const StepCase cases[] = {
-      {2, CoupledRadius(2), true},          {100, CoupledRadius(100), true},
-      {350, CoupledRadius(350), true},      {10000, CoupledRadius(10000), true},
-      {100000, CoupledRadius(100000), false}, {100000, 0.001, false},
-  };
-  for (const StepCase& c : cases) {
-    benchmark::RegisterBenchmark(Label("Advance", c.n, c.radius).c_str(), Advance, c.n, c.radius)
-        ->Unit(benchmark::kMicrosecond);
-    if (c.plain) {
-      benchmark::RegisterBenchmark(Label("PlainPass", c.n, c.radius).c_str(), PlainPass, c.n,
-                                   c.radius)
-          ->Unit(benchmark::kMicrosecond);
-    }
-    benchmark::RegisterBenchmark(Label("MoveOnly", c.n, c.radius).c_str(), MoveOnly, c.n,
+void RegisterSteps(const StepCase& c) {
+  benchmark::RegisterBenchmark(Label("Advance", c.n, c.radius).c_str(), Advance, c.n, c.radius)
+      ->Unit(benchmark::kMicrosecond);
+  if (c.plain) {
+    benchmark::RegisterBenchmark(Label("PlainPass", c.n, c.radius).c_str(), PlainPass, c.n,
                                  c.radius)
         ->Unit(benchmark::kMicrosecond);
   }
+  benchmark::RegisterBenchmark(Label("MoveOnly", c.n, c.radius).c_str(), MoveOnly, c.n, c.radius)
+      ->Unit(benchmark::kMicrosecond);
+}
+
+void RegisterAll() {
+  for (const int32_t n : {2, 100, 350, 10000}) RegisterSteps({n, CoupledRadius(n), true});
+  benchmark::RegisterBenchmark(Label("Run300s", 100, kMaxRadius).c_str(), Run300s, 100, kMaxRadius)
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(Label("Run300s", 350, CoupledRadius(350)).c_str(), Run300s, 350,
                                CoupledRadius(350))
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(Label("PlainRun300s", 350, CoupledRadius(350)).c_str(),
-                               PlainRun300s, 350, CoupledRadius(350))
+  benchmark::RegisterBenchmark(Label("PlainRun300s", 350, CoupledRadius(350)).c_str(), PlainRun300s,
+                               350, CoupledRadius(350))
       ->Unit(benchmark::kMillisecond)
       ->Iterations(1);
-  benchmark::RegisterBenchmark(Label("Run300s", 100000, 0.001).c_str(), Run300s, 100000, 0.001)
+  // The whole large run first: it also serves as the steady state of the large step cases,
+  // which the plain pass (5·10^9 pairs a step) cannot follow.
+  benchmark::RegisterBenchmark(Label("Run300s", kLargeN, kLargeRadius).c_str(), Run300s, kLargeN,
+                               kLargeRadius)
       ->Unit(benchmark::kMillisecond)
       ->Iterations(1);
+  RegisterSteps({kLargeN, kLargeRadius, false});
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   RegisterAll();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunRegisteredBenchmarks(argc, argv);
 }

@@ -1,4 +1,4 @@
-// Contact flags of disc pairs, stored per disc so that their size follows the pairs in contact.
+// Contact flags of disc pairs, stored as the sorted list of the pairs whose flag is true.
 #pragma once
 
 #include <algorithm>
@@ -8,49 +8,54 @@
 #include <vector>
 
 // Behaves as the N x N matrix of booleans of which only the cells with row < column are used,
-// all false at construction. Row i holds the columns j > i whose flag is true, in rising order;
-// a disc rarely touches more than a few others, so a row is a handful of integers at most and
-// 100 000 discs take a few megabytes instead of the matrix's ten gigabytes.
+// all false at construction. Only the true cells are kept, as keys that sort in row-major
+// order; a disc rarely touches more than a few others, so 100 000 discs take a few hundred
+// kilobytes instead of the matrix's ten gigabytes.
 class ContactFlags {
  public:
-  explicit ContactFlags(int32_t n) : rows_(static_cast<std::size_t>(n)) {}
+  explicit ContactFlags(int32_t n) : n_(n) {}
 
-  int32_t Size() const { return static_cast<int32_t>(rows_.size()); }
+  int32_t Size() const { return n_; }
+
+  // Rising keys are pairs in (row, column) order.
+  static uint64_t Key(int32_t i, int32_t j) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(i)) << 32) | static_cast<uint32_t>(j);
+  }
+  static int32_t RowOf(uint64_t key) { return static_cast<int32_t>(key >> 32); }
+  static int32_t ColumnOf(uint64_t key) { return static_cast<int32_t>(key & 0xffffffffu); }
 
   bool Get(int32_t i, int32_t j) const {
-    assert(0 <= i && i < j && j < Size());
-    const std::vector<int32_t>& row = rows_[static_cast<std::size_t>(i)];
-    return std::binary_search(row.begin(), row.end(), j);
+    assert(0 <= i && i < j && j < n_);
+    return std::binary_search(pairs_.begin(), pairs_.end(), Key(i, j));
   }
 
   void Set(int32_t i, int32_t j, bool value) {
-    assert(0 <= i && i < j && j < Size());
-    std::vector<int32_t>& row = rows_[static_cast<std::size_t>(i)];
-    if (row.empty() && !value) return;  // the common case of a pair that is apart
-    auto at = std::lower_bound(row.begin(), row.end(), j);
-    const bool present = at != row.end() && *at == j;
+    assert(0 <= i && i < j && j < n_);
+    if (pairs_.empty() && !value) return;  // the common case of a pair that is apart
+    const uint64_t key = Key(i, j);
+    auto at = std::lower_bound(pairs_.begin(), pairs_.end(), key);
+    const bool present = at != pairs_.end() && *at == key;
     if (value && !present) {
-      row.insert(at, j);
+      pairs_.insert(at, key);
     } else if (!value && present) {
-      row.erase(at);
+      pairs_.erase(at);
     }
   }
 
-  // The columns j > i whose flag is true, in rising order.
-  const std::vector<int32_t>& Row(int32_t i) const { return rows_[static_cast<std::size_t>(i)]; }
+  // The keys of the true cells, rising.
+  const std::vector<uint64_t>& Pairs() const { return pairs_; }
 
-  // Replaces row i by the given rising list of columns (the pairs found in contact at this pass).
-  void AssignRow(int32_t i, const int32_t* begin, const int32_t* end) {
-    std::vector<int32_t>& row = rows_[static_cast<std::size_t>(i)];
-    row.assign(begin, end);
+  // Makes exactly the pairs in `pairs` (rising keys, no repeats) true. The previous list's
+  // storage goes back in `pairs`, with unspecified contents, so that a pass that fills it again
+  // allocates nothing once it has grown to the run's largest count of contacts.
+  void Swap(std::vector<uint64_t>& pairs) {
+    assert(std::is_sorted(pairs.begin(), pairs.end()));
+    pairs_.swap(pairs);
   }
 
-  std::size_t CountSet() const {
-    std::size_t n = 0;
-    for (const auto& row : rows_) n += row.size();
-    return n;
-  }
+  std::size_t CountSet() const { return pairs_.size(); }
 
  private:
-  std::vector<std::vector<int32_t>> rows_;
+  int32_t n_;
+  std::vector<uint64_t> pairs_;
 };

@@ -77,13 +77,42 @@ class TModel {
   static void Exchange(Particle& a, Particle& b, double dx, double dy);
   static void Walls(Particle& p);
   static bool Overlap(const Particle& a, const Particle& b, double& dx, double& dy);
+  // The contact test of a pair, centre b - centre a = (dx, dy), contact distance s: per-axis
+  // rejection first; equality in any test counts as contact.
+  static bool Touching(double dx, double dy, double s) {
+    return !(std::fabs(dx) > s || std::fabs(dy) > s || dx * dx + dy * dy > s * s);
+  }
   // Both passes give the same result bit for bit; the grid only proposes candidate pairs.
   void UpdateAllPairs();
   bool UpdateWithGrid();
+  struct BinResult {
+    double maxRadius;       // the largest radius of any disc
+    bool finite;            // every centre is finite
+    int32_t stride;         // cells per row of the grid
+    std::size_t nearWalls;  // discs listed at the front of nearWall_
+  };
+  BinResult BinDiscs(double maxRadius);
+  std::size_t ProposeNear(int32_t stride, double reach);
 
-  // Scratch of the grid pass, kept between passes so that a pass allocates nothing.
+  // Scratch of the grid pass, kept between passes so that a pass allocates nothing once they
+  // have grown: each disc's cell, the first slot of each cell, the discs sorted by cell, the
+  // slot pairs near on both axes, the overlapping
+  // pairs, and the discs within reach of a wall.
   std::vector<int32_t> cellOf_;
   std::vector<int32_t> cellStart_;
-  std::vector<int32_t> cellDiscs_;
-  std::vector<int32_t> overlaps_;
+  // One disc's copy in the grid's order; written in one piece, since the discs arrive in
+  // an order unrelated to the cells.
+  struct Slot {
+    double x;
+    double y;
+    double radius;
+    int32_t disc;
+    int32_t cell;
+  };
+  std::vector<Slot> slots_;  // one per disc, then a few spare ones that the scan may read
+  std::vector<uint64_t> near_;
+  std::vector<uint64_t> found_;
+  std::vector<uint64_t> sortScratch_;
+  std::vector<int32_t> nearWall_;
+  double gridRadius_ = 0;  // the largest radius that the grid was last built for
 };

@@ -109,9 +109,17 @@ TEST_P(PassEquivalenceTest, MatchesPlainReferenceBitForBit) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, PassEquivalenceTest,
                          ::testing::Values(EquivalenceCase{"N2", 2, 0.035, 1.0, 20000},
+                                           // Too few discs for the grid: the all-pairs pass
+                                           // with many flags set and cleared.
+                                           EquivalenceCase{"N12", 12, 0.15, 1.0, 20000},
                                            EquivalenceCase{"N100", 100, 0.035, 1.0, 20000},
                                            EquivalenceCase{"N350", 350, 0.01, 1.0, 20000},
-                                           EquivalenceCase{"N350Dense", 350, 0.035, 0.05, 5000}),
+                                           EquivalenceCase{"N350Dense", 350, 0.035, 0.05, 5000},
+                                           // The headless tool's large runs: as crowded as
+                                           // 100 000 discs of radius 0.001, many grid cells.
+                                           EquivalenceCase{"N1000Headless", 1000, 0.01, 1.0, 20000},
+                                           // Thousands of pairs in contact at every pass.
+                                           EquivalenceCase{"N400Crowded", 400, 0.1, 1.0, 5000}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -1,0 +1,105 @@
+// The headless tool as a user runs it: one default run, and 100 of them on one worker and on
+// every core, timed from outside with the tool's own peak memory.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BenchMain.h"
+
+extern char** environ;
+
+namespace {
+
+// The tool's defaults: the window's first run, 300 simulated seconds of 15 ms steps.
+constexpr int32_t kDiscs = 100;
+constexpr int64_t kSteps = 20000;
+constexpr const char* kSeed = "20261231";
+
+struct Finished {
+  double seconds;  // wall time from spawn to exit
+  double peakMiB;  // the tool's peak resident memory
+};
+
+// Runs the tool with its standard output thrown away and waits for it; nothing when it could
+// not be started or did not succeed.
+std::optional<Finished> RunTool(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  std::string exe = FREEPATH_BATCH_EXE;
+  argv.push_back(exe.data());
+  std::vector<std::string> copies = args;
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int failed = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) return std::nullopt;
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  const auto end = std::chrono::steady_clock::now();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return Finished{std::chrono::duration<double>(end - start).count(),
+                  static_cast<double>(usage.ru_maxrss) / 1024};
+}
+
+int32_t Cores() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : static_cast<int32_t>(cores);
+}
+
+void Runs(benchmark::State& state, int32_t runs, int32_t jobs) {
+  const std::vector<std::string> args = {
+      "--seed",       kSeed, "--runs", std::to_string(runs), "--jobs", std::to_string(jobs),
+      "--no-progress"};
+  double peak = 0;
+  for (auto _ : state) {
+    const std::optional<Finished> f = RunTool(args);
+    if (!f) {
+      state.SkipWithError("freepath-batch did not run to success");
+      return;
+    }
+    state.SetIterationTime(f->seconds);
+    peak = std::max(peak, f->peakMiB);
+  }
+  const double discSteps = static_cast<double>(state.iterations()) * runs * kSteps * kDiscs;
+  state.counters["disc_steps/s"] = benchmark::Counter(discSteps, benchmark::Counter::kIsRate);
+  state.counters["peak_RSS_MiB"] = peak;
+  state.counters["jobs"] = jobs;
+}
+
+void RegisterAll() {
+  benchmark::RegisterBenchmark("Batch/runs=1/jobs=1/N=100/r=0.035/t=300s", Runs, 1, 1)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  for (const int32_t jobs : {1, Cores()}) {
+    const std::string name =
+        "Batch/runs=100/jobs=" + std::to_string(jobs) + "/N=100/r=0.035/t=300s";
+    benchmark::RegisterBenchmark(name.c_str(), Runs, 100, jobs)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RegisterAll();
+  return RunRegisteredBenchmarks(argc, argv);
+}

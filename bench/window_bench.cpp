@@ -1,0 +1,137 @@
+// One whole tick of the real simulation window, offscreen: the arena, the step, the intervals
+// and both charts, on the record of 300 and of 3000 simulated seconds; and the window's peak
+// memory after 3000 simulated seconds.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "BenchMain.h"
+#include "CountingAllocator.h"
+#include "ui/Fonts.h"
+#include "ui/Unit2.h"
+
+namespace {
+
+constexpr double kStepMs = 15;
+constexpr int64_t StepsOf(int64_t seconds) {
+  return seconds * 1000 / static_cast<int64_t>(kStepMs);
+}
+
+// The radius that the N bar's coupling gives a run of n discs (the size bar starts at its end).
+double CoupledRadius(int32_t n) {
+  return std::min(0.035, 3.5 / n);
+}
+
+// The one window of the program, shown; its run is replaced when N changes.
+struct Window {
+  std::unique_ptr<TSimForm> form;
+  int32_t n = 0;
+  int64_t steps = 0;  // steps the current run has advanced
+};
+
+// Released before the application object, which the window needs to the end.
+Window window;
+
+Window& TheWindow() {
+  if (!window.form) {
+    RegisterAppFonts();
+    window.form = std::make_unique<TSimForm>();
+    window.form->show();
+    window.n = static_cast<int32_t>(window.form->controller->model.discs.size());
+  }
+  return window;
+}
+
+// Brings the window to a run of n discs (radius coupled by the N bar, as a user's move of the
+// bar does) that has advanced `seconds` simulated seconds; the run goes on from where it is
+// when it is already that far on the same n.
+TSimForm& Prepare(int32_t n, int64_t seconds) {
+  Window& w = TheWindow();
+  if (w.n != n) {
+    w.form->scrlbr1->setValue(n);
+    w.n = n;
+    w.steps = 0;
+  }
+  for (; w.steps < StepsOf(seconds); ++w.steps) w.form->controller->Advance(kStepMs);
+  return *w.form;
+}
+
+void Tick(benchmark::State& state, int32_t n, int64_t seconds) {
+  TSimForm& form = Prepare(n, seconds);
+  if (std::fabs(form.controller->radius - CoupledRadius(n)) > 1e-12) {
+    state.SkipWithError("the window's run does not have the radius that its name states");
+    return;
+  }
+  const int64_t advancesBefore = form.advances;
+  const AllocationScope scope;
+  for (auto _ : state) {
+    // The run limit would stop the run and open the end-of-run box; this bench times ticks.
+    form.elapsed = 0;
+    form.tmr1Timer();
+  }
+  const int64_t allocations = scope.Allocations();  // before the counters' map allocates
+  TheWindow().steps += form.advances - advancesBefore;
+  const auto ticks = static_cast<double>(state.iterations());
+  state.counters["budget_share"] = benchmark::Counter(
+      ticks * kStepMs / 1000, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["record_points"] =
+      static_cast<double>(form.controller->Tracer().trajectory.size());
+  state.counters["allocs/tick"] = static_cast<double>(allocations) / ticks;
+}
+
+// Meaningful only when run alone in its process: the peak of everything the process did.
+void PeakMemory(benchmark::State& state, int32_t n, int64_t seconds) {
+  for (auto _ : state) {
+    TSimForm& form = Prepare(n, seconds);
+    form.elapsed = 0;
+    form.tmr1Timer();
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_RSS_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+  state.counters["record_points"] =
+      static_cast<double>(TheWindow().form->controller->Tracer().trajectory.size());
+}
+
+std::string Label(const char* what, int32_t n, int64_t seconds) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%s/N=%d/r=%g/after=%llds", what, n, CoupledRadius(n),
+                static_cast<long long>(seconds));
+  return text;
+}
+
+void RegisterAll() {
+  for (const int32_t n : {100, 350}) {
+    for (const int64_t seconds : {300, 3000}) {
+      benchmark::RegisterBenchmark(Label("WindowTick", n, seconds).c_str(), Tick, n, seconds)
+          ->Unit(benchmark::kMicrosecond);
+    }
+  }
+  // 300 s against 3000 s shows what ten times the record costs.
+  for (const int64_t seconds : {300, 3000}) {
+    benchmark::RegisterBenchmark(Label("PeakRSS/window", 350, seconds).c_str(), PeakMemory, 350,
+                                 seconds)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // No display is needed, nor wanted: the window paints into memory.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  RegisterAll();
+  const int status = RunRegisteredBenchmarks(argc, argv);
+  window.form.reset();
+  return status;
+}

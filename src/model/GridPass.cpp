@@ -1,0 +1,211 @@
+// The collision pass through a uniform grid: the same contacts, exchanges, flags and points as
+// the all-pairs loop, bit for bit, found without testing every pair.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include "model/Model.h"
+
+namespace {
+
+// Least cell side over the largest contact distance: keeps rounding in the cell index from
+// ever putting two discs within reach of each other into cells two apart.
+constexpr double kCellMargin = 1.01;
+// Discs per cell aimed at where the contact distance allows cells that large. With fewer the
+// runs of neighbouring slots are mostly empty, which the scan's loops guess right.
+constexpr double kDiscsPerCell = 0.2;
+// Bounds the grid's memory for tiny discs.
+constexpr int32_t kMaxCellsPerAxis = 2048;
+// The grid covers the box; discs beyond it fall into its edge cells.
+constexpr double kBoxLow = -1;
+constexpr double kBoxSide = 2;
+// Slots past the last disc's, read but never used by the scan's first, unconditional tests.
+constexpr std::size_t kSpareSlots = 2;
+// Below this many pairs a comparison sort is cheaper than the radix passes.
+constexpr std::size_t kRadixMinKeys = 2048;
+constexpr int kRadixBits = 12;
+
+// Sorts pair keys (i << 32 | j, both below n) into rising order. A comparison sort guesses
+// wrong at about every other comparison; for the tens of thousands of pairs in contact in a
+// large run, a radix sort of the keys packed into 2·log2(n) bits has no branch to guess.
+void SortPairKeys(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch, std::size_t n) {
+  if (keys.size() < kRadixMinKeys) {
+    std::sort(keys.begin(), keys.end());
+    return;
+  }
+  int bits = 1;
+  while ((std::size_t{1} << bits) < n) ++bits;
+  const uint64_t low = (uint64_t{1} << bits) - 1;
+  for (uint64_t& k : keys) k = ((k >> 32) << bits) | (k & low);
+  scratch.resize(keys.size());
+  constexpr std::size_t kBuckets = std::size_t{1} << kRadixBits;
+  std::array<uint32_t, kBuckets + 1> count;
+  for (int shift = 0; shift < 2 * bits; shift += kRadixBits) {
+    std::fill(count.begin(), count.end(), 0);
+    for (const uint64_t k : keys) ++count[((k >> shift) & (kBuckets - 1)) + 1];
+    for (std::size_t b = 1; b <= kBuckets; ++b) count[b] += count[b - 1];
+    for (const uint64_t k : keys) scratch[count[(k >> shift) & (kBuckets - 1)]++] = k;
+    keys.swap(scratch);
+  }
+  for (uint64_t& k : keys) k = ((k >> bits) << 32) | (k & low);
+}
+
+}  // namespace
+
+// Positions do not change during a pass, so which pairs overlap does not depend on the order in
+// which they are found. A uniform grid over the box, of cells at least as wide as the largest
+// contact distance, proposes every pair of discs in the same or neighbouring cells once; the
+// pairs that overlap, sorted into (i, j) order, are then compared with the flags of the
+// previous pass: a pair not flagged is a new contact and exchanges, in that order, exactly as
+// the all-pairs loop would exchange it, and the overlapping pairs become the new flags (every
+// other pair is apart, which clears its flag). A wall touches only its own disc, and no pair
+// of a later row touches disc i, so the walls may all follow the pairs.
+bool TModel::UpdateWithGrid() {
+  // Radii do not change during a run, so the grid of the previous pass is tried first.
+  BinResult bins = BinDiscs(gridRadius_);
+  // A NaN centre overlaps everything under the all-pairs tests, which the grid cannot mimic.
+  if (!bins.finite || !(bins.maxRadius > 0) || !std::isfinite(bins.maxRadius)) return false;
+  if (bins.maxRadius != gridRadius_) {
+    gridRadius_ = bins.maxRadius;
+    bins = BinDiscs(gridRadius_);
+  }
+
+  const std::size_t near = ProposeNear(bins.stride, gridRadius_ + gridRadius_);
+  // The box test can only err towards keeping a pair; the exact test settles it, on the
+  // slots' copies of the discs' values and with the lower index as disc a, as Collide has it.
+  found_.clear();
+  for (std::size_t q = 0; q < near; ++q) {
+    const Slot* a = &slots_[static_cast<std::size_t>(near_[q] >> 32)];
+    const Slot* b = &slots_[static_cast<std::size_t>(near_[q] & 0xffffffffu)];
+    if (a->disc > b->disc) std::swap(a, b);
+    if (Touching(b->x - a->x, b->y - a->y, a->radius + b->radius)) {
+      found_.push_back(ContactFlags::Key(a->disc, b->disc));
+    }
+  }
+  SortPairKeys(found_, sortScratch_, discs.size());
+
+  const std::vector<uint64_t>& before = contacts.Pairs();
+  std::size_t b = 0;
+  for (const uint64_t key : found_) {
+    while (b < before.size() && before[b] < key) ++b;
+    if (b < before.size() && before[b] == key) continue;  // resolved on the pass it began
+    Particle& a = discs[static_cast<std::size_t>(ContactFlags::RowOf(key))];
+    Particle& d = discs[static_cast<std::size_t>(ContactFlags::ColumnOf(key))];
+    double dx, dy;
+    Overlap(a, d, dx, dy);
+    if (a.isTracer) a.AddTrajectoryPoint(a.pos);
+    Exchange(a, d, dx, dy);
+  }
+  contacts.Swap(found_);
+
+  for (std::size_t w = 0; w < bins.nearWalls; ++w) {
+    Walls(discs[static_cast<std::size_t>(nearWall_[w])]);
+  }
+  return true;
+}
+
+// Counting sort of the discs into the cells of a grid for discs of radius at most maxRadius,
+// rising index within a cell, in a single read of the discs. The grid has one empty column on
+// the right and one empty row on top, so that every cell has the neighbours that the scan
+// reads. Also lists the discs within reach of a wall, whose wall tests are the only ones that
+// can fire, and finds the largest radius and whether every centre is finite.
+TModel::BinResult TModel::BinDiscs(double maxRadius) {
+  const auto n = discs.size();
+  const double reach = maxRadius + maxRadius;
+  const double side =
+      std::max(reach * kCellMargin, kBoxSide * std::sqrt(kDiscsPerCell / static_cast<double>(n)));
+  const auto perAxis = static_cast<int32_t>(
+      std::clamp(std::floor(kBoxSide / side), 1.0, static_cast<double>(kMaxCellsPerAxis)));
+  const int32_t stride = perAxis + 1;
+  const double inverse = perAxis / kBoxSide;  // the cells are at least `side` wide
+  const double lastCell = perAxis - 1;
+  // Clamping to the edge cells keeps the map monotone and never separates two discs within
+  // reach by more than one cell.
+  const auto axisCell = [&](double v) {
+    const double f = (v - kBoxLow) * inverse;
+    if (!(f > 0)) return 0;
+    if (f >= lastCell) return perAxis - 1;
+    return static_cast<int32_t>(f);
+  };
+
+  // With two entries ahead, the fill below leaves cellStart_[c] at the first slot of cell c
+  // and cellStart_[c + 1] past its last.
+  cellStart_.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(stride) + 2, 0);
+  cellOf_.resize(n);
+  nearWall_.resize(n);
+  BinResult result{0, true, stride, 0};
+  for (std::size_t i = 0; i < n; ++i) {
+    const Particle& p = discs[i];
+    const double r = p.radius;
+    result.maxRadius = std::max(result.maxRadius, r);
+    // Bitwise on named flags: no branch per disc, and nothing for a compiler to short-circuit.
+    const bool finiteX = std::isfinite(p.pos.x);
+    const bool finiteY = std::isfinite(p.pos.y);
+    result.finite = result.finite & finiteX & finiteY;
+    const int32_t c = axisCell(p.pos.y) * stride + axisCell(p.pos.x);
+    cellOf_[i] = c;
+    ++cellStart_[static_cast<std::size_t>(c) + 2];
+    // The four tests of Walls, of which none can fire for most discs.
+    nearWall_[result.nearWalls] = static_cast<int32_t>(i);
+    result.nearWalls +=
+        (p.pos.x + 1 < r) | (p.pos.x - 1 > -r) | (p.pos.y + 1 < r) | (p.pos.y - 1 > -r);
+  }
+  // The running sum stays in a register: summing in place would make every step wait for the
+  // store of the one before.
+  int32_t sum = 0;
+  for (int32_t& entry : cellStart_) {
+    sum += entry;
+    entry = sum;
+  }
+  slots_.resize(n + kSpareSlots);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Particle& p = discs[i];
+    const int32_t c = cellOf_[i];
+    const auto slot = static_cast<std::size_t>(cellStart_[static_cast<std::size_t>(c) + 1]++);
+    slots_[slot] = Slot{p.pos.x, p.pos.y, p.radius, static_cast<int32_t>(i), c};
+  }
+  return result;
+}
+
+// Puts at the front of near_ the slot pairs (k << 32 | l) whose centres lie within `reach` of
+// each other on both axes, each pair once, and returns their count; near_ only ever grows.
+std::size_t TModel::ProposeNear(int32_t stride, double reach) {
+  const int32_t* const start = cellStart_.data();
+  const Slot* const slots = slots_.data();
+  const auto n = static_cast<int32_t>(discs.size());
+  std::size_t found = 0;
+  for (int32_t k = 0; k < n; ++k) {
+    // Each pair of neighbouring cells once: the slots after k up to the end of the cell to the
+    // right, then the three cells of the row above, which are one run of slots too (left of
+    // the first column lies the empty last column of the row below).
+    const int32_t c = slots[k].cell;
+    const int32_t sameBegin = k + 1;
+    const int32_t sameLength = start[c + 2] - sameBegin;
+    const int32_t aboveBegin = start[c + stride - 1];
+    const int32_t total = sameLength + start[c + stride + 2] - aboveBegin;
+    const int32_t jump = aboveBegin - sameLength;
+    const auto slotAt = [&](int32_t t) { return t < sameLength ? sameBegin + t : jump + t; };
+    const double xk = slots[k].x;
+    const double yk = slots[k].y;
+    const auto near = [&](int32_t l) {
+      return (std::fabs(slots[l].x - xk) <= reach) & (std::fabs(slots[l].y - yk) <= reach);
+    };
+    // Most discs have no neighbour this near: a sweep without branches settles that, and only
+    // the others are swept again to write the pairs. The run is seldom longer than two slots,
+    // and a loop that ends after a varying count costs a mispredicted branch at nearly every
+    // disc, so the first two tests are always made and masked (they may read the spare slots).
+    bool any = ((0 < total) & near(slotAt(0))) | ((1 < total) & near(slotAt(1)));
+    for (int32_t t = 2; t < total; ++t) any |= near(slotAt(t));
+    if (!any) continue;
+    if (found + static_cast<std::size_t>(total) > near_.size()) {
+      near_.resize(2 * (found + static_cast<std::size_t>(total)));
+    }
+    const uint64_t high = static_cast<uint64_t>(k) << 32;
+    for (int32_t t = 0; t < total; ++t) {
+      const int32_t l = slotAt(t);
+      if (near(l)) near_[found++] = high | static_cast<uint32_t>(l);
+    }
+  }
+  return found;
+}
