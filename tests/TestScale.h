@@ -8,4 +8,6 @@ constexpr int kSanitizerDivisor = 10;
 constexpr int kSanitizerDivisor = 1;
 #endif
 
-constexpr int ScaledSteps(int steps) { return steps / kSanitizerDivisor; }
+constexpr int ScaledSteps(int steps) {
+  return steps / kSanitizerDivisor;
+}

@@ -38,7 +38,7 @@ std::optional<double> ParseReal(std::string_view text) {
 // the accepted set that `accepted` of the option describes.
 using Handler = bool (*)(std::string_view value, BatchOptions& options);
 
-struct OptionSpec {
+struct OptionRule {
   const char* longName;
   char shortName;  // '\0': none
   bool takesValue;
@@ -79,7 +79,7 @@ bool NonEmptyPath(std::string_view text, std::string& out) {
   return true;
 }
 
-const OptionSpec kOptions[] = {
+const OptionRule kOptions[] = {
     {"discs", 'n', true, "an integer from 1 to 100000",
      [](std::string_view v, BatchOptions& o) {
        return IntInRange(v, kMinDiscs, kMaxDiscs, o.discs);
@@ -166,8 +166,8 @@ std::string Quoted(std::string_view s) {
 }
 
 // The option as the user wrote it, with its long name beside a short form.
-std::string Named(const std::string& shown, const OptionSpec& spec) {
-  if (shown.size() == 2) return Quoted(shown) + " (--" + spec.longName + ")";
+std::string Named(const std::string& shown, const OptionRule& rule) {
+  if (shown.size() == 2) return Quoted(shown) + " (--" + rule.longName + ")";
   return Quoted(shown);
 }
 
@@ -180,15 +180,15 @@ ParseResult Fail(std::string message) {
 
 // The long option that `name` names exactly or as the prefix of a single long name; nullptr
 // with `ambiguous` set when several names start with it.
-const OptionSpec* FindLong(std::string_view name, bool& ambiguous) {
+const OptionRule* FindLong(std::string_view name, bool& ambiguous) {
   ambiguous = false;
-  const OptionSpec* found = nullptr;
+  const OptionRule* found = nullptr;
   int matches = 0;
-  for (const OptionSpec& spec : kOptions) {
-    const std::string_view full(spec.longName);
-    if (full == name) return &spec;
+  for (const OptionRule& rule : kOptions) {
+    const std::string_view full(rule.longName);
+    if (full == name) return &rule;
     if (!name.empty() && full.substr(0, name.size()) == name) {
-      found = &spec;
+      found = &rule;
       ++matches;
     }
   }
@@ -199,9 +199,9 @@ const OptionSpec* FindLong(std::string_view name, bool& ambiguous) {
   return found;
 }
 
-const OptionSpec* FindShort(char c) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.shortName == c) return &spec;
+const OptionRule* FindShort(char c) {
+  for (const OptionRule& rule : kOptions) {
+    if (rule.shortName == c) return &rule;
   }
   return nullptr;
 }
@@ -218,7 +218,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       }
       break;
     }
-    const OptionSpec* spec = nullptr;
+    const OptionRule* rule = nullptr;
     std::string shown;  // the option as the user wrote it
     std::optional<std::string> value;
     if (arg.size() > 2 && arg[0] == '-' && arg[1] == '-') {
@@ -226,23 +226,23 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       const auto eq = body.find('=');
       const std::string_view name = body.substr(0, eq);
       bool ambiguous = false;
-      spec = FindLong(name, ambiguous);
+      rule = FindLong(name, ambiguous);
       shown = "--" + std::string(name);
       if (ambiguous) return Fail("ambiguous option " + Quoted(shown) + ": give more of its name");
-      if (spec == nullptr) {
+      if (rule == nullptr) {
         return Fail("unknown option " + Quoted(shown) + ": see --help for the options accepted");
       }
-      shown = "--" + std::string(spec->longName);
+      shown = "--" + std::string(rule->longName);
       if (eq != std::string_view::npos) value = std::string(body.substr(eq + 1));
     } else if (arg.size() >= 2 && arg[0] == '-' && arg[1] != '-') {
-      spec = FindShort(arg[1]);
+      rule = FindShort(arg[1]);
       shown = arg.substr(0, 2);
-      if (spec == nullptr) {
+      if (rule == nullptr) {
         return Fail("unknown option " + Quoted(shown) + ": see --help for the options accepted");
       }
       if (arg.size() > 2) {
-        if (!spec->takesValue) {
-          return Fail("option " + Named(shown, *spec) + " takes no value, but got " +
+        if (!rule->takesValue) {
+          return Fail("option " + Named(shown, *rule) + " takes no value, but got " +
                       Quoted(arg.substr(2)));
         }
         value = arg.substr(2);
@@ -251,30 +251,30 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       return Fail("unexpected argument " + Quoted(arg) + ": the tool takes options only");
     }
 
-    if (!spec->takesValue) {
+    if (!rule->takesValue) {
       if (value) {
-        return Fail("option " + Named(shown, *spec) + " takes no value, but got " + Quoted(*value));
+        return Fail("option " + Named(shown, *rule) + " takes no value, but got " + Quoted(*value));
       }
-      if (std::strcmp(spec->longName, "help") == 0) {
+      if (std::strcmp(rule->longName, "help") == 0) {
         result.status = ParseStatus::kHelp;
         return result;
       }
-      if (std::strcmp(spec->longName, "version") == 0) {
+      if (std::strcmp(rule->longName, "version") == 0) {
         result.status = ParseStatus::kVersion;
         return result;
       }
-      spec->handler("", result.options);
+      rule->handler("", result.options);
       continue;
     }
     if (!value) {
       if (i + 1 >= args.size()) {
-        return Fail("option " + Named(shown, *spec) + " needs a value: " + spec->accepted);
+        return Fail("option " + Named(shown, *rule) + " needs a value: " + rule->accepted);
       }
       value = args[++i];
     }
-    if (!spec->handler(*value, result.options)) {
-      return Fail("invalid value " + Quoted(*value) + " for option " + Named(shown, *spec) +
-                  ": expected " + spec->accepted);
+    if (!rule->handler(*value, result.options)) {
+      return Fail("invalid value " + Quoted(*value) + " for option " + Named(shown, *rule) +
+                  ": expected " + rule->accepted);
     }
   }
   return result;

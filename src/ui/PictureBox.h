@@ -58,8 +58,8 @@ class FixedForm : public QWidget {
  public:
   enum class Placement { DesktopCentre, Designed };
 
-  FixedForm(const QString& caption, QSize clientSize, const QColor& background,
-            Placement placement, QPoint designedPosition = {});
+  FixedForm(const QString& caption, QSize clientSize, const QColor& background, Placement placement,
+            QPoint designedPosition = {});
   ~FixedForm() override;
 
   // Runs until the window is closed; the windows under it take no input meanwhile. The window has

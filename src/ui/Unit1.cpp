@@ -60,14 +60,14 @@ TForm1::TForm1()
                    kNameFontPixels, Qt::AlignHCenter);
   lbl3 = MakeLabel(this, "lbl3", QString::fromUtf8(kSecondAuthorName), kSecondNameBox,
                    kNameFontPixels, Qt::AlignHCenter);
-  lbl4 = MakeLabel(this, "lbl4",
-                   QStringLiteral("Руководитель\n") + QString::fromUtf8(kSupervisorName),
-                   kSupervisorBox, kHeadingFontPixels, Qt::AlignRight);
+  lbl4 =
+      MakeLabel(this, "lbl4", QStringLiteral("Руководитель\n") + QString::fromUtf8(kSupervisorName),
+                kSupervisorBox, kHeadingFontPixels, Qt::AlignRight);
   // "Запуск!" comes first in the tab order although it stands to the right of "Выход".
   btn2 = MakeButton(this, "btn2", QStringLiteral("Запуск!"), kStartBox, kButtonFontPixels, false,
                     true);
-  btn1 = MakeButton(this, "btn1", QStringLiteral("Выход"), kExitBox, kButtonFontPixels, false,
-                    false);
+  btn1 =
+      MakeButton(this, "btn1", QStringLiteral("Выход"), kExitBox, kButtonFontPixels, false, false);
   Anchor(img2, Anchors::Top | Anchors::Right);
   Anchor(lbl3, Anchors::Top | Anchors::Right);
   Anchor(lbl4, Anchors::Right | Anchors::Bottom);
@@ -80,10 +80,14 @@ TForm1::TForm1()
   connect(btn1, &QPushButton::clicked, this, &TForm1::btn1Click);
 }
 
-void TForm1::Attach(TSimForm* simForm) { simForm_ = simForm; }
+void TForm1::Attach(TSimForm* simForm) {
+  simForm_ = simForm;
+}
 
 void TForm1::btn2Click() {
   if (simForm_ != nullptr) simForm_->ShowModal();
 }
 
-void TForm1::btn1Click() { close(); }
+void TForm1::btn1Click() {
+  close();
+}

@@ -48,8 +48,7 @@ QString MenuHeading(const QString& institution) {
 }
 
 TForm3::TForm3()
-    : FixedForm(QStringLiteral("Программа"), kClientSize, kBackground,
-                Placement::DesktopCentre) {
+    : FixedForm(QStringLiteral("Программа"), kClientSize, kBackground, Placement::DesktopCentre) {
   setObjectName(QStringLiteral("Form3"));
   lbl1 = MakeLabel(this, "lbl1", MenuHeading(QString::fromUtf8(kInstitutionName)), kHeadingBox,
                    kHeadingFontPixels, Qt::AlignHCenter);
@@ -62,10 +61,10 @@ TForm3::TForm3()
                     true);
   btn1 = MakeButton(this, "btn1", QStringLiteral("Теория"), kTheoryBox, kButtonFontPixels, false,
                     true);
-  btn3 = MakeButton(this, "btn3", QStringLiteral("Об авторах"), kAboutBox, kButtonFontPixels,
-                    false, true);
-  btn4 = MakeButton(this, "btn4", QStringLiteral("Выход"), kExitBox, kButtonFontPixels, false,
+  btn3 = MakeButton(this, "btn3", QStringLiteral("Об авторах"), kAboutBox, kButtonFontPixels, false,
                     true);
+  btn4 =
+      MakeButton(this, "btn4", QStringLiteral("Выход"), kExitBox, kButtonFontPixels, false, true);
   for (QPushButton* button : {btn2, btn1, btn3, btn4}) {
     Anchor(button, Anchors::Left | Anchors::Bottom);
   }
@@ -98,7 +97,9 @@ void TForm3::btn3Click() {
   if (form1_ != nullptr) form1_->ShowModal();
 }
 
-void TForm3::btn4Click() { close(); }
+void TForm3::btn4Click() {
+  close();
+}
 
 void TForm3::closeEvent(QCloseEvent* event) {
   FixedForm::closeEvent(event);

@@ -1,10 +1,11 @@
 // Command line of the headless tool: accepted forms, rejected values and their messages.
+#include "batch/Options.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "batch/Options.h"
 #include "batch/Runner.h"
 
 namespace {
@@ -16,7 +17,9 @@ struct BadCase {
   std::vector<std::string> mentions;
 };
 
-void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RejectedArguments : public ::testing::TestWithParam<BadCase> {};
 
@@ -55,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"SecondsAbove", {"--seconds", "1000001"}, {"'1000001'", "0 < T <= 1e6"}},
         BadCase{"SecondsWord", {"--seconds", "ten"}, {"'ten'"}},
         BadCase{"SeedNegative", {"-s", "-1"}, {"--seed", "'-1'", "unsigned 64-bit"}},
-        BadCase{"SeedOverflow", {"--seed", "18446744073709551616"},
+        BadCase{"SeedOverflow",
+                {"--seed", "18446744073709551616"},
                 {"'18446744073709551616'", "18446744073709551615"}},
         BadCase{"SeedHex", {"--seed", "0x10"}, {"'0x10'"}},
         BadCase{"RunsZero", {"--runs", "0"}, {"--runs", "'0'", "1 to 10000"}},
@@ -88,7 +92,9 @@ struct GoodCase {
   bool (*check)(const BatchOptions&);
 };
 
-void PrintTo(const GoodCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GoodCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class AcceptedArguments : public ::testing::TestWithParam<GoodCase> {};
 
@@ -102,52 +108,68 @@ TEST_P(AcceptedArguments, ReachTheirField) {
 INSTANTIATE_TEST_SUITE_P(
     Table, AcceptedArguments,
     ::testing::Values(
-        GoodCase{"Defaults", {},
+        GoodCase{"Defaults",
+                 {},
                  [](const BatchOptions& o) {
-                   return o.discs == 100 && o.radius == 0.035 && o.length == 0.3 &&
-                          o.group == 2 && o.speed == 1 && o.seconds == 300 && !o.seed &&
-                          o.runs == 1 && !o.jobs && o.format == OutputFormat::kJson &&
-                          o.output.empty() && o.chart1.empty() && o.chart2.empty() &&
-                          !o.chartSize && !o.progress;
+                   return o.discs == 100 && o.radius == 0.035 && o.length == 0.3 && o.group == 2 &&
+                          o.speed == 1 && o.seconds == 300 && !o.seed && o.runs == 1 && !o.jobs &&
+                          o.format == OutputFormat::kJson && o.output.empty() && o.chart1.empty() &&
+                          o.chart2.empty() && !o.chartSize && !o.progress;
                  }},
-        GoodCase{"SeparateValue", {"--discs", "1"}, [](const BatchOptions& o) { return o.discs == 1; }},
-        GoodCase{"EqualsValue", {"--discs=100000"},
+        GoodCase{
+            "SeparateValue", {"--discs", "1"}, [](const BatchOptions& o) { return o.discs == 1; }},
+        GoodCase{"EqualsValue",
+                 {"--discs=100000"},
                  [](const BatchOptions& o) { return o.discs == 100000; }},
         GoodCase{"ShortAttached", {"-n7"}, [](const BatchOptions& o) { return o.discs == 7; }},
         GoodCase{"LongPrefix", {"--disc", "9"}, [](const BatchOptions& o) { return o.discs == 9; }},
-        GoodCase{"LastWins", {"-n", "3", "--discs", "4"},
+        GoodCase{"LastWins",
+                 {"-n", "3", "--discs", "4"},
                  [](const BatchOptions& o) { return o.discs == 4; }},
-        GoodCase{"RadiusJustBelowHalf", {"-r", "0.49999"},
+        GoodCase{"RadiusJustBelowHalf",
+                 {"-r", "0.49999"},
                  [](const BatchOptions& o) { return o.radius == 0.49999; }},
-        GoodCase{"LengthAtMaximum", {"-L", "100"},
+        GoodCase{"LengthAtMaximum",
+                 {"-L", "100"},
                  [](const BatchOptions& o) { return o.length == 100; }},
-        GoodCase{"LengthPlusSign", {"-L", "+0.5"},
+        GoodCase{"LengthPlusSign",
+                 {"-L", "+0.5"},
                  [](const BatchOptions& o) { return o.length == 0.5; }},
-        GoodCase{"GroupBounds", {"-k", "100"}, [](const BatchOptions& o) { return o.group == 100; }},
-        GoodCase{"SpeedExponent", {"--speed=1e2"},
-                 [](const BatchOptions& o) { return o.speed == 100; }},
-        GoodCase{"SecondsAtMaximum", {"-t", "1e6"},
+        GoodCase{
+            "GroupBounds", {"-k", "100"}, [](const BatchOptions& o) { return o.group == 100; }},
+        GoodCase{
+            "SpeedExponent", {"--speed=1e2"}, [](const BatchOptions& o) { return o.speed == 100; }},
+        GoodCase{"SecondsAtMaximum",
+                 {"-t", "1e6"},
                  [](const BatchOptions& o) { return o.seconds == 1e6; }},
-        GoodCase{"SeedLargest", {"--seed", "18446744073709551615"},
+        GoodCase{"SeedLargest",
+                 {"--seed", "18446744073709551615"},
                  [](const BatchOptions& o) { return o.seed == 18446744073709551615ull; }},
         GoodCase{"SeedZero", {"-s0"}, [](const BatchOptions& o) { return o.seed == 0u; }},
-        GoodCase{"RunsAndJobs", {"--runs", "10000", "-j", "1024"},
+        GoodCase{"RunsAndJobs",
+                 {"--runs", "10000", "-j", "1024"},
                  [](const BatchOptions& o) { return o.runs == 10000 && o.jobs == 1024; }},
-        GoodCase{"Csv", {"-f", "csv"},
+        GoodCase{"Csv",
+                 {"-f", "csv"},
                  [](const BatchOptions& o) { return o.format == OutputFormat::kCsv; }},
-        GoodCase{"Files", {"-o", "r.json", "--chart1", "a.png", "--chart2=b.png"},
+        GoodCase{"Files",
+                 {"-o", "r.json", "--chart1", "a.png", "--chart2=b.png"},
                  [](const BatchOptions& o) {
                    return o.output == "r.json" && o.chart1 == "a.png" && o.chart2 == "b.png";
                  }},
-        GoodCase{"ChartSizeEdges", {"--chart-size", "16x8192"},
+        GoodCase{"ChartSizeEdges",
+                 {"--chart-size", "16x8192"},
                  [](const BatchOptions& o) {
                    return o.chartSize && o.chartSize->width == 16 && o.chartSize->height == 8192;
                  }},
-        GoodCase{"ProgressOffThenOn", {"--no-progress", "--progress"},
+        GoodCase{"ProgressOffThenOn",
+                 {"--no-progress", "--progress"},
                  [](const BatchOptions& o) { return o.progress == true; }},
-        GoodCase{"NoProgress", {"--no-progress"},
+        GoodCase{"NoProgress",
+                 {"--no-progress"},
                  [](const BatchOptions& o) { return o.progress == false; }},
-        GoodCase{"DoubleDashEnds", {"-n", "5", "--"},
+        GoodCase{"DoubleDashEnds",
+                 {"-n", "5", "--"},
                  [](const BatchOptions& o) { return o.discs == 5; }}),
     [](const ::testing::TestParamInfo<GoodCase>& info) { return std::string(info.param.name); });
 
@@ -160,10 +182,12 @@ TEST(InformationOptions, HelpAndVersionStopParsing) {
 TEST(InformationOptions, HelpNamesEveryOptionWithItsRange) {
   const std::string help = HelpText();
   for (const char* piece :
-       {"--discs", "--radius", "--length", "--group", "--speed", "--seconds", "--seed", "--runs",
-        "--jobs", "--format", "--output", "--chart1", "--chart2", "--chart-size", "--progress",
-        "--no-progress", "--help", "--version", "1 to 100000", "0 < R < 0.5", "0.001 <= L <= 100",
-        "1 to 10000", "1 to 1024", "441x162", "545x162", "Examples:"}) {
+       {"--discs",           "--radius",   "--length",  "--group",      "--speed",
+        "--seconds",         "--seed",     "--runs",    "--jobs",       "--format",
+        "--output",          "--chart1",   "--chart2",  "--chart-size", "--progress",
+        "--no-progress",     "--help",     "--version", "1 to 100000",  "0 < R < 0.5",
+        "0.001 <= L <= 100", "1 to 10000", "1 to 1024", "441x162",      "545x162",
+        "Examples:"}) {
     EXPECT_NE(help.find(piece), std::string::npos) << piece;
   }
 }
@@ -176,7 +200,9 @@ struct StepCase {
 class Steps : public ::testing::TestWithParam<StepCase> {};
 
 // Seconds over 15 ms, to the nearest step; a half goes to the even neighbour.
-TEST_P(Steps, NearestWithHalvesToEven) { EXPECT_EQ(StepCount(GetParam().seconds), GetParam().steps); }
+TEST_P(Steps, NearestWithHalvesToEven) {
+  EXPECT_EQ(StepCount(GetParam().seconds), GetParam().steps);
+}
 
 INSTANTIATE_TEST_SUITE_P(Table, Steps,
                          ::testing::Values(StepCase{300, 20000}, StepCase{1, 67},

@@ -34,7 +34,9 @@ FixedForm* WindowOf(FreepathApp& app, Window w) {
   return nullptr;
 }
 
-QString Lines(const QStringList& lines) { return lines.join(QLatin1Char('\n')); }
+QString Lines(const QStringList& lines) {
+  return lines.join(QLatin1Char('\n'));
+}
 
 const QColor kWhite(255, 255, 255);
 const QColor kCream(255, 251, 240);
@@ -67,8 +69,8 @@ class LayoutTest : public QObject {
     QTest::newRow("about") << Window::Form1 << "О программе" << QSize(955, 631) << kCream
                            << QPoint(900, 20) << true << QPoint();
     QTest::newRow("theory") << Window::TheoryForm << "Теория" << QSize(879, 595)
-                            << QApplication::palette().color(QPalette::Button)
-                            << QPoint(800, 400) << false << QPoint(294, 146);
+                            << QApplication::palette().color(QPalette::Button) << QPoint(800, 400)
+                            << false << QPoint(294, 146);
   }
 
   void window() {
@@ -121,37 +123,39 @@ class LayoutTest : public QObject {
     QTest::addColumn<int>("fontPixels");
     QTest::addColumn<bool>("bold");
     const QString institution = QString::fromUtf8(kInstitutionName);
-    QTest::newRow("menu lbl1")
-        << Window::Form3 << "lbl1" << QRect(175, 0, 621, 200)
-        << Lines({institution, "", "Компьютерная демонстрация по курсу лекций", "",
-                  "Статистическая физика", "", "Соотношение статистических свойств длины",
-                  "траектории и числа столкновений молекул"})
-        << 21 << false;
-    QTest::newRow("menu btn2") << Window::Form3 << "btn2" << QRect(405, 232, 161, 44)
-                               << "Запуск!" << 16 << false;
-    QTest::newRow("menu btn1") << Window::Form3 << "btn1" << QRect(405, 296, 161, 44)
-                               << "Теория" << 16 << false;
+    QTest::newRow("menu lbl1") << Window::Form3 << "lbl1" << QRect(175, 0, 621, 200)
+                               << Lines({institution, "",
+                                         "Компьютерная демонстрация по курсу лекций", "",
+                                         "Статистическая физика", "",
+                                         "Соотношение статистических свойств длины",
+                                         "траектории и числа столкновений молекул"})
+                               << 21 << false;
+    QTest::newRow("menu btn2") << Window::Form3 << "btn2" << QRect(405, 232, 161, 44) << "Запуск!"
+                               << 16 << false;
+    QTest::newRow("menu btn1") << Window::Form3 << "btn1" << QRect(405, 296, 161, 44) << "Теория"
+                               << 16 << false;
     QTest::newRow("menu btn3") << Window::Form3 << "btn3" << QRect(405, 360, 161, 44)
                                << "Об авторах" << 16 << false;
-    QTest::newRow("menu btn4") << Window::Form3 << "btn4" << QRect(408, 424, 161, 44)
-                               << "Выход" << 16 << false;
-    QTest::newRow("about lbl1")
-        << Window::Form1 << "lbl1" << QRect(163, 0, 621, 225)
-        << Lines({institution, "", "Компьютерная демонстрация по курсу лекций", "",
-                  "Статистическая физика", "Соотношение статистических свойств длины",
-                  "траектории и числа столкновений молекул", "", "Авторы"})
-        << 21 << false;
+    QTest::newRow("menu btn4") << Window::Form3 << "btn4" << QRect(408, 424, 161, 44) << "Выход"
+                               << 16 << false;
+    QTest::newRow("about lbl1") << Window::Form1 << "lbl1" << QRect(163, 0, 621, 225)
+                                << Lines({institution, "",
+                                          "Компьютерная демонстрация по курсу лекций", "",
+                                          "Статистическая физика",
+                                          "Соотношение статистических свойств длины",
+                                          "траектории и числа столкновений молекул", "", "Авторы"})
+                                << 21 << false;
     QTest::newRow("about lbl2") << Window::Form1 << "lbl2" << QRect(208, 528, 130, 19)
                                 << QString::fromUtf8(kFirstAuthorName) << 16 << false;
     QTest::newRow("about lbl3") << Window::Form1 << "lbl3" << QRect(599, 528, 145, 19)
                                 << QString::fromUtf8(kSecondAuthorName) << 16 << false;
     QTest::newRow("about lbl4") << Window::Form1 << "lbl4" << QRect(639, 553, 312, 50)
-                                << Lines({"Руководитель", QString::fromUtf8(kSupervisorName)})
-                                << 21 << false;
+                                << Lines({"Руководитель", QString::fromUtf8(kSupervisorName)}) << 21
+                                << false;
     QTest::newRow("about btn1") << Window::Form1 << "btn1" << QRect(9, 577, 161, 44) << "Выход"
                                 << 16 << false;
-    QTest::newRow("about btn2") << Window::Form1 << "btn2" << QRect(176, 577, 161, 44)
-                                << "Запуск!" << 16 << false;
+    QTest::newRow("about btn2") << Window::Form1 << "btn2" << QRect(176, 577, 161, 44) << "Запуск!"
+                                << 16 << false;
     for (int page = 1; page <= 4; ++page) {
       const QString name = QStringLiteral("btn%1").arg(page);
       QTest::newRow(qPrintable("theory " + name))
@@ -179,8 +183,9 @@ class LayoutTest : public QObject {
       QCOMPARE(label->foregroundRole(), QPalette::WindowText);
       // The whole text fits the box, or the window would clip a line or a name.
       const QSize needed = QFontMetrics(label->font()).size(0, text);
-      QVERIFY2(needed.width() <= box.width() && needed.height() <= box.height(),
-               qPrintable(QStringLiteral("needs %1 x %2").arg(needed.width()).arg(needed.height())));
+      QVERIFY2(
+          needed.width() <= box.width() && needed.height() <= box.height(),
+          qPrintable(QStringLiteral("needs %1 x %2").arg(needed.width()).arg(needed.height())));
     } else {
       auto* button = qobject_cast<QPushButton*>(c);
       QVERIFY(button != nullptr);
@@ -226,8 +231,7 @@ class LayoutTest : public QObject {
     QTest::addColumn<QStringList>("defaults");
     QTest::newRow("main menu") << Window::Form3 << QStringList{"btn2", "btn1", "btn3", "btn4"}
                                << QStringList{"btn2", "btn1", "btn3", "btn4"};
-    QTest::newRow("about") << Window::Form1 << QStringList{"btn2", "btn1"}
-                           << QStringList{"btn2"};
+    QTest::newRow("about") << Window::Form1 << QStringList{"btn2", "btn1"} << QStringList{"btn2"};
     QTest::newRow("theory") << Window::TheoryForm << QStringList{"btn1", "btn2", "btn3", "btn4"}
                             << QStringList{};
   }
@@ -306,8 +310,8 @@ class LayoutTest : public QObject {
                                   << F::Stretch << QSize(500, 500);
     QTest::newRow("first author") << Window::Form1 << "img1" << QRect(160, 232, 225, 289)
                                   << F::Natural << QSize(259, 341);
-    QTest::newRow("second author") << Window::Form1 << "img2" << QRect(559, 232, 225, 281)
-                                   << F::Natural << QSize(220, 275);
+    QTest::newRow("second author")
+        << Window::Form1 << "img2" << QRect(559, 232, 225, 281) << F::Natural << QSize(220, 275);
     QTest::newRow("page 1") << Window::TheoryForm << "img1" << QRect(0, 0, 681, 505) << F::Natural
                             << QSize(719, 461);
     QTest::newRow("page 2") << Window::TheoryForm << "img2" << QRect(0, 0, 689, 593) << F::Natural
@@ -373,8 +377,7 @@ class LayoutTest : public QObject {
     colours.setColor(QPalette::Window, parentColour);
     parent.setPalette(colours);
     parent.setAutoFillBackground(true);
-    PictureBox* pictureBox =
-        MakePicture(&parent, "img", QString(), QRect(QPoint(0, 0), box), fit);
+    PictureBox* pictureBox = MakePicture(&parent, "img", QString(), QRect(QPoint(0, 0), box), fit);
     pictureBox->SetPicture(picture);
     const QImage shot = parent.grab().toImage();
 
@@ -397,8 +400,7 @@ class LayoutTest : public QObject {
           continue;
         }
         const bool inside = ix < image.width() && iy < image.height();
-        const QColor expected =
-            inside ? quadrant[iy >= edgeY][ix >= edgeX] : parentColour;
+        const QColor expected = inside ? quadrant[iy >= edgeY][ix >= edgeX] : parentColour;
         QCOMPARE(shot.pixelColor(x, y), expected);
         ++checked;
       }
@@ -419,8 +421,8 @@ class LayoutTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(app->TheoryForm.get()));
     QVERIFY(app->Form3->grab().save(dir + "/freepath-menu.png"));
     QVERIFY(app->Form1->grab().save(dir + "/freepath-about.png"));
-    for (QPushButton* button : {app->TheoryForm->btn1, app->TheoryForm->btn2,
-                                app->TheoryForm->btn3, app->TheoryForm->btn4}) {
+    for (QPushButton* button : {app->TheoryForm->btn1, app->TheoryForm->btn2, app->TheoryForm->btn3,
+                                app->TheoryForm->btn4}) {
       button->click();
       QVERIFY(app->TheoryForm->grab().save(
           dir + QStringLiteral("/freepath-theory-%1.png").arg(app->TheoryForm->VisiblePage())));

@@ -84,8 +84,8 @@ class MenusTest : public QObject {
       if (QApplication::activeModalWidget() == window && window->isVisible()) {
         step();
       } else if (pollsLeft == 0) {
-        failures << QStringLiteral("%1 never became the active modal window")
-                        .arg(window->windowTitle());
+        failures
+            << QStringLiteral("%1 never became the active modal window").arg(window->windowTitle());
         Unwind(window);
       } else {
         When(window, step, pollsLeft - 1);
@@ -107,8 +107,8 @@ class MenusTest : public QObject {
     Check(window->isVisible(), window->windowTitle() + QStringLiteral(" is not visible"));
     QSignalSpy clicks(under, &QPushButton::clicked);
     ClickThroughWindow(under);
-    Check(clicks.isEmpty(), under->window()->windowTitle() +
-                                QStringLiteral(" took a click under the modal window"));
+    Check(clicks.isEmpty(),
+          under->window()->windowTitle() + QStringLiteral(" took a click under the modal window"));
   }
 
   int RunUntilQuit(const std::function<void()>& script) {
@@ -145,10 +145,10 @@ class MenusTest : public QObject {
   }
 
   void everyWindowCarriesTheIcon() {
-    for (QWidget* w : {static_cast<QWidget*>(app->Form3.get()),
-                       static_cast<QWidget*>(app->Form1.get()),
-                       static_cast<QWidget*>(app->SimForm.get()),
-                       static_cast<QWidget*>(app->TheoryForm.get())}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(app->Form3.get()), static_cast<QWidget*>(app->Form1.get()),
+          static_cast<QWidget*>(app->SimForm.get()),
+          static_cast<QWidget*>(app->TheoryForm.get())}) {
       const QList<QSize> sizes = w->windowIcon().availableSizes();
       QVERIFY2(sizes.contains(QSize(32, 32)), qPrintable(w->windowTitle()));
       QVERIFY2(sizes.contains(QSize(256, 256)), qPrintable(w->windowTitle()));
@@ -404,7 +404,6 @@ class MenusTest : public QObject {
     QVERIFY(!picture.isNull());
     QCOMPARE(shot.pixelColor(5, 5).rgb(), picture.pixelColor(5, 5).rgb());
   }
-
 };
 
 QTEST_MAIN(MenusTest)
