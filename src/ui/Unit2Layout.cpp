@@ -40,7 +40,7 @@ struct Rect {
 
 constexpr unsigned kL = Anchors::Left, kT = Anchors::Top, kR = Anchors::Right, kB = Anchors::Bottom;
 
-struct BoxSpec {
+struct BoxEntry {
   PaintBox* TSimForm::*field;
   Rect rect;
   unsigned anchors;
@@ -48,7 +48,7 @@ struct BoxSpec {
   void (TSimForm::*handler)(Canvas&);
 };
 
-const BoxSpec kBoxes[] = {
+const BoxEntry kBoxes[] = {
     {&TSimForm::paintBox, {8, 8, 484, 397}, kL | kT | kR | kB, true, &TSimForm::paintBoxPaint},
     {&TSimForm::graphArea1, {8, 427, 441, 162}, kL | kR | kB, false, &TSimForm::graphArea1Paint},
     {&TSimForm::graphArea2, {456, 427, 545, 162}, kR | kB, false, &TSimForm::graphArea2Paint},
@@ -57,7 +57,7 @@ const BoxSpec kBoxes[] = {
 constexpr Rect kButtonRect{499, 8, 502, 49};
 constexpr unsigned kButtonAnchors = kT | kR;
 
-struct BarSpec {
+struct BarEntry {
   QScrollBar* TSimForm::*field;
   Rect rect;
   int min, max, position;
@@ -65,7 +65,7 @@ struct BarSpec {
 };
 
 // In keyboard focus order, after the button.
-const BarSpec kBars[] = {
+const BarEntry kBars[] = {
     {&TSimForm::scrlbr1, {504, 96, 417, 25}, 2, 350, 2, &TSimForm::scrlbr1Change},
     {&TSimForm::speedScroll, {504, 160, 417, 25}, 0, 100, 2, &TSimForm::speedScrollChange},
     {&TSimForm::sizeScroll, {504, 232, 417, 25}, 0, 1000, 2, &TSimForm::sizeScrollChange},
@@ -80,7 +80,7 @@ enum class LabelStyle {
   ChartTitle  // fixed size, white, right-aligned, word-wrapped
 };
 
-struct LabelSpec {
+struct LabelEntry {
   QLabel* TSimForm::*field;
   const char* text;
   Rect rect;
@@ -89,7 +89,7 @@ struct LabelSpec {
   LabelStyle style;
 };
 
-const LabelSpec kLabels[] = {
+const LabelEntry kLabels[] = {
     {&TSimForm::lbl1, "Количество частиц", {840, 64, 161, 19}, kT | kR, true, LabelStyle::Left},
     {&TSimForm::partCntLabel,
      kValuePlaceholder,
@@ -167,13 +167,13 @@ void TSimForm::BuildControls() {
   setAutoFillBackground(true);
   anchors_ = MakeChild<Anchors>(this);
 
-  for (const BoxSpec& spec : kBoxes) {
+  for (const BoxEntry& entry : kBoxes) {
     PaintBox* box = MakeChild<PaintBox>(this);
-    box->setGeometry(spec.rect.x, spec.rect.y, spec.rect.w, spec.rect.h);
-    box->SetBackground(spec.white ? kWhite : kCream);
-    box->SetHandler([this, handler = spec.handler](Canvas& canvas) { (this->*handler)(canvas); });
-    anchors_->Add(box, spec.anchors);
-    this->*spec.field = box;
+    box->setGeometry(entry.rect.x, entry.rect.y, entry.rect.w, entry.rect.h);
+    box->SetBackground(entry.white ? kWhite : kCream);
+    box->SetHandler([this, handler = entry.handler](Canvas& canvas) { (this->*handler)(canvas); });
+    anchors_->Add(box, entry.anchors);
+    this->*entry.field = box;
   }
 
   btn1 = MakeChild<QPushButton>(this);
@@ -184,11 +184,11 @@ void TSimForm::BuildControls() {
   connect(btn1, &QPushButton::clicked, this, [this] { btn1Click(); });
 
   QWidget* previous = btn1;
-  for (const BarSpec& spec : kBars) {
+  for (const BarEntry& entry : kBars) {
     QScrollBar* bar = MakeChild<ScrollBar>(this);
-    bar->setGeometry(spec.rect.x, spec.rect.y, spec.rect.w, spec.rect.h);
-    bar->setRange(spec.min, spec.max);
-    bar->setValue(spec.position);
+    bar->setGeometry(entry.rect.x, entry.rect.y, entry.rect.w, entry.rect.h);
+    bar->setRange(entry.min, entry.max);
+    bar->setValue(entry.position);
     // Every way of moving a bar steps by 1; Home and End reach Min and Max by themselves.
     bar->setSingleStep(1);
     bar->setPageStep(1);
@@ -196,20 +196,20 @@ void TSimForm::BuildControls() {
     anchors_->Add(bar, kBarAnchors);
     // valueChanged comes at once, inside the call that moved the bar, and only on a change.
     connect(bar, &QScrollBar::valueChanged, this,
-            [this, handler = spec.handler](int) { (this->*handler)(); });
+            [this, handler = entry.handler](int) { (this->*handler)(); });
     setTabOrder(previous, bar);
     previous = bar;
-    this->*spec.field = bar;
+    this->*entry.field = bar;
   }
 
-  for (const LabelSpec& spec : kLabels) {
+  for (const LabelEntry& entry : kLabels) {
     QLabel* label = MakeChild<QLabel>(this);
-    label->setFont(AppFont(kLabelFontHeight, spec.bold));
-    label->setGeometry(spec.rect.x, spec.rect.y, spec.rect.w, spec.rect.h);
-    this->*spec.field = label;
-    anchors_->Add(label, spec.anchors);
-    const QString text = QString::fromUtf8(spec.text);
-    switch (spec.style) {
+    label->setFont(AppFont(kLabelFontHeight, entry.bold));
+    label->setGeometry(entry.rect.x, entry.rect.y, entry.rect.w, entry.rect.h);
+    this->*entry.field = label;
+    anchors_->Add(label, entry.anchors);
+    const QString text = QString::fromUtf8(entry.text);
+    switch (entry.style) {
       case LabelStyle::Left:
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         SetLabelText(label, text);
