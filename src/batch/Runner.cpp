@@ -16,6 +16,10 @@ int64_t StepCount(double seconds) {
 
 namespace {
 
+// Steps a run makes between two additions to the shared count of steps done: some
+// milliseconds of work, far below the progress line's period.
+constexpr int64_t kReportedSteps = 256;
+
 int32_t SaturatedAdd(int32_t a, int32_t b) {
   const int64_t s = static_cast<int64_t>(a) + b;
   return s > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
@@ -52,10 +56,16 @@ std::optional<RunResult> RunOne(const RunParameters& p, uint64_t seed,
                                 const std::atomic<bool>* cancel, std::atomic<int64_t>* stepsDone) {
   SeededRandom random(seed);
   TController controller(p.discs, p.radius, p.length, p.group, p.speed, random);
+  // Every worker adding to one shared counter after each step of a few microseconds keeps its
+  // cache line moving between cores; steps are handed over in batches instead.
+  int64_t unreported = 0;
   for (int64_t step = 0; step < p.steps; ++step) {
     if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return std::nullopt;
     controller.Advance(kStepMs);
-    if (stepsDone != nullptr) stepsDone->fetch_add(1, std::memory_order_relaxed);
+    if (++unreported == kReportedSteps || step + 1 == p.steps) {
+      if (stepsDone != nullptr) stepsDone->fetch_add(unreported, std::memory_order_relaxed);
+      unreported = 0;
+    }
   }
 
   RunResult r;

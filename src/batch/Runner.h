@@ -54,9 +54,9 @@ struct MergedResult {
   std::unique_ptr<LengthTree> groupLengths;
 };
 
-// Runs one simulation with SeededRandom(seed) for p.steps steps of kStepMs, adding 1 to
-// *stepsDone after each step when given, and stops early (returning nothing) once *cancel is
-// set.
+// Runs one simulation with SeededRandom(seed) for p.steps steps of kStepMs, adding the steps
+// done to *stepsDone in batches (all of them by the end) when given, and stops early
+// (returning nothing) once *cancel is set.
 std::optional<RunResult> RunOne(const RunParameters& p, uint64_t seed,
                                 const std::atomic<bool>* cancel = nullptr,
                                 std::atomic<int64_t>* stepsDone = nullptr);

@@ -25,6 +25,11 @@ constexpr std::size_t kSpareSlots = 2;
 // Below this many pairs a comparison sort is cheaper than the radix passes.
 constexpr std::size_t kRadixMinKeys = 2048;
 constexpr int kRadixBits = 12;
+// Discs whose values are asked of memory this many visits before they are read: where the
+// discs no longer fit in the cache, each read in the grid's order misses it, and only reads
+// under way side by side keep the pass from waiting on every one of them in turn.
+constexpr std::size_t kPrefetchAhead = 64;
+constexpr std::size_t kPrefetchMinDiscs = 8192;
 
 // Sorts pair keys (i << 32 | j, both below n) into rising order. A comparison sort guesses
 // wrong at about every other comparison; for the tens of thousands of pairs in contact in a
@@ -123,20 +128,31 @@ TModel::BinResult TModel::BinDiscs(double maxRadius) {
   // Clamping to the edge cells keeps the map monotone and never separates two discs within
   // reach by more than one cell.
   const auto axisCell = [&](double v) {
-    const double f = (v - kBoxLow) * inverse;
-    if (!(f > 0)) return 0;
-    if (f >= lastCell) return perAxis - 1;
-    return static_cast<int32_t>(f);
+    // Branch-free: max(0, f) also takes a NaN to 0.
+    const double f = std::max(0.0, (v - kBoxLow) * inverse);
+    return static_cast<int32_t>(std::min(f, lastCell));
   };
 
   // With two entries ahead, the fill below leaves cellStart_[c] at the first slot of cell c
   // and cellStart_[c + 1] past its last.
   cellStart_.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(stride) + 2, 0);
-  cellOf_.resize(n);
   nearWall_.resize(n);
+  // The discs are visited in the grid's order of the previous pass, which they have barely
+  // left: the counts and the copies then land near the ones before instead of all over tables
+  // of megabytes. Any order gives the same grid, since a cell's slots may come in any order.
+  const bool ordered = slots_.size() == n + kSpareSlots;
+  const bool prefetch = ordered && n >= kPrefetchMinDiscs;
+  staged_.resize(n);
   BinResult result{0, true, stride, 0};
-  for (std::size_t i = 0; i < n; ++i) {
-    const Particle& p = discs[i];
+  for (std::size_t k = 0; k < n; ++k) {
+    if (prefetch && k + kPrefetchAhead < n) {
+      // Position and radius may straddle two cache lines.
+      const Particle& ahead = discs[static_cast<std::size_t>(slots_[k + kPrefetchAhead].disc)];
+      __builtin_prefetch(&ahead.pos);
+      __builtin_prefetch(&ahead.radius);
+    }
+    const auto i = ordered ? slots_[k].disc : static_cast<int32_t>(k);
+    const Particle& p = discs[static_cast<std::size_t>(i)];
     const double r = p.radius;
     result.maxRadius = std::max(result.maxRadius, r);
     // Bitwise on named flags: no branch per disc, and nothing for a compiler to short-circuit.
@@ -144,10 +160,10 @@ TModel::BinResult TModel::BinDiscs(double maxRadius) {
     const bool finiteY = std::isfinite(p.pos.y);
     result.finite = result.finite & finiteX & finiteY;
     const int32_t c = axisCell(p.pos.y) * stride + axisCell(p.pos.x);
-    cellOf_[i] = c;
+    staged_[k] = Slot{p.pos.x, p.pos.y, r, i, c};
     ++cellStart_[static_cast<std::size_t>(c) + 2];
     // The four tests of Walls, of which none can fire for most discs.
-    nearWall_[result.nearWalls] = static_cast<int32_t>(i);
+    nearWall_[result.nearWalls] = i;
     result.nearWalls +=
         (p.pos.x + 1 < r) | (p.pos.x - 1 > -r) | (p.pos.y + 1 < r) | (p.pos.y - 1 > -r);
   }
@@ -159,11 +175,8 @@ TModel::BinResult TModel::BinDiscs(double maxRadius) {
     entry = sum;
   }
   slots_.resize(n + kSpareSlots);
-  for (std::size_t i = 0; i < n; ++i) {
-    const Particle& p = discs[i];
-    const int32_t c = cellOf_[i];
-    const auto slot = static_cast<std::size_t>(cellStart_[static_cast<std::size_t>(c) + 1]++);
-    slots_[slot] = Slot{p.pos.x, p.pos.y, p.radius, static_cast<int32_t>(i), c};
+  for (const Slot& s : staged_) {
+    slots_[static_cast<std::size_t>(cellStart_[static_cast<std::size_t>(s.cell) + 1]++)] = s;
   }
   return result;
 }

@@ -95,13 +95,11 @@ class TModel {
   std::size_t ProposeNear(int32_t stride, double reach);
 
   // Scratch of the grid pass, kept between passes so that a pass allocates nothing once they
-  // have grown: each disc's cell, the first slot of each cell, the discs sorted by cell, the
-  // slot pairs near on both axes, the overlapping
-  // pairs, and the discs within reach of a wall.
-  std::vector<int32_t> cellOf_;
+  // have grown: the first slot of each cell, the discs' copies in the order they were visited
+  // and sorted by cell, the slot pairs near on both axes, the overlapping pairs, and the discs
+  // within reach of a wall.
   std::vector<int32_t> cellStart_;
-  // One disc's copy in the grid's order; written in one piece, since the discs arrive in
-  // an order unrelated to the cells.
+  // One disc's copy with its cell, moved in one piece.
   struct Slot {
     double x;
     double y;
@@ -109,7 +107,10 @@ class TModel {
     int32_t disc;
     int32_t cell;
   };
-  std::vector<Slot> slots_;  // one per disc, then a few spare ones that the scan may read
+  std::vector<Slot> staged_;  // in the previous pass's grid order (index order at first)
+  // One per disc sorted by cell, then a few spare ones that the scan may read; the next pass
+  // visits the discs in this order.
+  std::vector<Slot> slots_;
   std::vector<uint64_t> near_;
   std::vector<uint64_t> found_;
   std::vector<uint64_t> sortScratch_;

@@ -37,6 +37,19 @@ std::vector<std::pair<double, int32_t>> LengthsOf(const LengthTree* tree) {
   return out;
 }
 
+// The steps reach the shared count in batches; by the end every one of them is there, also
+// when the count of steps is not a whole number of batches, and for runs side by side.
+TEST(RunOne, ReportsEveryStepDone) {
+  for (const int64_t steps : {int64_t{1}, int64_t{255}, int64_t{256}, int64_t{600}}) {
+    RunParameters p = kSmall;
+    p.steps = steps;
+    std::atomic<int64_t> done{5};
+    ASSERT_TRUE(RunOne(p, 3, nullptr, &done));
+    ASSERT_TRUE(RunOne(p, 4, nullptr, &done));
+    EXPECT_EQ(done.load(), 5 + 2 * steps) << steps << " steps";
+  }
+}
+
 TEST(RunOne, CollectsWhatTheWindowsRunHoldsAfterItsSteps) {
   const RunParameters p = kSmall;
   const std::optional<RunResult> r = RunOne(p, 77);
