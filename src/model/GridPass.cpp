@@ -30,6 +30,8 @@ constexpr int kRadixBits = 12;
 // under way side by side keep the pass from waiting on every one of them in turn.
 constexpr std::size_t kPrefetchAhead = 64;
 constexpr std::size_t kPrefetchMinDiscs = 8192;
+// New contacts whose discs are asked of memory before their exchange.
+constexpr std::size_t kExchangesAhead = 8;
 
 // Sorts pair keys (i << 32 | j, both below n) into rising order. A comparison sort guesses
 // wrong at about every other comparison; for the tens of thousands of pairs in contact in a
@@ -90,13 +92,24 @@ bool TModel::UpdateWithGrid() {
   }
   SortPairKeys(found_, sortScratch_, discs.size());
 
+  // A pair not flagged before is a new contact. They are listed first, so that the discs of
+  // the exchanges to come can be asked of memory ahead: in a large gas they lie far apart.
   const std::vector<uint64_t>& before = contacts.Pairs();
+  fresh_.clear();
   std::size_t b = 0;
   for (const uint64_t key : found_) {
     while (b < before.size() && before[b] < key) ++b;
     if (b < before.size() && before[b] == key) continue;  // resolved on the pass it began
-    Particle& a = discs[static_cast<std::size_t>(ContactFlags::RowOf(key))];
-    Particle& d = discs[static_cast<std::size_t>(ContactFlags::ColumnOf(key))];
+    fresh_.push_back(key);
+  }
+  for (std::size_t q = 0; q < fresh_.size(); ++q) {
+    if (q + kExchangesAhead < fresh_.size()) {
+      const uint64_t ahead = fresh_[q + kExchangesAhead];
+      __builtin_prefetch(&discs[static_cast<std::size_t>(ContactFlags::RowOf(ahead))]);
+      __builtin_prefetch(&discs[static_cast<std::size_t>(ContactFlags::ColumnOf(ahead))]);
+    }
+    Particle& a = discs[static_cast<std::size_t>(ContactFlags::RowOf(fresh_[q]))];
+    Particle& d = discs[static_cast<std::size_t>(ContactFlags::ColumnOf(fresh_[q]))];
     double dx, dy;
     Overlap(a, d, dx, dy);
     if (a.isTracer) a.AddTrajectoryPoint(a.pos);

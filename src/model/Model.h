@@ -96,8 +96,8 @@ class TModel {
 
   // Scratch of the grid pass, kept between passes so that a pass allocates nothing once they
   // have grown: the first slot of each cell, the discs' copies in the order they were visited
-  // and sorted by cell, the slot pairs near on both axes, the overlapping pairs, and the discs
-  // within reach of a wall.
+  // and sorted by cell, the slot pairs near on both axes, the overlapping pairs, the new
+  // contacts among them, and the discs within reach of a wall.
   std::vector<int32_t> cellStart_;
   // One disc's copy with its cell, moved in one piece.
   struct Slot {
@@ -113,6 +113,7 @@ class TModel {
   std::vector<Slot> slots_;
   std::vector<uint64_t> near_;
   std::vector<uint64_t> found_;
+  std::vector<uint64_t> fresh_;  // the overlapping pairs not flagged before
   std::vector<uint64_t> sortScratch_;
   std::vector<int32_t> nearWall_;
   double gridRadius_ = 0;  // the largest radius that the grid was last built for
