@@ -5,6 +5,10 @@
 #include <cmath>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "model/Model.h"
 
 namespace {
@@ -117,17 +121,14 @@ bool TModel::UpdateWithGrid() {
   }
   contacts.Swap(found_);
 
-  for (std::size_t w = 0; w < bins.nearWalls; ++w) {
-    Walls(discs[static_cast<std::size_t>(nearWall_[w])]);
-  }
+  EdgeWalls(bins.stride);
   return true;
 }
 
 // Counting sort of the discs into the cells of a grid for discs of radius at most maxRadius,
-// rising index within a cell, in a single read of the discs. The grid has one empty column on
+// in a single read of the discs. The grid has one empty column on
 // the right and one empty row on top, so that every cell has the neighbours that the scan
-// reads. Also lists the discs within reach of a wall, whose wall tests are the only ones that
-// can fire, and finds the largest radius and whether every centre is finite.
+// reads. Also finds the largest radius and whether every centre is finite.
 TModel::BinResult TModel::BinDiscs(double maxRadius) {
   const auto n = discs.size();
   const double reach = maxRadius + maxRadius;
@@ -149,14 +150,18 @@ TModel::BinResult TModel::BinDiscs(double maxRadius) {
   // With two entries ahead, the fill below leaves cellStart_[c] at the first slot of cell c
   // and cellStart_[c + 1] past its last.
   cellStart_.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(stride) + 2, 0);
-  nearWall_.resize(n);
   // The discs are visited in the grid's order of the previous pass, which they have barely
   // left: the counts and the copies then land near the ones before instead of all over tables
   // of megabytes. Any order gives the same grid, since a cell's slots may come in any order.
-  const bool ordered = slots_.size() == n + kSpareSlots;
-  const bool prefetch = ordered && n >= kPrefetchMinDiscs;
+  if (slots_.size() != n + kSpareSlots) {
+    slots_.resize(n + kSpareSlots);
+    for (std::size_t k = 0; k < n; ++k) slots_[k].disc = static_cast<int32_t>(k);
+  }
   staged_.resize(n);
-  BinResult result{0, true, stride, 0};
+  BinResult result{0, true, stride};
+  // Stays 0 while every centre is finite: x - x is 0 for a finite x and NaN otherwise.
+  double nonFinite = 0;
+  const bool prefetch = n >= kPrefetchMinDiscs;
   for (std::size_t k = 0; k < n; ++k) {
     if (prefetch && k + kPrefetchAhead < n) {
       // Position and radius may straddle two cache lines.
@@ -164,22 +169,16 @@ TModel::BinResult TModel::BinDiscs(double maxRadius) {
       __builtin_prefetch(&ahead.pos);
       __builtin_prefetch(&ahead.radius);
     }
-    const auto i = ordered ? slots_[k].disc : static_cast<int32_t>(k);
+    const int32_t i = slots_[k].disc;
     const Particle& p = discs[static_cast<std::size_t>(i)];
     const double r = p.radius;
     result.maxRadius = std::max(result.maxRadius, r);
-    // Bitwise on named flags: no branch per disc, and nothing for a compiler to short-circuit.
-    const bool finiteX = std::isfinite(p.pos.x);
-    const bool finiteY = std::isfinite(p.pos.y);
-    result.finite = result.finite & finiteX & finiteY;
+    nonFinite += (p.pos.x - p.pos.x) + (p.pos.y - p.pos.y);
     const int32_t c = axisCell(p.pos.y) * stride + axisCell(p.pos.x);
     staged_[k] = Slot{p.pos.x, p.pos.y, r, i, c};
     ++cellStart_[static_cast<std::size_t>(c) + 2];
-    // The four tests of Walls, of which none can fire for most discs.
-    nearWall_[result.nearWalls] = i;
-    result.nearWalls +=
-        (p.pos.x + 1 < r) | (p.pos.x - 1 > -r) | (p.pos.y + 1 < r) | (p.pos.y - 1 > -r);
   }
+  result.finite = nonFinite == 0;
   // The running sum stays in a register: summing in place would make every step wait for the
   // store of the one before.
   int32_t sum = 0;
@@ -187,11 +186,30 @@ TModel::BinResult TModel::BinDiscs(double maxRadius) {
     sum += entry;
     entry = sum;
   }
-  slots_.resize(n + kSpareSlots);
   for (const Slot& s : staged_) {
     slots_[static_cast<std::size_t>(cellStart_[static_cast<std::size_t>(s.cell) + 1]++)] = s;
   }
   return result;
+}
+
+// The walls of the discs in the grid's edge cells. A disc within reach of a wall lies in a cell
+// at that wall, since a cell is more than twice as wide as any radius, and a disc beyond a wall
+// has been clamped into one; Walls itself makes the exact tests. Every such disc is visited
+// once, corners included: the tracer records a point at each wall that turns it.
+void TModel::EdgeWalls(int32_t stride) {
+  const int32_t perAxis = stride - 1;
+  const int32_t* const start = cellStart_.data();
+  const auto wallsOf = [&](int32_t firstCell, int32_t endCell) {
+    for (int32_t k = start[firstCell]; k < start[endCell]; ++k) {
+      Walls(discs[static_cast<std::size_t>(slots_[static_cast<std::size_t>(k)].disc)]);
+    }
+  };
+  wallsOf(0, perAxis);  // the bottom row
+  if (perAxis > 1) wallsOf((perAxis - 1) * stride, (perAxis - 1) * stride + perAxis);  // top
+  for (int32_t row = 1; row + 1 < perAxis; ++row) {
+    wallsOf(row * stride, row * stride + 1);                      // left
+    wallsOf(row * stride + perAxis - 1, row * stride + perAxis);  // right
+  }
 }
 
 // Puts at the front of near_ the slot pairs (k << 32 | l) whose centres lie within `reach` of
@@ -201,6 +219,10 @@ std::size_t TModel::ProposeNear(int32_t stride, double reach) {
   const Slot* const slots = slots_.data();
   const auto n = static_cast<int32_t>(discs.size());
   std::size_t found = 0;
+#if defined(__SSE2__)
+  const __m128d reaches = _mm_set1_pd(reach);
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+#endif
   for (int32_t k = 0; k < n; ++k) {
     // Each pair of neighbouring cells once: the slots after k up to the end of the cell to the
     // right, then the three cells of the row above, which are one run of slots too (left of
@@ -211,12 +233,26 @@ std::size_t TModel::ProposeNear(int32_t stride, double reach) {
     const int32_t aboveBegin = start[c + stride - 1];
     const int32_t total = sameLength + start[c + stride + 2] - aboveBegin;
     const int32_t jump = aboveBegin - sameLength;
-    const auto slotAt = [&](int32_t t) { return t < sameLength ? sameBegin + t : jump + t; };
+    // A mask, not a choice: compilers turn the choice into a branch, which the varying run
+    // lengths make a guess at every disc.
+    const int32_t toSame = sameBegin - jump;
+    const auto slotAt = [&](int32_t t) {
+      return jump + t + (-static_cast<int32_t>(t < sameLength) & toSame);
+    };
+#if defined(__SSE2__)
+    // Both axes in one go, with the same subtraction, magnitude and comparison per axis.
+    const __m128d centre = _mm_loadu_pd(&slots[k].x);
+    const auto near = [&](int32_t l) {
+      const __m128d gap = _mm_and_pd(_mm_sub_pd(_mm_loadu_pd(&slots[l].x), centre), magnitude);
+      return _mm_movemask_pd(_mm_cmple_pd(gap, reaches)) == 3;
+    };
+#else
     const double xk = slots[k].x;
     const double yk = slots[k].y;
     const auto near = [&](int32_t l) {
       return (std::fabs(slots[l].x - xk) <= reach) & (std::fabs(slots[l].y - yk) <= reach);
     };
+#endif
     // Most discs have no neighbour this near: a sweep without branches settles that, and only
     // the others are swept again to write the pairs. The run is seldom longer than two slots,
     // and a loop that ends after a varying count costs a mispredicted branch at nearly every

@@ -86,18 +86,18 @@ class TModel {
   void UpdateAllPairs();
   bool UpdateWithGrid();
   struct BinResult {
-    double maxRadius;       // the largest radius of any disc
-    bool finite;            // every centre is finite
-    int32_t stride;         // cells per row of the grid
-    std::size_t nearWalls;  // discs listed at the front of nearWall_
+    double maxRadius;  // the largest radius of any disc
+    bool finite;       // every centre is finite
+    int32_t stride;    // cells per row of the grid
   };
   BinResult BinDiscs(double maxRadius);
   std::size_t ProposeNear(int32_t stride, double reach);
+  void EdgeWalls(int32_t stride);
 
   // Scratch of the grid pass, kept between passes so that a pass allocates nothing once they
   // have grown: the first slot of each cell, the discs' copies in the order they were visited
-  // and sorted by cell, the slot pairs near on both axes, the overlapping pairs, the new
-  // contacts among them, and the discs within reach of a wall.
+  // and sorted by cell, the slot pairs near on both axes, the overlapping pairs and the new
+  // contacts among them.
   std::vector<int32_t> cellStart_;
   // One disc's copy with its cell, moved in one piece.
   struct Slot {
@@ -115,6 +115,5 @@ class TModel {
   std::vector<uint64_t> found_;
   std::vector<uint64_t> fresh_;  // the overlapping pairs not flagged before
   std::vector<uint64_t> sortScratch_;
-  std::vector<int32_t> nearWall_;
   double gridRadius_ = 0;  // the largest radius that the grid was last built for
 };
