@@ -62,6 +62,34 @@ void SortPairKeys(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch, s
   for (uint64_t& k : keys) k = ((k >> bits) << 32) | (k & low);
 }
 
+// Replaces every entry by the sum of the entries up to it, four at a time where SSE2 is there:
+// with some five cells per disc this loop would otherwise cost more instructions than the
+// binning itself. The running sum stays in a register, so no step waits for a store.
+void RunningSum(std::vector<int32_t>& entries) {
+  // Locals: a vector store may alias anything, which would reload the vector's bounds.
+  int32_t* const first = entries.data();
+  const std::size_t size = entries.size();
+  std::size_t k = 0;
+  int32_t sum = 0;
+#if defined(__SSE2__)
+  __m128i carry = _mm_setzero_si128();
+  for (; k + 4 <= size; k += 4) {
+    auto* const at = reinterpret_cast<__m128i*>(first + k);
+    __m128i v = _mm_loadu_si128(at);
+    v = _mm_add_epi32(v, _mm_slli_si128(v, 4));
+    v = _mm_add_epi32(v, _mm_slli_si128(v, 8));
+    v = _mm_add_epi32(v, carry);
+    _mm_storeu_si128(at, v);
+    carry = _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 3));
+  }
+  sum = _mm_cvtsi128_si32(carry);
+#endif
+  for (; k < size; ++k) {
+    sum += first[k];
+    first[k] = sum;
+  }
+}
+
 }  // namespace
 
 // Positions do not change during a pass, so which pairs overlap does not depend on the order in
@@ -179,13 +207,7 @@ TModel::BinResult TModel::BinDiscs(double maxRadius) {
     ++cellStart_[static_cast<std::size_t>(c) + 2];
   }
   result.finite = nonFinite == 0;
-  // The running sum stays in a register: summing in place would make every step wait for the
-  // store of the one before.
-  int32_t sum = 0;
-  for (int32_t& entry : cellStart_) {
-    sum += entry;
-    entry = sum;
-  }
+  RunningSum(cellStart_);
   for (const Slot& s : staged_) {
     slots_[static_cast<std::size_t>(cellStart_[static_cast<std::size_t>(s.cell) + 1]++)] = s;
   }
