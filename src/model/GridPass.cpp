@@ -113,15 +113,18 @@ bool TModel::UpdateWithGrid() {
   const std::size_t near = ProposeNear(bins.stride, gridRadius_ + gridRadius_);
   // The box test can only err towards keeping a pair; the exact test settles it, on the
   // slots' copies of the discs' values and with the lower index as disc a, as Collide has it.
-  found_.clear();
+  // Which of the two has the lower index does not matter to the test (the differences only
+  // change sign, the sum of the radii not at all), only to the key. Every pair is written and
+  // kept by advancing the count by the test's outcome, which no branch has to guess.
+  if (found_.size() < near) found_.resize(near);
+  std::size_t overlapping = 0;
   for (std::size_t q = 0; q < near; ++q) {
-    const Slot* a = &slots_[static_cast<std::size_t>(near_[q] >> 32)];
-    const Slot* b = &slots_[static_cast<std::size_t>(near_[q] & 0xffffffffu)];
-    if (a->disc > b->disc) std::swap(a, b);
-    if (Touching(b->x - a->x, b->y - a->y, a->radius + b->radius)) {
-      found_.push_back(ContactFlags::Key(a->disc, b->disc));
-    }
+    const Slot& a = slots_[static_cast<std::size_t>(near_[q] >> 32)];
+    const Slot& b = slots_[static_cast<std::size_t>(near_[q] & 0xffffffffu)];
+    found_[overlapping] = ContactFlags::Key(std::min(a.disc, b.disc), std::max(a.disc, b.disc));
+    overlapping += static_cast<std::size_t>(Touching(b.x - a.x, b.y - a.y, a.radius + b.radius));
   }
+  found_.resize(overlapping);
   SortPairKeys(found_, sortScratch_, discs.size());
 
   // A pair not flagged before is a new contact. They are listed first, so that the discs of
@@ -275,20 +278,25 @@ std::size_t TModel::ProposeNear(int32_t stride, double reach) {
       return (std::fabs(slots[l].x - xk) <= reach) & (std::fabs(slots[l].y - yk) <= reach);
     };
 #endif
-    // Most discs have no neighbour this near: a sweep without branches settles that, and only
-    // the others are swept again to write the pairs. The run is seldom longer than two slots,
-    // and a loop that ends after a varying count costs a mispredicted branch at nearly every
-    // disc, so the first two tests are always made and masked (they may read the spare slots).
-    bool any = ((0 < total) & near(slotAt(0))) | ((1 < total) & near(slotAt(1)));
-    for (int32_t t = 2; t < total; ++t) any |= near(slotAt(t));
-    if (!any) continue;
-    if (found + static_cast<std::size_t>(total) > near_.size()) {
-      near_.resize(2 * (found + static_cast<std::size_t>(total)));
+    // Every test writes its pair and keeps it by advancing the count by its outcome: no branch
+    // to guess per test. The run is seldom longer than two slots, and a loop that ends after a
+    // varying count costs a mispredicted branch at nearly every disc, so the first two tests
+    // are always made and masked (they may read the spare slots).
+    if (found + static_cast<std::size_t>(total) + 2 > near_.size()) {
+      near_.resize(2 * (found + static_cast<std::size_t>(total) + 2));
     }
+    uint64_t* const out = near_.data();
     const uint64_t high = static_cast<uint64_t>(k) << 32;
-    for (int32_t t = 0; t < total; ++t) {
+    const int32_t first = slotAt(0);
+    out[found] = high | static_cast<uint32_t>(first);
+    found += static_cast<std::size_t>((0 < total) & near(first));
+    const int32_t second = slotAt(1);
+    out[found] = high | static_cast<uint32_t>(second);
+    found += static_cast<std::size_t>((1 < total) & near(second));
+    for (int32_t t = 2; t < total; ++t) {
       const int32_t l = slotAt(t);
-      if (near(l)) near_[found++] = high | static_cast<uint32_t>(l);
+      out[found] = high | static_cast<uint32_t>(l);
+      found += static_cast<std::size_t>(near(l));
     }
   }
   return found;
