@@ -171,12 +171,35 @@ TModel::BinResult TModel::BinDiscs(double maxRadius) {
   const double inverse = perAxis / kBoxSide;  // the cells are at least `side` wide
   const double lastCell = perAxis - 1;
   // Clamping to the edge cells keeps the map monotone and never separates two discs within
-  // reach by more than one cell.
+  // reach by more than one cell; max(0, f) also takes a NaN to 0. Also sums x - x over the
+  // centres, which stays 0 while every centre is finite and turns NaN otherwise.
+#if defined(__SSE2__)
+  // Both axes of a centre at once, with the same operations as one axis at a time.
+  const __m128d low = _mm_set1_pd(kBoxLow);
+  const __m128d scale = _mm_set1_pd(inverse);
+  const __m128d zero = _mm_setzero_pd();
+  const __m128d last = _mm_set1_pd(lastCell);
+  __m128d probe = zero;
+  const auto cellOf = [&](const Vector& centre) {
+    const __m128d v = _mm_loadu_pd(&centre.x);
+    probe = _mm_add_pd(probe, _mm_sub_pd(v, v));
+    const __m128d f = _mm_min_pd(_mm_max_pd(_mm_mul_pd(_mm_sub_pd(v, low), scale), zero), last);
+    const __m128i xy = _mm_cvttpd_epi32(f);
+    return _mm_cvtsi128_si32(_mm_shuffle_epi32(xy, 1)) * stride + _mm_cvtsi128_si32(xy);
+  };
+  const auto allFinite = [&] { return _mm_movemask_pd(_mm_cmpeq_pd(probe, zero)) == 3; };
+#else
+  double probe = 0;
   const auto axisCell = [&](double v) {
-    // Branch-free: max(0, f) also takes a NaN to 0.
     const double f = std::max(0.0, (v - kBoxLow) * inverse);
     return static_cast<int32_t>(std::min(f, lastCell));
   };
+  const auto cellOf = [&](const Vector& centre) {
+    probe += (centre.x - centre.x) + (centre.y - centre.y);
+    return axisCell(centre.y) * stride + axisCell(centre.x);
+  };
+  const auto allFinite = [&] { return probe == 0; };
+#endif
 
   // With two entries ahead, the fill below leaves cellStart_[c] at the first slot of cell c
   // and cellStart_[c + 1] past its last.
@@ -190,30 +213,31 @@ TModel::BinResult TModel::BinDiscs(double maxRadius) {
   }
   staged_.resize(n);
   BinResult result{0, true, stride};
-  // Stays 0 while every centre is finite: x - x is 0 for a finite x and NaN otherwise.
-  double nonFinite = 0;
+  // Locals: the compiler cannot tell that the copies written do not move the vectors.
+  const Particle* const disc = discs.data();
+  Slot* const staged = staged_.data();
+  Slot* const slots = slots_.data();  // the previous pass's order, then this one's
+  int32_t* const count = cellStart_.data() + 2;
   const bool prefetch = n >= kPrefetchMinDiscs;
   for (std::size_t k = 0; k < n; ++k) {
     if (prefetch && k + kPrefetchAhead < n) {
       // Position and radius may straddle two cache lines.
-      const Particle& ahead = discs[static_cast<std::size_t>(slots_[k + kPrefetchAhead].disc)];
+      const Particle& ahead = disc[static_cast<std::size_t>(slots[k + kPrefetchAhead].disc)];
       __builtin_prefetch(&ahead.pos);
       __builtin_prefetch(&ahead.radius);
     }
-    const int32_t i = slots_[k].disc;
-    const Particle& p = discs[static_cast<std::size_t>(i)];
+    const int32_t i = slots[k].disc;
+    const Particle& p = disc[static_cast<std::size_t>(i)];
     const double r = p.radius;
     result.maxRadius = std::max(result.maxRadius, r);
-    nonFinite += (p.pos.x - p.pos.x) + (p.pos.y - p.pos.y);
-    const int32_t c = axisCell(p.pos.y) * stride + axisCell(p.pos.x);
-    staged_[k] = Slot{p.pos.x, p.pos.y, r, i, c};
-    ++cellStart_[static_cast<std::size_t>(c) + 2];
+    const int32_t c = cellOf(p.pos);
+    staged[k] = Slot{p.pos.x, p.pos.y, r, i, c};
+    ++count[c];
   }
-  result.finite = nonFinite == 0;
+  result.finite = allFinite();
   RunningSum(cellStart_);
-  for (const Slot& s : staged_) {
-    slots_[static_cast<std::size_t>(cellStart_[static_cast<std::size_t>(s.cell) + 1]++)] = s;
-  }
+  int32_t* const next = cellStart_.data() + 1;
+  for (std::size_t k = 0; k < n; ++k) slots[next[staged[k].cell]++] = staged[k];
   return result;
 }
 
@@ -244,6 +268,13 @@ std::size_t TModel::ProposeNear(int32_t stride, double reach) {
   const Slot* const slots = slots_.data();
   const auto n = static_cast<int32_t>(discs.size());
   std::size_t found = 0;
+  std::size_t room = near_.size();
+  uint64_t* out = near_.data();
+  const auto grow = [&] {
+    near_.resize(2 * found + 64);
+    room = near_.size();
+    out = near_.data();
+  };
 #if defined(__SSE2__)
   const __m128d reaches = _mm_set1_pd(reach);
   const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
@@ -253,17 +284,9 @@ std::size_t TModel::ProposeNear(int32_t stride, double reach) {
     // right, then the three cells of the row above, which are one run of slots too (left of
     // the first column lies the empty last column of the row below).
     const int32_t c = slots[k].cell;
-    const int32_t sameBegin = k + 1;
-    const int32_t sameLength = start[c + 2] - sameBegin;
+    const int32_t sameEnd = start[c + 2];
     const int32_t aboveBegin = start[c + stride - 1];
-    const int32_t total = sameLength + start[c + stride + 2] - aboveBegin;
-    const int32_t jump = aboveBegin - sameLength;
-    // A mask, not a choice: compilers turn the choice into a branch, which the varying run
-    // lengths make a guess at every disc.
-    const int32_t toSame = sameBegin - jump;
-    const auto slotAt = [&](int32_t t) {
-      return jump + t + (-static_cast<int32_t>(t < sameLength) & toSame);
-    };
+    const int32_t aboveEnd = start[c + stride + 2];
 #if defined(__SSE2__)
     // Both axes in one go, with the same subtraction, magnitude and comparison per axis.
     const __m128d centre = _mm_loadu_pd(&slots[k].x);
@@ -278,25 +301,28 @@ std::size_t TModel::ProposeNear(int32_t stride, double reach) {
       return (std::fabs(slots[l].x - xk) <= reach) & (std::fabs(slots[l].y - yk) <= reach);
     };
 #endif
+    // Room for the three tests always made; the loops below make their own.
+    if (found + 3 > room) grow();
     // Every test writes its pair and keeps it by advancing the count by its outcome: no branch
-    // to guess per test. The run is seldom longer than two slots, and a loop that ends after a
-    // varying count costs a mispredicted branch at nearly every disc, so the first two tests
-    // are always made and masked (they may read the spare slots).
-    if (found + static_cast<std::size_t>(total) + 2 > near_.size()) {
-      near_.resize(2 * (found + static_cast<std::size_t>(total) + 2));
-    }
-    uint64_t* const out = near_.data();
+    // to guess per test. Runs are seldom longer than one slot in the cells to the right and
+    // two in the row above, and a loop that ends after a varying count costs a mispredicted
+    // branch at nearly every disc, so the first tests of each run are always made and masked
+    // (they may read the spare slots).
     const uint64_t high = static_cast<uint64_t>(k) << 32;
-    const int32_t first = slotAt(0);
-    out[found] = high | static_cast<uint32_t>(first);
-    found += static_cast<std::size_t>((0 < total) & near(first));
-    const int32_t second = slotAt(1);
-    out[found] = high | static_cast<uint32_t>(second);
-    found += static_cast<std::size_t>((1 < total) & near(second));
-    for (int32_t t = 2; t < total; ++t) {
-      const int32_t l = slotAt(t);
+    const auto test = [&](int32_t l, bool inRun) {
       out[found] = high | static_cast<uint32_t>(l);
-      found += static_cast<std::size_t>(near(l));
+      found += static_cast<std::size_t>(inRun & near(l));
+    };
+    test(k + 1, k + 1 < sameEnd);
+    for (int32_t l = k + 2; l < sameEnd; ++l) {
+      if (found + 3 > room) grow();
+      test(l, true);
+    }
+    test(aboveBegin, aboveBegin < aboveEnd);
+    test(aboveBegin + 1, aboveBegin + 1 < aboveEnd);
+    for (int32_t l = aboveBegin + 2; l < aboveEnd; ++l) {
+      if (found + 1 > room) grow();
+      test(l, true);
     }
   }
   return found;
