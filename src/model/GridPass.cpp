@@ -253,12 +253,18 @@ void TModel::EdgeWalls(int32_t stride) {
       Walls(discs[static_cast<std::size_t>(slots_[static_cast<std::size_t>(k)].disc)]);
     }
   };
-  wallsOf(0, perAxis);  // the bottom row
-  if (perAxis > 1) wallsOf((perAxis - 1) * stride, (perAxis - 1) * stride + perAxis);  // top
-  for (int32_t row = 1; row + 1 < perAxis; ++row) {
-    wallsOf(row * stride, row * stride + 1);                      // left
-    wallsOf(row * stride + perAxis - 1, row * stride + perAxis);  // right
+  const int32_t top = (perAxis - 1) * stride;  // the first cell of the top row
+  if (perAxis <= 2) {
+    wallsOf(0, top + perAxis);  // every cell is at a wall
+    return;
   }
+  // The right end of a row, the empty cell after it and the left end of the next row are one
+  // run of slots.
+  wallsOf(0, stride + 1);  // the bottom row and the left end of the second
+  for (int32_t row = 1; row + 2 < perAxis; ++row) {
+    wallsOf(row * stride + perAxis - 1, (row + 1) * stride + 1);
+  }
+  wallsOf(top - stride + perAxis - 1, top + perAxis);  // and the top row
 }
 
 // Puts at the front of near_ the slot pairs (k << 32 | l) whose centres lie within `reach` of

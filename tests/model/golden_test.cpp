@@ -74,6 +74,11 @@ struct EquivalenceCase {
   int steps;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const EquivalenceCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class PassEquivalenceTest : public ::testing::TestWithParam<EquivalenceCase> {};
 
 TEST_P(PassEquivalenceTest, MatchesPlainReferenceBitForBit) {
@@ -119,7 +124,12 @@ INSTANTIATE_TEST_SUITE_P(Runs, PassEquivalenceTest,
                                            // 100 000 discs of radius 0.001, many grid cells.
                                            EquivalenceCase{"N1000Headless", 1000, 0.01, 1.0, 20000},
                                            // Thousands of pairs in contact at every pass.
-                                           EquivalenceCase{"N400Crowded", 400, 0.1, 1.0, 5000}),
+                                           EquivalenceCase{"N400Crowded", 400, 0.1, 1.0, 5000},
+                                           // Grids of one, two and three cells a side: every
+                                           // cell, or all but the middle one, at a wall.
+                                           EquivalenceCase{"N20OneCell", 20, 0.5, 1.0, 5000},
+                                           EquivalenceCase{"N20TwoCells", 20, 0.4, 1.0, 5000},
+                                           EquivalenceCase{"N20ThreeCells", 20, 0.3, 1.0, 5000}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
