@@ -139,9 +139,14 @@ bool TModel::UpdateWithGrid() {
   }
   for (std::size_t q = 0; q < fresh_.size(); ++q) {
     if (q + kExchangesAhead < fresh_.size()) {
+      // A disc's position and velocity may straddle two cache lines.
       const uint64_t ahead = fresh_[q + kExchangesAhead];
-      __builtin_prefetch(&discs[static_cast<std::size_t>(ContactFlags::RowOf(ahead))]);
-      __builtin_prefetch(&discs[static_cast<std::size_t>(ContactFlags::ColumnOf(ahead))]);
+      const Particle& a = discs[static_cast<std::size_t>(ContactFlags::RowOf(ahead))];
+      const Particle& d = discs[static_cast<std::size_t>(ContactFlags::ColumnOf(ahead))];
+      __builtin_prefetch(&a.pos);
+      __builtin_prefetch(&a.vel.y);
+      __builtin_prefetch(&d.pos);
+      __builtin_prefetch(&d.vel.y);
     }
     Particle& a = discs[static_cast<std::size_t>(ContactFlags::RowOf(fresh_[q]))];
     Particle& d = discs[static_cast<std::size_t>(ContactFlags::ColumnOf(fresh_[q]))];
