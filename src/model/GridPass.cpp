@@ -116,6 +116,9 @@ bool TModel::UpdateWithGrid() {
   // Which of the two has the lower index does not matter to the test (the differences only
   // change sign, the sum of the radii not at all), only to the key. Every pair is written and
   // kept by advancing the count by the test's outcome, which no branch has to guess.
+  // Doubling: found_ changes places with the flags' storage at every pass, and both must stop
+  // growing once they hold the most pairs in contact of the run.
+  if (found_.capacity() < near) found_.reserve(2 * near);
   if (found_.size() < near) found_.resize(near);
   std::size_t overlapping = 0;
   for (std::size_t q = 0; q < near; ++q) {
