@@ -87,14 +87,24 @@ void RegisterAll() {
   benchmark::RegisterBenchmark("Batch/runs=1/jobs=1/N=100/r=0.035/t=300s", Runs, 1, 1)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
+  // Three times each: a single spawn of a few seconds varies by a tenth on a shared machine.
   for (const int32_t jobs : {1, Cores()}) {
     const std::string name =
         "Batch/runs=100/jobs=" + std::to_string(jobs) + "/N=100/r=0.035/t=300s";
     benchmark::RegisterBenchmark(name.c_str(), Runs, 100, jobs)
         ->UseManualTime()
-        ->Iterations(1)
+        ->Iterations(3)
         ->Unit(benchmark::kMillisecond);
   }
+  // One run on every core at once against one run alone: what the machine itself gives up
+  // when all its cores are busy (shared caches, memory, turbo, host neighbours), the ceiling of
+  // any scaling with cores here.
+  const std::string perCore = "Batch/runs=" + std::to_string(Cores()) +
+                              "/jobs=" + std::to_string(Cores()) + "/N=100/r=0.035/t=300s";
+  benchmark::RegisterBenchmark(perCore.c_str(), Runs, Cores(), Cores())
+      ->UseManualTime()
+      ->Iterations(5)
+      ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
