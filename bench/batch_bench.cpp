@@ -58,6 +58,8 @@ std::optional<Finished> RunTool(const std::vector<std::string>& args) {
                   static_cast<double>(usage.ru_maxrss) / 1024};
 }
 
+constexpr int32_t kRunsPerCore = 4;
+
 int32_t Cores() {
   const unsigned cores = std::thread::hardware_concurrency();
   return cores == 0 ? 1 : static_cast<int32_t>(cores);
@@ -96,15 +98,19 @@ void RegisterAll() {
         ->Iterations(3)
         ->Unit(benchmark::kMillisecond);
   }
-  // One run on every core at once against one run alone: what the machine itself gives up
-  // when all its cores are busy (shared caches, memory, turbo, host neighbours), the ceiling of
-  // any scaling with cores here.
-  const std::string perCore = "Batch/runs=" + std::to_string(Cores()) +
-                              "/jobs=" + std::to_string(Cores()) + "/N=100/r=0.035/t=300s";
-  benchmark::RegisterBenchmark(perCore.c_str(), Runs, Cores(), Cores())
-      ->UseManualTime()
-      ->Iterations(5)
-      ->Unit(benchmark::kMillisecond);
+  // Four runs on every core at once against four runs on one core alone: what the machine
+  // itself gives up when all its cores are busy (shared caches, memory, turbo, neighbours on
+  // the host), the ceiling of any scaling with cores here. Four runs each, so that the tool's
+  // start and end weigh little.
+  for (const int32_t jobs : {1, Cores()}) {
+    const int32_t runs = kRunsPerCore * jobs;
+    const std::string name = "Batch/runs=" + std::to_string(runs) +
+                             "/jobs=" + std::to_string(jobs) + "/N=100/r=0.035/t=300s";
+    benchmark::RegisterBenchmark(name.c_str(), Runs, runs, jobs)
+        ->UseManualTime()
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
+  }
 }
 
 }  // namespace
