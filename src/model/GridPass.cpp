@@ -111,11 +111,11 @@ bool TModel::UpdateWithGrid() {
   }
 
   const std::size_t near = ProposeNear(bins.stride, gridRadius_ + gridRadius_);
-  // The box test can only err towards keeping a pair; the exact test settles it, on the
-  // slots' copies of the discs' values and with the lower index as disc a, as Collide has it.
-  // Which of the two has the lower index does not matter to the test (the differences only
-  // change sign, the sum of the radii not at all), only to the key. Every pair is written and
-  // kept by advancing the count by the test's outcome, which no branch has to guess.
+  // The box test can only err towards keeping a pair; the exact test of Collide settles it, on
+  // the slots' copies of the discs' values. Which of the two is disc a (the lower index) does
+  // not matter to the test, whose differences only change sign and whose sum of radii does not
+  // change at all, only to the key. Every pair is written and kept by advancing the count by
+  // the test's outcome, which no branch has to guess.
   // Doubling: found_ changes places with the flags' storage at every pass, and both must stop
   // growing once they hold the most pairs in contact of the run.
   if (found_.capacity() < near) found_.reserve(2 * near);
