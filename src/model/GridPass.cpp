@@ -1,7 +1,6 @@
 // The collision pass through a uniform grid: the same contacts, exchanges, flags and points as
 // the all-pairs loop, bit for bit, found without testing every pair.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <utility>
 
@@ -9,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "model/GridSort.h"
 #include "model/Model.h"
 
 namespace {
@@ -26,9 +26,6 @@ constexpr double kBoxLow = -1;
 constexpr double kBoxSide = 2;
 // Slots past the last disc's, read but never used by the scan's first, unconditional tests.
 constexpr std::size_t kSpareSlots = 2;
-// Below this many pairs a comparison sort is cheaper than the radix passes.
-constexpr std::size_t kRadixMinKeys = 2048;
-constexpr int kRadixBits = 12;
 // Discs whose values are asked of memory this many visits before they are read: where the
 // discs no longer fit in the cache, each read in the grid's order misses it, and only reads
 // under way side by side keep the pass from waiting on every one of them in turn.
@@ -36,59 +33,6 @@ constexpr std::size_t kPrefetchAhead = 64;
 constexpr std::size_t kPrefetchMinDiscs = 8192;
 // New contacts whose discs are asked of memory before their exchange.
 constexpr std::size_t kExchangesAhead = 8;
-
-// Sorts pair keys (i << 32 | j, both below n) into rising order. A comparison sort guesses
-// wrong at about every other comparison; for the tens of thousands of pairs in contact in a
-// large run, a radix sort of the keys packed into 2·log2(n) bits has no branch to guess.
-void SortPairKeys(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch, std::size_t n) {
-  if (keys.size() < kRadixMinKeys) {
-    std::sort(keys.begin(), keys.end());
-    return;
-  }
-  int bits = 1;
-  while ((std::size_t{1} << bits) < n) ++bits;
-  const uint64_t low = (uint64_t{1} << bits) - 1;
-  for (uint64_t& k : keys) k = ((k >> 32) << bits) | (k & low);
-  scratch.resize(keys.size());
-  constexpr std::size_t kBuckets = std::size_t{1} << kRadixBits;
-  std::array<uint32_t, kBuckets + 1> count;
-  for (int shift = 0; shift < 2 * bits; shift += kRadixBits) {
-    std::fill(count.begin(), count.end(), 0);
-    for (const uint64_t k : keys) ++count[((k >> shift) & (kBuckets - 1)) + 1];
-    for (std::size_t b = 1; b <= kBuckets; ++b) count[b] += count[b - 1];
-    for (const uint64_t k : keys) scratch[count[(k >> shift) & (kBuckets - 1)]++] = k;
-    keys.swap(scratch);
-  }
-  for (uint64_t& k : keys) k = ((k >> bits) << 32) | (k & low);
-}
-
-// Replaces every entry by the sum of the entries up to it, four at a time where SSE2 is there:
-// with some five cells per disc this loop would otherwise cost more instructions than the
-// binning itself. The running sum stays in a register, so no step waits for a store.
-void RunningSum(std::vector<int32_t>& entries) {
-  // Locals: a vector store may alias anything, which would reload the vector's bounds.
-  int32_t* const first = entries.data();
-  const std::size_t size = entries.size();
-  std::size_t k = 0;
-  int32_t sum = 0;
-#if defined(__SSE2__)
-  __m128i carry = _mm_setzero_si128();
-  for (; k + 4 <= size; k += 4) {
-    auto* const at = reinterpret_cast<__m128i*>(first + k);
-    __m128i v = _mm_loadu_si128(at);
-    v = _mm_add_epi32(v, _mm_slli_si128(v, 4));
-    v = _mm_add_epi32(v, _mm_slli_si128(v, 8));
-    v = _mm_add_epi32(v, carry);
-    _mm_storeu_si128(at, v);
-    carry = _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 3));
-  }
-  sum = _mm_cvtsi128_si32(carry);
-#endif
-  for (; k < size; ++k) {
-    sum += first[k];
-    first[k] = sum;
-  }
-}
 
 }  // namespace
 

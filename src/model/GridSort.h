@@ -1,0 +1,13 @@
+// The sorting steps of the grid pass: pair keys into (i, j) order, cell counts into starts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Sorts pair keys (i << 32 | j, both below n) into rising order; `scratch` is working storage
+// kept by the caller so that a pass allocates nothing once it has grown.
+void SortPairKeys(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch, std::size_t n);
+
+// Replaces every entry by the sum of the entries up to it.
+void RunningSum(std::vector<int32_t>& entries);

@@ -1,0 +1,71 @@
+// The grid pass's sorting steps against the standard library's.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/GridSort.h"
+
+namespace {
+
+// Four lanes at a time with a tail of one to three entries: every remainder, and counts that
+// sum past what one lane's carry would hold if it were dropped.
+TEST(RunningSum, MatchesPartialSumForEveryLengthAndTail) {
+  std::mt19937 random(5);
+  for (std::size_t size = 0; size <= 13; ++size) {
+    std::vector<int32_t> entries(size);
+    for (int32_t& e : entries) e = static_cast<int32_t>(random() % 50000);
+    std::vector<int32_t> expected(size);
+    std::partial_sum(entries.begin(), entries.end(), expected.begin());
+    RunningSum(entries);
+    EXPECT_EQ(entries, expected) << size << " entries";
+  }
+}
+
+struct SortCase {
+  std::string name;
+  std::size_t keys;
+  std::size_t discs;  // every index below this
+};
+
+void PrintTo(const SortCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SortPairKeysTest : public ::testing::TestWithParam<SortCase> {};
+
+// Keys as the pass makes them: (i << 32 | j) with i < j < discs, no repeats, in no order. The
+// radix path packs both indices into 2·log2(discs) bits, so the largest indices matter most.
+TEST_P(SortPairKeysTest, SortsLikeStdSort) {
+  const SortCase& c = GetParam();
+  std::mt19937_64 random(11);
+  std::vector<uint64_t> keys;
+  while (keys.size() < c.keys) {
+    auto i = static_cast<uint32_t>(random() % c.discs);
+    auto j = static_cast<uint32_t>(random() % c.discs);
+    if (i == j) continue;
+    if (i > j) std::swap(i, j);
+    keys.push_back((uint64_t{i} << 32) | j);
+  }
+  keys.push_back((uint64_t{static_cast<uint32_t>(c.discs - 2)} << 32) | (c.discs - 1));
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  std::vector<uint64_t> expected = keys;
+  std::shuffle(keys.begin(), keys.end(), random);
+  std::vector<uint64_t> scratch;
+  SortPairKeys(keys, scratch, c.discs);
+  EXPECT_EQ(keys, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SortPairKeysTest,
+                         ::testing::Values(SortCase{"FewKeys", 100, 350},
+                                           SortCase{"ManyKeysFewDiscs", 3000, 400},
+                                           SortCase{"ManyKeysPowerOfTwoDiscs", 5000, 4096},
+                                           SortCase{"ManyKeysLargestGas", 40000, 100000}),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
