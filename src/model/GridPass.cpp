@@ -109,9 +109,9 @@ bool TModel::UpdateWithGrid() {
 }
 
 // Counting sort of the discs into the cells of a grid for discs of radius at most maxRadius,
-// in a single read of the discs. The grid has one empty column on
-// the right and one empty row on top, so that every cell has the neighbours that the scan
-// reads. Also finds the largest radius and whether every centre is finite.
+// in a single read of the discs. The grid has one empty column on the right and one empty row
+// on top, so that every cell has the neighbours that the scan reads. Also finds the largest
+// radius and whether every centre is finite.
 TModel::BinResult TModel::BinDiscs(double maxRadius) {
   const auto n = discs.size();
   const double reach = maxRadius + maxRadius;
