@@ -13,7 +13,7 @@
 
 #include "BenchMain.h"
 #include "CountingAllocator.h"
-#include "model/ControllerUnit.h"
+#include "run/SimulationRun.h"
 #include "model/ReferenceModel.h"
 
 namespace {
@@ -42,24 +42,24 @@ std::string Label(const char* what, int32_t n, double radius) {
   return text;
 }
 
-std::unique_ptr<TController> NewRun(int32_t n, double radius, int steps) {
+std::unique_ptr<SimulationRun> NewRun(int32_t n, double radius, int steps) {
   SeededRandom random(kSeed + static_cast<uint64_t>(n));
-  auto run = std::make_unique<TController>(n, radius, kLength, kGroup, kSpeed, random);
+  auto run = std::make_unique<SimulationRun>(n, radius, kLength, kGroup, kSpeed, random);
   for (int s = 0; s < steps; ++s) run->Advance(kStepMs);
   return run;
 }
 
 using RunKey = std::pair<int32_t, double>;
 
-std::map<RunKey, std::unique_ptr<TController>>& WarmRuns() {
-  static std::map<RunKey, std::unique_ptr<TController>> runs;
+std::map<RunKey, std::unique_ptr<SimulationRun>>& WarmRuns() {
+  static std::map<RunKey, std::unique_ptr<SimulationRun>> runs;
   return runs;
 }
 
 // One run per (N, radius) in its steady state (at least kWarmUpSteps advanced), shared by the
 // benchmarks of that case so that each starts from the same state; the one that uses it goes
 // on advancing it.
-TController& WarmRun(int32_t n, double radius) {
+SimulationRun& WarmRun(int32_t n, double radius) {
   auto& run = WarmRuns()[{n, radius}];
   if (!run) run = NewRun(n, radius, kWarmUpSteps);
   return *run;
@@ -95,7 +95,7 @@ class StepAllocations {
 };
 
 void Advance(benchmark::State& state, int32_t n, double radius) {
-  TController& run = WarmRun(n, radius);
+  SimulationRun& run = WarmRun(n, radius);
   StepAllocations allocations(run.Tracer().trajectory);
   for (auto _ : state) {
     run.Advance(kStepMs);
@@ -154,7 +154,7 @@ void Run300s(benchmark::State& state, int32_t n, double radius) {
 void PlainRun300s(benchmark::State& state, int32_t n, double radius) {
   for (auto _ : state) {
     SeededRandom random(kSeed + static_cast<uint64_t>(n));
-    TController setUp(n, radius, kLength, kGroup, kSpeed, random);
+    SimulationRun setUp(n, radius, kLength, kGroup, kSpeed, random);
     ReferenceModel model(setUp.model.discs);
     for (int s = 0; s < kStepsIn300s; ++s) model.Advance(kStepMs);
     benchmark::DoNotOptimize(model.discs.front().trajectory.size());

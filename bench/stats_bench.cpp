@@ -11,7 +11,7 @@
 
 #include "BenchMain.h"
 #include "CountingAllocator.h"
-#include "model/ControllerUnit.h"
+#include "run/SimulationRun.h"
 
 namespace {
 
@@ -32,9 +32,9 @@ double Fold(double v) {
 
 // A run of one disc whose record is a random walk of `points` points with exponential free
 // paths: the shape of a real record at a fraction of the cost of simulating one that long.
-std::unique_ptr<TController> RunWithRecord(int64_t points) {
+std::unique_ptr<SimulationRun> RunWithRecord(int64_t points) {
   SeededRandom random(kSeed);
-  auto run = std::make_unique<TController>(1, kRadius, kLength, kGroup, 1.0, random);
+  auto run = std::make_unique<SimulationRun>(1, kRadius, kLength, kGroup, 1.0, random);
   std::vector<Vector>& record = run->model.discs.front().trajectory;
   Vector at = record.front();
   while (static_cast<int64_t>(record.size()) < points) {
@@ -46,8 +46,8 @@ std::unique_ptr<TController> RunWithRecord(int64_t points) {
   return run;
 }
 
-TController& Run(int64_t points) {
-  static std::map<int64_t, std::unique_ptr<TController>> runs;
+SimulationRun& Run(int64_t points) {
+  static std::map<int64_t, std::unique_ptr<SimulationRun>> runs;
   auto& run = runs[points];
   if (!run) run = RunWithRecord(points);
   return *run;
@@ -62,7 +62,7 @@ void PerCall(benchmark::State& state, const AllocationScope& scope, int64_t poin
 }
 
 void BuildIntervals(benchmark::State& state, int64_t points) {
-  TController& run = Run(points);
+  SimulationRun& run = Run(points);
   const AllocationScope scope;
   for (auto _ : state) {
     std::unique_ptr<BrokenLineList> lines = run.BuildIntervals();
@@ -72,7 +72,7 @@ void BuildIntervals(benchmark::State& state, int64_t points) {
 }
 
 void CountHistogram(benchmark::State& state, int64_t points) {
-  TController& run = Run(points);
+  SimulationRun& run = Run(points);
   const std::unique_ptr<BrokenLineList> lines = run.BuildIntervals();
   const AllocationScope scope;
   for (auto _ : state) benchmark::DoNotOptimize(run.CountHistogram(lines.get()));
@@ -81,7 +81,7 @@ void CountHistogram(benchmark::State& state, int64_t points) {
 }
 
 void GroupAndBinLengths(benchmark::State& state, int64_t points) {
-  TController& run = Run(points);
+  SimulationRun& run = Run(points);
   const AllocationScope scope;
   for (auto _ : state) {
     const std::unique_ptr<LengthTree> lengths = run.GroupLengths();

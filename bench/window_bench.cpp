@@ -15,8 +15,8 @@
 
 #include "BenchMain.h"
 #include "CountingAllocator.h"
-#include "ui/Fonts.h"
-#include "ui/Unit2.h"
+#include "painters/Fonts.h"
+#include "ui/SimulationWindow.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ double CoupledRadius(int32_t n) {
 
 // The one window of the program, shown; its run is replaced when N changes.
 struct Window {
-  std::unique_ptr<TSimForm> form;
+  std::unique_ptr<SimulationWindow> form;
   int32_t n = 0;
   int64_t steps = 0;  // steps the current run has advanced
 };
@@ -43,9 +43,9 @@ Window window;
 Window& TheWindow() {
   if (!window.form) {
     RegisterAppFonts();
-    window.form = std::make_unique<TSimForm>();
+    window.form = std::make_unique<SimulationWindow>();
     window.form->show();
-    window.n = static_cast<int32_t>(window.form->controller->model.discs.size());
+    window.n = static_cast<int32_t>(window.form->run->model.discs.size());
   }
   return window;
 }
@@ -53,20 +53,20 @@ Window& TheWindow() {
 // Brings the window to a run of n discs (radius coupled by the N bar, as a user's move of the
 // bar does) that has advanced `seconds` simulated seconds; the run goes on from where it is
 // when it is already that far on the same n.
-TSimForm& Prepare(int32_t n, int64_t seconds) {
+SimulationWindow& Prepare(int32_t n, int64_t seconds) {
   Window& w = TheWindow();
   if (w.n != n) {
-    w.form->scrlbr1->setValue(n);
+    w.form->discCountBar->setValue(n);
     w.n = n;
     w.steps = 0;
   }
-  for (; w.steps < StepsOf(seconds); ++w.steps) w.form->controller->Advance(kStepMs);
+  for (; w.steps < StepsOf(seconds); ++w.steps) w.form->run->Advance(kStepMs);
   return *w.form;
 }
 
 void Tick(benchmark::State& state, int32_t n, int64_t seconds) {
-  TSimForm& form = Prepare(n, seconds);
-  if (std::fabs(form.controller->radius - CoupledRadius(n)) > 1e-12) {
+  SimulationWindow& form = Prepare(n, seconds);
+  if (std::fabs(form.run->radius - CoupledRadius(n)) > 1e-12) {
     state.SkipWithError("the window's run does not have the radius that its name states");
     return;
   }
@@ -75,7 +75,7 @@ void Tick(benchmark::State& state, int32_t n, int64_t seconds) {
   for (auto _ : state) {
     // The run limit would stop the run and open the end-of-run box; this bench times ticks.
     form.elapsed = 0;
-    form.tmr1Timer();
+    form.onTick();
   }
   const int64_t allocations = scope.Allocations();  // before the counters' map allocates
   TheWindow().steps += form.advances - advancesBefore;
@@ -83,22 +83,22 @@ void Tick(benchmark::State& state, int32_t n, int64_t seconds) {
   state.counters["budget_share"] = benchmark::Counter(
       ticks * kStepMs / 1000, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["record_points"] =
-      static_cast<double>(form.controller->Tracer().trajectory.size());
+      static_cast<double>(form.run->Tracer().trajectory.size());
   state.counters["allocs/tick"] = static_cast<double>(allocations) / ticks;
 }
 
 // Meaningful only when run alone in its process: the peak of everything the process did.
 void PeakMemory(benchmark::State& state, int32_t n, int64_t seconds) {
   for (auto _ : state) {
-    TSimForm& form = Prepare(n, seconds);
+    SimulationWindow& form = Prepare(n, seconds);
     form.elapsed = 0;
-    form.tmr1Timer();
+    form.onTick();
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   state.counters["peak_RSS_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024;
   state.counters["record_points"] =
-      static_cast<double>(TheWindow().form->controller->Tracer().trajectory.size());
+      static_cast<double>(TheWindow().form->run->Tracer().trajectory.size());
 }
 
 std::string Label(const char* what, int32_t n, int64_t seconds) {

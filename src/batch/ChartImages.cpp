@@ -6,9 +6,9 @@
 #include <QPainter>
 #include <cstdlib>
 
-#include "ui/Canvas.h"
-#include "ui/Charts.h"
-#include "ui/Fonts.h"
+#include "painters/Canvas.h"
+#include "painters/ChartPainters.h"
+#include "painters/Fonts.h"
 
 namespace {
 
@@ -35,25 +35,25 @@ std::unique_ptr<QGuiApplication> MakeChartApplication(int& argc, char** argv) {
   return app;
 }
 
-QImage RenderChart1(const Summary& s, ChartSize size, const TPoisson& poisson) {
+QImage RenderCountChart(const Summary& s, ChartSize size, const PoissonLaw& poisson) {
   QImage image = Background(size);
   {
     QPainter painter(&image);
     Canvas canvas(painter);
     PrepareCanvas(canvas);
-    DrawChart1(canvas, size.width, size.height, s.histogram.get(), s.parameters.discs,
+    DrawCountChart(canvas, size.width, size.height, s.histogram.get(), s.parameters.discs,
                s.parameters.length, s.parameters.radius, poisson);
   }
   return image;
 }
 
-QImage RenderChart2(const Summary& s, ChartSize size, const TPoisson& poisson) {
+QImage RenderLengthChart(const Summary& s, ChartSize size, const PoissonLaw& poisson) {
   QImage image = Background(size);
   {
     QPainter painter(&image);
     Canvas canvas(painter);
     PrepareCanvas(canvas);
-    DrawChart2(canvas, size.width, size.height, s.binned, s.parameters.discs, s.parameters.group,
+    DrawLengthChart(canvas, size.width, size.height, s.binned, s.parameters.discs, s.parameters.group,
                s.binWidth, s.parameters.radius, poisson);
   }
   return image;

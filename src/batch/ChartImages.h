@@ -6,7 +6,7 @@
 
 #include "batch/Options.h"
 #include "batch/Summary.h"
-#include "stats/Poisson.h"
+#include "stats/PoissonLaw.h"
 
 class QGuiApplication;
 
@@ -23,5 +23,5 @@ constexpr int kChartFontPixels = 11;
 std::unique_ptr<QGuiApplication> MakeChartApplication(int& argc, char** argv);
 
 // Chart 1 (collisions per interval) and chart 2 (path length per bin) of the summed runs.
-QImage RenderChart1(const Summary& s, ChartSize size, const TPoisson& poisson);
-QImage RenderChart2(const Summary& s, ChartSize size, const TPoisson& poisson);
+QImage RenderCountChart(const Summary& s, ChartSize size, const PoissonLaw& poisson);
+QImage RenderLengthChart(const Summary& s, ChartSize size, const PoissonLaw& poisson);

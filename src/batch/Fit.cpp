@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "stats/Factorial.h"
-#include "stats/Poisson.h"
+#include "stats/PoissonLaw.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ double WindowLambda(int32_t n, double s, double d) {
   return std::sqrt(2.0) * s * d * n;
 }
 
-double WindowProbability(const TPoisson& poisson, int32_t k, int32_t n, double s, double d) {
+double WindowProbability(const PoissonLaw& poisson, int32_t k, int32_t n, double s, double d) {
   if (k <= kFactorialTableMax) {
     const double p = poisson.Probability(k, n, s, d);
     if (std::isfinite(p)) return p;  // λ^k overflows to infinity for a very large λ

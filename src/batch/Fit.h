@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-class TPoisson;
+class PoissonLaw;
 
 // Regularized incomplete gamma functions for a > 0, x >= 0: P(a, x) = γ(a, x) / Γ(a) and
 // Q(a, x) = 1 - P(a, x), each computed directly (series or continued fraction) so that a
@@ -25,9 +25,9 @@ double PoissonUpperTail(int32_t k, double lambda);
 
 // λ as the window's law forms it: √2 × s × d × n, the factors in this order.
 double WindowLambda(int32_t n, double s, double d);
-// The window's law TPoisson::Probability(k, n, s, d), bit for bit, wherever its factorial
+// The window's law PoissonLaw::Probability(k, n, s, d), bit for bit, wherever its factorial
 // table reaches and its power stays finite; the same law through PoissonPmf elsewhere.
-double WindowProbability(const TPoisson& poisson, int32_t k, int32_t n, double s, double d);
+double WindowProbability(const PoissonLaw& poisson, int32_t k, int32_t n, double s, double d);
 
 constexpr double kMinExpectedCount = 5;
 

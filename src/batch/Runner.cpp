@@ -28,7 +28,7 @@ int32_t SaturatedAdd(int32_t a, int32_t b) {
 
 }  // namespace
 
-MergedResult::MergedResult() : groupLengths(std::make_unique<LengthTree>(CompareDoublePairs)) {}
+MergedResult::MergedResult() : groupLengths(std::make_unique<LengthTree>(CompareLengthRecords)) {}
 
 void MergedResult::Add(const RunResult& run) {
   seeds.push_back(run.seed);
@@ -41,13 +41,13 @@ void MergedResult::Add(const RunResult& run) {
   tracerPoints += run.tracerPoints;
   if (run.tracerPoints > 0) freePaths += run.tracerPoints - 1;
   pathLength += run.pathLength;
-  PairDoubleInt probe(0.0, 0);
+  LengthRecord probe(0.0, 0);
   for (const auto& [length, count] : run.groupLengths) {
     probe.key = length;
-    if (TRBNode<PairDoubleInt>* node = groupLengths->Find(probe)) {
+    if (RedBlackNode<LengthRecord>* node = groupLengths->Find(probe)) {
       node->data->value = SaturatedAdd(node->data->value, count);
     } else {
-      groupLengths->Insert(std::make_unique<PairDoubleInt>(length, count));
+      groupLengths->Insert(std::make_unique<LengthRecord>(length, count));
     }
   }
 }
@@ -55,7 +55,7 @@ void MergedResult::Add(const RunResult& run) {
 std::optional<RunResult> RunOne(const RunParameters& p, uint64_t seed,
                                 const std::atomic<bool>* cancel, std::atomic<int64_t>* stepsDone) {
   SeededRandom random(seed);
-  TController controller(p.discs, p.radius, p.length, p.group, p.speed, random);
+  SimulationRun controller(p.discs, p.radius, p.length, p.group, p.speed, random);
   // Every worker adding to one shared counter after each step of a few microseconds keeps its
   // cache line moving between cores; steps are handed over in batches instead.
   int64_t unreported = 0;
@@ -73,12 +73,12 @@ std::optional<RunResult> RunOne(const RunParameters& p, uint64_t seed,
   const std::unique_ptr<BrokenLineList> lines = controller.BuildIntervals();
   r.intervals = static_cast<int64_t>(lines->size());
   const CountTree* histogram = controller.CountHistogram(lines.get());
-  for (TRBNode<TPairIntInt>* n = histogram->first; n != nullptr;
+  for (RedBlackNode<CountRecord>* n = histogram->first; n != nullptr;
        n = n == histogram->last ? nullptr : Successor(n)) {
     r.collisionCounts.emplace_back(n->data->key, n->data->value);
   }
   const std::unique_ptr<LengthTree> lengths = controller.GroupLengths();
-  for (TRBNode<PairDoubleInt>* n = lengths->first; n != nullptr;
+  for (RedBlackNode<LengthRecord>* n = lengths->first; n != nullptr;
        n = n == lengths->last ? nullptr : Successor(n)) {
     r.groupLengths.emplace_back(n->data->key, n->data->value);
   }

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/ControllerUnit.h"
+#include "run/SimulationRun.h"
 
 // The window's time step.
 constexpr double kStepMs = 15;

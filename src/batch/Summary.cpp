@@ -18,7 +18,7 @@ int32_t Saturated(int64_t v) {
 }  // namespace
 
 Summary Summarize(const RunParameters& p, double seconds, const MergedResult& merged,
-                  const TPoisson& poisson) {
+                  const PoissonLaw& poisson) {
   Summary s;
   s.parameters = p;
   s.seconds = seconds;
@@ -26,7 +26,7 @@ Summary Summarize(const RunParameters& p, double seconds, const MergedResult& me
   s.tracerPoints = merged.tracerPoints;
   s.intervals = merged.intervals;
 
-  s.histogram = std::make_unique<CountTree>(CompareIntPairs);
+  s.histogram = std::make_unique<CountTree>(CompareCountRecords);
   const auto& counts = merged.collisionCounts;
   double sum = 0;
   for (std::size_t k = 0; k < counts.size(); ++k) {
@@ -35,7 +35,7 @@ Summary Summarize(const RunParameters& p, double seconds, const MergedResult& me
         CollisionRow{key, counts[k], WindowProbability(poisson, key, p.discs, p.length, p.radius)});
     sum += static_cast<double>(k) * static_cast<double>(counts[k]);
     if (counts[k] > 0)
-      s.histogram->Insert(std::make_unique<TPairIntInt>(key, Saturated(counts[k])));
+      s.histogram->Insert(std::make_unique<CountRecord>(key, Saturated(counts[k])));
   }
   if (s.intervals > 0) {
     const double n = static_cast<double>(s.intervals);
@@ -56,21 +56,21 @@ Summary Summarize(const RunParameters& p, double seconds, const MergedResult& me
   s.meanFreePathTheory = p.length / s.poissonMean;
 
   SeededRandom random(kBinnerSeed);
-  s.binner = std::make_unique<TController>(1, p.radius, p.length, p.group, p.speed, random);
+  s.binner = std::make_unique<SimulationRun>(1, p.radius, p.length, p.group, p.speed, random);
   s.binned = s.binner->BinLengths(merged.groupLengths.get());
   s.binWidth = s.binner->binWidth;
-  for (TRBNode<PairDoubleInt>* n = merged.groupLengths->first; n != nullptr;
+  for (RedBlackNode<LengthRecord>* n = merged.groupLengths->first; n != nullptr;
        n = n == merged.groupLengths->last ? nullptr : Successor(n)) {
     s.groups += n->data->value;
   }
   if (s.binned != nullptr && s.binned->last != nullptr) {
     const int32_t largest = s.binned->last->data->key;
-    TPairIntInt probe(0, 0);
+    CountRecord probe(0, 0);
     double edge = 0;  // bin 0 holds the lengths not above 0
     for (int32_t i = 0; i <= largest; ++i) {
       if (i > 0) edge = edge + s.binWidth;
       probe.key = i;
-      const TRBNode<TPairIntInt>* node = s.binned->Find(probe);
+      const RedBlackNode<CountRecord>* node = s.binned->Find(probe);
       const int64_t groups = node != nullptr ? node->data->value : 0;
       s.pathLengthHistogram.push_back(
           LengthRow{i, edge, groups,

@@ -8,8 +8,8 @@
 
 #include "batch/Fit.h"
 #include "batch/Runner.h"
-#include "model/ControllerUnit.h"
-#include "stats/Poisson.h"
+#include "run/SimulationRun.h"
+#include "stats/PoissonLaw.h"
 
 struct CollisionRow {
   int32_t collisions;
@@ -48,11 +48,11 @@ struct Summary {
   // empty tree when no interval was complete); binned is the count tree of `binner` after its
   // BinLengths, or nullptr when no group length was collected.
   std::unique_ptr<CountTree> histogram;
-  std::unique_ptr<TController> binner;
+  std::unique_ptr<SimulationRun> binner;
   const CountTree* binned = nullptr;
 };
 
 // Derives every figure from the merged runs. Bins the merged group lengths once with
 // BinLengths of a fresh controller, so binWidth starts at 0.03.
 Summary Summarize(const RunParameters& p, double seconds, const MergedResult& merged,
-                  const TPoisson& poisson);
+                  const PoissonLaw& poisson);

@@ -14,7 +14,7 @@
 #include "batch/Summary.h"
 #include "batch/Writers.h"
 #include "model/Random.h"
-#include "stats/Poisson.h"
+#include "stats/PoissonLaw.h"
 
 #ifdef FREEPATH_BATCH_CHARTS
 #include <QGuiApplication>
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
   bar.Finish();
   if (!merged) return Failure("the runs were cancelled");
 
-  const TPoisson poisson;
+  const PoissonLaw poisson;
   const Summary summary = Summarize(p, o.seconds, *merged, poisson);
   const std::string text = o.format == OutputFormat::kJson ? WriteJson(summary) : WriteCsv(summary);
 
@@ -144,9 +144,9 @@ int main(int argc, char** argv) {
     const struct {
       int slot;
       ChartSize defaultSize;
-      QImage (*render)(const Summary&, ChartSize, const TPoisson&);
-    } charts[] = {{chart1Slot, kDefaultChart1Size, RenderChart1},
-                  {chart2Slot, kDefaultChart2Size, RenderChart2}};
+      QImage (*render)(const Summary&, ChartSize, const PoissonLaw&);
+    } charts[] = {{chart1Slot, kDefaultChart1Size, RenderCountChart},
+                  {chart2Slot, kDefaultChart2Size, RenderLengthChart}};
     for (const auto& c : charts) {
       if (c.slot < 0) continue;
       const QImage image = c.render(summary, o.chartSize.value_or(c.defaultSize), poisson);

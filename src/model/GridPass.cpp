@@ -9,7 +9,7 @@
 #endif
 
 #include "model/GridSort.h"
-#include "model/Model.h"
+#include "model/CollisionModel.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ constexpr std::size_t kExchangesAhead = 8;
 // the all-pairs loop would exchange it, and the overlapping pairs become the new flags (every
 // other pair is apart, which clears its flag). A wall touches only its own disc, and no pair
 // of a later row touches disc i, so the walls may all follow the pairs.
-bool TModel::UpdateWithGrid() {
+bool CollisionModel::UpdateWithGrid() {
   // Radii do not change during a run, so the grid of the previous pass is tried first.
   BinResult bins = BinDiscs(gridRadius_);
   // A NaN centre overlaps everything under the all-pairs tests, which the grid cannot mimic.
@@ -112,7 +112,7 @@ bool TModel::UpdateWithGrid() {
 // in a single read of the discs. The grid has one empty column on the right and one empty row
 // on top, so that every cell has the neighbours that the scan reads. Also finds the largest
 // radius and whether every centre is finite.
-TModel::BinResult TModel::BinDiscs(double maxRadius) {
+CollisionModel::BinResult CollisionModel::BinDiscs(double maxRadius) {
   const auto n = discs.size();
   const double reach = maxRadius + maxRadius;
   const double side =
@@ -197,7 +197,7 @@ TModel::BinResult TModel::BinDiscs(double maxRadius) {
 // at that wall, since a cell is more than twice as wide as any radius, and a disc beyond a wall
 // has been clamped into one; Walls itself makes the exact tests. Every such disc is visited
 // once, corners included: the tracer records a point at each wall that turns it.
-void TModel::EdgeWalls(int32_t stride) {
+void CollisionModel::EdgeWalls(int32_t stride) {
   const int32_t perAxis = stride - 1;
   const int32_t* const start = cellStart_.data();
   const auto wallsOf = [&](int32_t firstCell, int32_t endCell) {
@@ -221,7 +221,7 @@ void TModel::EdgeWalls(int32_t stride) {
 
 // Puts at the front of near_ the slot pairs (k << 32 | l) whose centres lie within `reach` of
 // each other on both axes, each pair once, and returns their count; near_ only ever grows.
-std::size_t TModel::ProposeNear(int32_t stride, double reach) {
+std::size_t CollisionModel::ProposeNear(int32_t stride, double reach) {
   const int32_t* const start = cellStart_.data();
   const Slot* const slots = slots_.data();
   const auto n = static_cast<int32_t>(discs.size());

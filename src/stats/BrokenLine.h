@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/Model.h"
+#include "model/CollisionModel.h"
 
 class BrokenLine {
  public:

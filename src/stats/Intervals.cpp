@@ -2,10 +2,10 @@
 #include <memory>
 #include <utility>
 
-#include "model/ControllerUnit.h"
+#include "run/SimulationRun.h"
 #include "model/Utils.h"
 
-std::unique_ptr<BrokenLineList> TController::BuildIntervals() const {
+std::unique_ptr<BrokenLineList> SimulationRun::BuildIntervals() const {
   const double L = intervalLength;  // box units, > 0, or the cutting loop never ends
   auto lines = std::make_unique<BrokenLineList>();
   lines->emplace_back();  // the interval being filled is always the last one
@@ -47,19 +47,19 @@ std::unique_ptr<BrokenLineList> TController::BuildIntervals() const {
   return lines;
 }
 
-CountTree* TController::CountHistogram(const BrokenLineList* lines) {
+CountTree* SimulationRun::CountHistogram(const BrokenLineList* lines) {
   countTree.Clear();
   if (lines == nullptr) return nullptr;
   // The probe doubles as the record inserted for a new count, so a new one is made only then.
-  auto probe = std::make_unique<TPairIntInt>(0, 0);
+  auto probe = std::make_unique<CountRecord>(0, 0);
   for (const BrokenLine& line : *lines) {
     probe->key = line.collisions;
-    if (TRBNode<TPairIntInt>* node = countTree.Find(*probe)) {
+    if (RedBlackNode<CountRecord>* node = countTree.Find(*probe)) {
       node->data->value += 1;
     } else {
       probe->value = 1;
       countTree.Insert(std::move(probe));
-      probe = std::make_unique<TPairIntInt>(0, 0);
+      probe = std::make_unique<CountRecord>(0, 0);
     }
   }
   return &countTree;

@@ -2,7 +2,7 @@
 #include <memory>
 #include <utility>
 
-#include "model/ControllerUnit.h"
+#include "run/SimulationRun.h"
 
 namespace {
 
@@ -12,9 +12,9 @@ constexpr double kMaxBinsPerLargestLength = 20.0;
 
 }  // namespace
 
-std::unique_ptr<LengthTree> TController::GroupLengths() const {
-  auto tree = std::make_unique<LengthTree>(CompareDoublePairs);
-  PairDoubleInt probe(0.0, 0);
+std::unique_ptr<LengthTree> SimulationRun::GroupLengths() const {
+  auto tree = std::make_unique<LengthTree>(CompareLengthRecords);
+  LengthRecord probe(0.0, 0);
   const int32_t k = groupSize;
   double sum = 0.0;  // box units, the free paths of the current group
   // Points taken into the current group. The starting point counts although it ends no free
@@ -25,10 +25,10 @@ std::unique_ptr<LengthTree> TController::GroupLengths() const {
     if (j >= k) {
       // Equal sums, compared exactly, share one record.
       probe.key = sum;
-      if (TRBNode<PairDoubleInt>* node = tree->Find(probe)) {
+      if (RedBlackNode<LengthRecord>* node = tree->Find(probe)) {
         node->data->value += 1;
       } else {
-        tree->Insert(std::make_unique<PairDoubleInt>(sum, 1));
+        tree->Insert(std::make_unique<LengthRecord>(sum, 1));
       }
       sum = 0.0;
       j = 0;
@@ -43,7 +43,7 @@ std::unique_ptr<LengthTree> TController::GroupLengths() const {
   return tree;
 }
 
-CountTree* TController::BinLengths(const LengthTree* tree) {
+CountTree* SimulationRun::BinLengths(const LengthTree* tree) {
   if (tree == nullptr || tree->last == nullptr) return nullptr;
   binWidth = RealMax(binWidth, tree->last->data->key / kMaxBinsPerLargestLength);
   countTree.Clear();
@@ -51,9 +51,9 @@ CountTree* TController::BinLengths(const LengthTree* tree) {
   // edges are a running sum of binWidth (not i × binWidth): an edge value goes to the lower bin.
   double edge = 0.0;
   int32_t bin = 0;
-  std::unique_ptr<TPairIntInt> pending;  // the bin being filled, inserted once it is passed
-  TRBNode<PairDoubleInt>* n = tree->first;
-  TRBNode<PairDoubleInt>* const stop = tree->last;
+  std::unique_ptr<CountRecord> pending;  // the bin being filled, inserted once it is passed
+  RedBlackNode<LengthRecord>* n = tree->first;
+  RedBlackNode<LengthRecord>* const stop = tree->last;
   while (n != nullptr) {
     if (n->data->key > edge) {
       // Same node again against the next edge.
@@ -64,7 +64,7 @@ CountTree* TController::BinLengths(const LengthTree* tree) {
       if (pending) {
         pending->value += n->data->value;
       } else {
-        pending = std::make_unique<TPairIntInt>(bin, n->data->value);
+        pending = std::make_unique<CountRecord>(bin, n->data->value);
       }
       n = (n == stop) ? nullptr : Successor(n);
     }

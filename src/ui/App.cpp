@@ -9,10 +9,10 @@
 #include <QPushButton>
 #include <QtGlobal>
 
-#include "ui/TheoryUnit.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit3.h"
+#include "ui/TheoryWindow.h"
+#include "ui/AboutWindow.h"
+#include "ui/SimulationWindow.h"
+#include "ui/MainMenuWindow.h"
 
 namespace {
 
@@ -36,29 +36,29 @@ QIcon AppIcon() {
 
 FreepathApp::FreepathApp() {
   // The main menu first: it is the main window.
-  Form3 = std::make_unique<TForm3>();
-  Form1 = std::make_unique<TForm1>();
-  SimForm = std::make_unique<TSimForm>();
-  TheoryForm = std::make_unique<TTheoryForm>();
-  Form3->Attach(SimForm.get(), TheoryForm.get(), Form1.get());
-  Form1->Attach(SimForm.get());
+  mainMenu = std::make_unique<MainMenuWindow>();
+  about = std::make_unique<AboutWindow>();
+  simulation = std::make_unique<SimulationWindow>();
+  theory = std::make_unique<TheoryWindow>();
+  mainMenu->Attach(simulation.get(), theory.get(), about.get());
+  about->Attach(simulation.get());
 
   const QIcon icon = AppIcon();
   QApplication::setWindowIcon(icon);
-  Form3->setWindowIcon(icon);
-  Form1->setWindowIcon(icon);
-  SimForm->setWindowIcon(icon);
-  TheoryForm->setWindowIcon(icon);
+  mainMenu->setWindowIcon(icon);
+  about->setWindowIcon(icon);
+  simulation->setWindowIcon(icon);
+  theory->setWindowIcon(icon);
 }
 
 FreepathApp::~FreepathApp() {
-  TheoryForm.reset();
-  SimForm.reset();
-  Form1.reset();
-  Form3.reset();
+  theory.reset();
+  simulation.reset();
+  about.reset();
+  mainMenu.reset();
 }
 
-void FreepathApp::Show() { Form3->show(); }
+void FreepathApp::Show() { mainMenu->show(); }
 
 int FreepathApp::Run() {
   Show();

@@ -4,10 +4,10 @@
 #include <memory>
 
 class QIcon;
-class TForm1;
-class TForm3;
-class TSimForm;
-class TTheoryForm;
+class AboutWindow;
+class MainMenuWindow;
+class SimulationWindow;
+class TheoryWindow;
 
 // Needs the QApplication to exist. Creates the main menu first, then the about, simulation and
 // theory windows; none is shown until Run or Show. The windows are destroyed in the reverse order.
@@ -22,10 +22,10 @@ struct FreepathApp {
   // Shows the main menu and dispatches events until it closes; the exit code of the event loop.
   int Run();
 
-  std::unique_ptr<TForm3> Form3;
-  std::unique_ptr<TForm1> Form1;
-  std::unique_ptr<TSimForm> SimForm;
-  std::unique_ptr<TTheoryForm> TheoryForm;
+  std::unique_ptr<MainMenuWindow> mainMenu;
+  std::unique_ptr<AboutWindow> about;
+  std::unique_ptr<SimulationWindow> simulation;
+  std::unique_ptr<TheoryWindow> theory;
 };
 
 // The program's icon at 32 and 256 pixels, from the resources.

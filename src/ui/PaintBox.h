@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "ui/Canvas.h"
+#include "painters/Canvas.h"
 
 // Paints nothing by itself: what the handler leaves undrawn shows the window behind it. Each
 // paint gives the handler a fresh canvas with the box's font, the box's background colour as

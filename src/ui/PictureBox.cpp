@@ -14,7 +14,7 @@
 #include <QWindow>
 #include <QtGlobal>
 
-#include "ui/Fonts.h"
+#include "painters/Fonts.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ void PictureBox::paintEvent(QPaintEvent*) {
   }
 }
 
-FixedForm::FixedForm(const QString& caption, QSize clientSize, const QColor& background,
+FixedWindow::FixedWindow(const QString& caption, QSize clientSize, const QColor& background,
                      Placement placement, QPoint designedPosition)
     : QWidget(nullptr, kFixedBorderFlags), placement_(placement) {
   setWindowTitle(caption);
@@ -67,12 +67,12 @@ FixedForm::FixedForm(const QString& caption, QSize clientSize, const QColor& bac
   if (placement_ == Placement::Designed) move(designedPosition);
 }
 
-FixedForm::~FixedForm() {
+FixedWindow::~FixedWindow() {
   // A window destroyed while its modal loop runs must not leave the loop waiting for it.
   if (modalLoop_ != nullptr) modalLoop_->quit();
 }
 
-int FixedForm::ShowModal() {
+int FixedWindow::ShowModal() {
   setWindowModality(Qt::ApplicationModal);
   QEventLoop loop;
   modalLoop_ = &loop;
@@ -84,12 +84,12 @@ int FixedForm::ShowModal() {
   return 0;
 }
 
-void FixedForm::Anchor(QWidget* control, unsigned edges) {
+void FixedWindow::Anchor(QWidget* control, unsigned edges) {
   if (anchors_ == nullptr) anchors_ = new Anchors(this);  // owned by this window
   anchors_->Add(control, edges);
 }
 
-void FixedForm::showEvent(QShowEvent* event) {
+void FixedWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (event->spontaneous()) return;
   if (placement_ == Placement::DesktopCentre) {
@@ -107,7 +107,7 @@ void FixedForm::showEvent(QShowEvent* event) {
   if (firstButton_ != nullptr) firstButton_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-void FixedForm::hideEvent(QHideEvent* event) {
+void FixedWindow::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   // A spontaneous hide (the window manager iconifying the window) does not close it.
   if (!event->spontaneous() && modalLoop_ != nullptr) modalLoop_->quit();

@@ -52,15 +52,15 @@ QImage LoadPicture(const QString& resource);
 // button only, a fixed client size and a background colour. Closing it only hides it; the object
 // and its state stay for the next show. ShowModal shows it application-modal and returns when it
 // is hidden again, so modal windows stack.
-class FixedForm : public QWidget {
+class FixedWindow : public QWidget {
   Q_OBJECT
 
  public:
   enum class Placement { DesktopCentre, Designed };
 
-  FixedForm(const QString& caption, QSize clientSize, const QColor& background, Placement placement,
+  FixedWindow(const QString& caption, QSize clientSize, const QColor& background, Placement placement,
             QPoint designedPosition = {});
-  ~FixedForm() override;
+  ~FixedWindow() override;
 
   // Runs until the window is closed; the windows under it take no input meanwhile. The window has
   // no modal result: the value is always 0.

@@ -33,9 +33,9 @@ inline constexpr char kSupervisorName[] = \"@FREEPATH_SUPERVISOR_C@\";
 
 add_library(freepath_app STATIC
   PictureBox.cpp
-  Unit3.cpp
-  Unit1.cpp
-  TheoryUnit.cpp
+  MainMenuWindow.cpp
+  AboutWindow.cpp
+  TheoryWindow.cpp
   App.cpp
 )
 target_include_directories(freepath_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/.. ${FREEPATH_NAMES_DIR})

@@ -4,7 +4,7 @@
 #include <QtGlobal>
 
 #include "ui/App.h"
-#include "ui/Fonts.h"
+#include "painters/Fonts.h"
 
 namespace {
 

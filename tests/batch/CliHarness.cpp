@@ -18,7 +18,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "ui/Fonts.h"
+#include "painters/Fonts.h"
 
 extern char** environ;
 

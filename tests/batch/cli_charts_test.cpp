@@ -11,12 +11,12 @@
 #include <string>
 
 #include "CliHarness.h"
-#include "model/ControllerUnit.h"
+#include "run/SimulationRun.h"
 #include "model/Random.h"
-#include "stats/Poisson.h"
-#include "ui/Canvas.h"
-#include "ui/Charts.h"
-#include "ui/Fonts.h"
+#include "stats/PoissonLaw.h"
+#include "painters/Canvas.h"
+#include "painters/ChartPainters.h"
+#include "painters/Fonts.h"
 
 namespace {
 
@@ -77,16 +77,16 @@ TEST(Charts, OneRunIsWhatTheWindowsPaintersDrawForItsController) {
                                              dir / "c2.png", "-o", dir / "r.json"}));
   ASSERT_EQ(o.status, 0) << o.err;
 
-  const TPoisson poisson;
+  const PoissonLaw poisson;
   SeededRandom random(5);
-  TController c(50, 0.035, 0.3, 2, 1.0, random);
+  SimulationRun c(50, 0.035, 0.3, 2, 1.0, random);
   for (int s = 0; s < 2000; ++s) c.Advance(15);
   const auto lines = c.BuildIntervals();
   WindowChart chart1(441, 162);
-  PaintChart1(chart1.canvas(), 441, 162, &c, lines.get(), poisson);
+  PaintCountChart(chart1.canvas(), 441, 162, &c, lines.get(), poisson);
   const QImage expected1 = chart1.Finish();
   WindowChart chart2(545, 162);
-  PaintChart2(chart2.canvas(), 545, 162, &c, poisson);
+  PaintLengthChart(chart2.canvas(), 545, 162, &c, poisson);
   const QImage expected2 = chart2.Finish();
   ASSERT_TRUE(HasColour(expected1, qRgb(0, 128, 0))) << "chart 1 should show bars";
   ASSERT_TRUE(HasColour(expected2, qRgb(0, 0, 255))) << "chart 2 should show bars";
@@ -103,26 +103,26 @@ TEST(Charts, MergedRunsAreDrawnFromTheirSummedHistograms) {
   ASSERT_EQ(o.status, 0) << o.err;
   const QJsonObject j = ParseJson(o.out);
 
-  CountTree histogram(CompareIntPairs);
+  CountTree histogram(CompareCountRecords);
   for (const QJsonValue& v : j["collision_histogram"].toArray()) {
     const QJsonObject row = v.toObject();
     if (row["intervals"].toInt() > 0) {
       histogram.Insert(
-          std::make_unique<TPairIntInt>(row["collisions"].toInt(), row["intervals"].toInt()));
+          std::make_unique<CountRecord>(row["collisions"].toInt(), row["intervals"].toInt()));
     }
   }
-  CountTree binned(CompareIntPairs);
+  CountTree binned(CompareCountRecords);
   for (const QJsonValue& v : j["path_length_histogram"].toArray()) {
     const QJsonObject row = v.toObject();
     if (row["groups"].toInt() > 0) {
-      binned.Insert(std::make_unique<TPairIntInt>(row["bin"].toInt(), row["groups"].toInt()));
+      binned.Insert(std::make_unique<CountRecord>(row["bin"].toInt(), row["groups"].toInt()));
     }
   }
-  const TPoisson poisson;
+  const PoissonLaw poisson;
   WindowChart chart1(300, 120);
-  DrawChart1(chart1.canvas(), 300, 120, &histogram, 50, 0.3, 0.035, poisson);
+  DrawCountChart(chart1.canvas(), 300, 120, &histogram, 50, 0.3, 0.035, poisson);
   WindowChart chart2(300, 120);
-  DrawChart2(chart2.canvas(), 300, 120, &binned, 50, 2, j["bin_width"].toDouble(), 0.035, poisson);
+  DrawLengthChart(chart2.canvas(), 300, 120, &binned, 50, 2, j["bin_width"].toDouble(), 0.035, poisson);
   const QImage expected1 = chart1.Finish();
   const QImage expected2 = chart2.Finish();
   ASSERT_TRUE(HasColour(expected1, qRgb(0, 128, 0)));

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "CliHarness.h"
-#include "model/ControllerUnit.h"
+#include "run/SimulationRun.h"
 #include "model/Random.h"
 
 namespace {
@@ -108,11 +108,11 @@ Reference RunByHand(int32_t n, uint64_t seed, int32_t runs, int64_t steps) {
   Reference ref;
   for (int32_t i = 0; i < runs; ++i) {
     SeededRandom random(seed + static_cast<uint64_t>(i));
-    TController c(n, 0.035, 0.3, 2, 1.0, random);
+    SimulationRun c(n, 0.035, 0.3, 2, 1.0, random);
     for (int64_t s = 0; s < steps; ++s) c.Advance(15);
     ref.tracerPoints += static_cast<int64_t>(c.Tracer().trajectory.size());
     const auto lengths = c.GroupLengths();
-    for (TRBNode<PairDoubleInt>* node = lengths->first; node != nullptr;
+    for (RedBlackNode<LengthRecord>* node = lengths->first; node != nullptr;
          node = node == lengths->last ? nullptr : Successor(node)) {
       ref.groups += node->data->value;
     }

@@ -8,7 +8,7 @@
 #include <numbers>
 #include <vector>
 
-#include "stats/Poisson.h"
+#include "stats/PoissonLaw.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ TEST(PoissonLaw, PmfAndUpperTail) {
 }
 
 TEST(PoissonLaw, WindowProbabilityIsTheWindowsValueWhereThatIsFinite) {
-  const TPoisson poisson;
+  const PoissonLaw poisson;
   for (int32_t k = 0; k <= 100; k += 7) {
     EXPECT_EQ(WindowProbability(poisson, k, 100, 0.3, 0.035),
               poisson.Probability(k, 100, 0.3, 0.035));

@@ -10,9 +10,9 @@
 
 #include "batch/Runner.h"
 #include "batch/Summary.h"
-#include "model/ControllerUnit.h"
+#include "run/SimulationRun.h"
 #include "model/Random.h"
-#include "stats/Poisson.h"
+#include "stats/PoissonLaw.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ const RunParameters kSmall{40, 0.05, 0.3, 2, 1.0, 150};
 
 std::vector<std::pair<int32_t, int32_t>> CountsOf(const CountTree* tree) {
   std::vector<std::pair<int32_t, int32_t>> out;
-  for (TRBNode<TPairIntInt>* n = tree->first; n != nullptr;
+  for (RedBlackNode<CountRecord>* n = tree->first; n != nullptr;
        n = n == tree->last ? nullptr : Successor(n)) {
     out.emplace_back(n->data->key, n->data->value);
   }
@@ -30,7 +30,7 @@ std::vector<std::pair<int32_t, int32_t>> CountsOf(const CountTree* tree) {
 
 std::vector<std::pair<double, int32_t>> LengthsOf(const LengthTree* tree) {
   std::vector<std::pair<double, int32_t>> out;
-  for (TRBNode<PairDoubleInt>* n = tree->first; n != nullptr;
+  for (RedBlackNode<LengthRecord>* n = tree->first; n != nullptr;
        n = n == tree->last ? nullptr : Successor(n)) {
     out.emplace_back(n->data->key, n->data->value);
   }
@@ -56,7 +56,7 @@ TEST(RunOne, CollectsWhatTheWindowsRunHoldsAfterItsSteps) {
   ASSERT_TRUE(r);
 
   SeededRandom random(77);
-  TController c(p.discs, p.radius, p.length, p.group, p.speed, random);
+  SimulationRun c(p.discs, p.radius, p.length, p.group, p.speed, random);
   for (int64_t i = 0; i < p.steps; ++i) c.Advance(15);
   const auto lines = c.BuildIntervals();
   const auto histogram = CountsOf(c.CountHistogram(lines.get()));
@@ -170,7 +170,7 @@ MergedResult Synthetic(const std::vector<int64_t>& counts,
 
 TEST(Summarize, MomentsAndLawsOfTheCollisionHistogram) {
   const RunParameters p{100, 0.035, 0.3, 2, 1, 10};
-  const TPoisson poisson;
+  const PoissonLaw poisson;
   // Counts 0, 1, 2, 3 seen 2, 4, 1 and 3 times: mean 1.5, variance 1.25.
   const Summary s = Summarize(p, 0.15, Synthetic({2, 4, 1, 3}, {}), poisson);
   EXPECT_EQ(s.intervals, 10);
@@ -213,7 +213,7 @@ class SummarizeBins : public ::testing::TestWithParam<BinningCase> {};
 TEST_P(SummarizeBins, FreshBinWidthAndRunningEdges) {
   const BinningCase& c = GetParam();
   const RunParameters p{100, 0.035, 0.3, 2, 1, 10};
-  const TPoisson poisson;
+  const PoissonLaw poisson;
   const Summary s = Summarize(p, 0.15, Synthetic({1}, c.lengths), poisson);
   EXPECT_EQ(s.binWidth, c.binWidth);
   ASSERT_EQ(s.pathLengthHistogram.size(), c.groupsPerBin.size());
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Summarize, UndefinedFiguresWithoutIntervalsOrLengths) {
   const RunParameters p{100, 0.035, 0.3, 2, 1, 1};
-  const TPoisson poisson;
+  const PoissonLaw poisson;
   MergedResult m;
   RunResult r;
   r.tracerPoints = 1;

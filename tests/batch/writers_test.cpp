@@ -14,7 +14,7 @@
 
 #include "batch/Runner.h"
 #include "batch/Summary.h"
-#include "stats/Poisson.h"
+#include "stats/PoissonLaw.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ TEST(NumberText, ShortestFormsAndUndefinedValues) {
   EXPECT_EQ(FormatNumber(std::numeric_limits<double>::infinity()), "null");
 }
 
-Summary SmallSummary(const TPoisson& poisson) {
+Summary SmallSummary(const PoissonLaw& poisson) {
   RunResult r;
   r.seed = 9;
   r.collisionCounts = {{0, 2}, {1, 5}, {3, 1}};
@@ -61,7 +61,7 @@ Summary SmallSummary(const TPoisson& poisson) {
 }
 
 TEST(Json, KeysInTheirDocumentedOrder) {
-  const TPoisson poisson;
+  const PoissonLaw poisson;
   const std::string json = WriteJson(SmallSummary(poisson));
   const char* keys[] = {"\"parameters\"",
                         "\"discs\"",
@@ -100,7 +100,7 @@ TEST(Json, KeysInTheirDocumentedOrder) {
 }
 
 TEST(Csv, CommentsThenTwoTablesSeparatedByAnEmptyLine) {
-  const TPoisson poisson;
+  const PoissonLaw poisson;
   const Summary s = SmallSummary(poisson);
   std::istringstream in(WriteCsv(s));
   std::string line;
@@ -123,7 +123,7 @@ TEST(Csv, CommentsThenTwoTablesSeparatedByAnEmptyLine) {
 }
 
 TEST(Csv, UndefinedFiguresReadNan) {
-  const TPoisson poisson;
+  const PoissonLaw poisson;
   MergedResult m;
   m.Add(RunResult{});
   const std::string csv =

@@ -14,8 +14,8 @@
 
 #include "FuzzCheck.h"
 #include "FuzzInput.h"
-#include "model/ControllerUnit.h"
-#include "stats/RBTreeCheck.h"
+#include "run/SimulationRun.h"
+#include "stats/RedBlackTreeCheck.h"
 #include "stats/scripted_run.h"
 
 namespace {
@@ -107,7 +107,7 @@ void CheckIntervals(const std::vector<Vector>& record, double L, const BrokenLin
 }
 
 // One pair per distinct count, its value the number of intervals with that count.
-void CheckHistogram(const BrokenLineList& lines, TController& run) {
+void CheckHistogram(const BrokenLineList& lines, SimulationRun& run) {
   std::map<int32_t, int32_t> want;
   for (const BrokenLine& line : lines) ++want[line.collisions];
   const CountTree* tree = run.CountHistogram(&lines);
@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const double y = FoldFinite(in.Real(), kCoordinateLimit);
     record.push_back(MakeVector(x, y));
   }
-  TController run = MakeOneDiscRun(L, 2);
+  SimulationRun run = MakeOneDiscRun(L, 2);
   run.model.discs[0].trajectory = record;
 
   const std::unique_ptr<BrokenLineList> lines = run.BuildIntervals();

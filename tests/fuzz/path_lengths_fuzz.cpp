@@ -16,8 +16,8 @@
 
 #include "FuzzCheck.h"
 #include "FuzzInput.h"
-#include "model/ControllerUnit.h"
-#include "stats/RBTreeCheck.h"
+#include "run/SimulationRun.h"
+#include "stats/RedBlackTreeCheck.h"
 #include "stats/scripted_run.h"
 
 namespace {
@@ -64,7 +64,7 @@ int32_t BinOf(double x, double width) {
 }
 
 // Bins the lengths on top of whatever the count tree and binWidth hold from earlier records.
-void CheckBins(const LengthTree& input, const Lengths& lengths, TController& run) {
+void CheckBins(const LengthTree& input, const Lengths& lengths, SimulationRun& run) {
   const double widthBefore = run.binWidth;
   const auto before = CountPairs(run.countTree);
   const CountTree* tree = run.BinLengths(nullptr);
@@ -107,7 +107,7 @@ void CheckBins(const LengthTree& input, const Lengths& lengths, TController& run
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FuzzInput in(data, size);
-  TController run = MakeOneDiscRun(0.3, 2);
+  SimulationRun run = MakeOneDiscRun(0.3, 2);
   while (!in.Empty()) {
     run.groupSize = 1 + in.Byte() % kMaxGroup;
     const std::size_t points = in.Byte();

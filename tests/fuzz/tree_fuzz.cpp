@@ -12,13 +12,13 @@
 
 #include "FuzzCheck.h"
 #include "FuzzInput.h"
-#include "stats/Pairs.h"
-#include "stats/RBTreeCheck.h"
-#include "stats/rbtree.h"
+#include "stats/Records.h"
+#include "stats/RedBlackTreeCheck.h"
+#include "stats/RedBlackTree.h"
 
 namespace {
 
-using Tree = TRBTree<TPairIntInt>;
+using Tree = RedBlackTree<CountRecord>;
 using Model = std::map<int32_t, int32_t>;
 
 constexpr int kOpcodes = 8;
@@ -35,7 +35,7 @@ void CheckAgainst(const Tree& tree, const Model& model, const char* after) {
              std::string(after) + ": Count() " + std::to_string(tree.Count()) + " for " +
                  std::to_string(model.size()) + " keys");
   auto m = model.begin();
-  for (TRBNode<TPairIntInt>* n = tree.first; n != nullptr;
+  for (RedBlackNode<CountRecord>* n = tree.first; n != nullptr;
        n = (n == tree.last) ? nullptr : Successor(n)) {
     FUZZ_CHECK(m != model.end(), std::string(after) + ": more nodes than keys");
     FUZZ_CHECK(n->data->key == m->first && n->data->value == m->second,
@@ -51,13 +51,13 @@ void CheckAgainst(const Tree& tree, const Model& model, const char* after) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FuzzInput in(data, size);
-  Tree tree(CompareIntPairs);
+  Tree tree(CompareCountRecords);
   Model model;
   int32_t stamp = 0;  // value of the next inserted record, so a kept or replaced one shows
   while (!in.Empty()) {
     const int op = in.Byte() % kOpcodes;
     const int32_t key = op == 3 ? static_cast<int32_t>(in.Word()) : static_cast<int8_t>(in.Byte());
-    const TPairIntInt probe(key, -1);
+    const CountRecord probe(key, -1);
     ++stamp;
     switch (op) {
       case 0:
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       case 3: {
         // A present key keeps its record; the new one is released (ASan reports a leak if not).
         const auto existing = model.find(key);
-        TRBNode<TPairIntInt>* n = tree.Insert(std::make_unique<TPairIntInt>(key, stamp));
+        RedBlackNode<CountRecord>* n = tree.Insert(std::make_unique<CountRecord>(key, stamp));
         const int32_t want = existing != model.end() ? existing->second : stamp;
         FUZZ_CHECK(n != nullptr && n->data->key == key && n->data->value == want,
                    "Insert returned the wrong node" + KeyText(key));
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         break;
       }
       case 4: {
-        TRBNode<TPairIntInt>* n = tree.Find(probe);
+        RedBlackNode<CountRecord>* n = tree.Find(probe);
         const auto m = model.find(key);
         FUZZ_CHECK((n != nullptr) == (m != model.end()), "Find disagrees" + KeyText(key));
         if (n != nullptr) {
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         break;
       }
       case 5: {
-        if (TRBNode<TPairIntInt>* n = tree.Find(probe)) {
+        if (RedBlackNode<CountRecord>* n = tree.Find(probe)) {
           tree.Delete(n);
           model.erase(key);
         }
@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
           CheckAgainst(tree, model, "Clear");
         } else {
           const auto m = model.lower_bound(key);
-          TRBNode<TPairIntInt>* n = m == model.end() ? nullptr : tree.Find({m->first, 0});
+          RedBlackNode<CountRecord>* n = m == model.end() ? nullptr : tree.Find({m->first, 0});
           FUZZ_CHECK((n != nullptr) == (m != model.end()), "Find of a present key failed");
           // Successor from a node in the middle must meet the model's next key.
           if (n != nullptr && n != tree.last) {

@@ -1,12 +1,12 @@
 // The plain collision pass over all pairs with a full N x N flag matrix: the reference that
-// faster passes of TModel must reproduce bit for bit.
+// faster passes of CollisionModel must reproduce bit for bit.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include "model/Model.h"
+#include "model/CollisionModel.h"
 
 class ReferenceModel {
  public:

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "TestScale.h"
-#include "model/ControllerUnit.h"
+#include "run/SimulationRun.h"
 #include "model/ReferenceModel.h"
 #include "model/ScriptedRandom.h"
 
@@ -46,7 +46,7 @@ uint64_t HashRun(const std::vector<Particle>& discs) {
 // changes the hash. Faster passes must keep it.
 TEST(GoldenTest, WindowDefaultsFixedSeed) {
   SeededRandom random(20261231);
-  TController c(100, 0.035, 0.3, 2, 1.0, random);
+  SimulationRun c(100, 0.035, 0.3, 2, 1.0, random);
   for (int step = 0; step < 20000; ++step) c.Advance(kStepMs);
   EXPECT_EQ(c.model.discs.front().trajectory.size(), 1307u);
   EXPECT_EQ(HashRun(c.model.discs), 6179235236834576974ull);
@@ -84,7 +84,7 @@ class PassEquivalenceTest : public ::testing::TestWithParam<EquivalenceCase> {};
 TEST_P(PassEquivalenceTest, MatchesPlainReferenceBitForBit) {
   const EquivalenceCase& c = GetParam();
   SeededRandom random(1000 + static_cast<uint64_t>(c.n));
-  TController run(c.n, c.radius, 0.3, 2, c.speed, random);
+  SimulationRun run(c.n, c.radius, 0.3, 2, c.speed, random);
   ReferenceModel reference(run.model.discs);
   for (int step = 0, steps = ScaledSteps(c.steps); step < steps; ++step) {
     run.Advance(kStepMs);

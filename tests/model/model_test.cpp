@@ -1,5 +1,5 @@
 // Vectors, discs and the collision pass: contacts, exchanges, flags and walls.
-#include "model/Model.h"
+#include "model/CollisionModel.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,11 @@ Particle Disc(double x, double y, double vx, double vy, double r, int32_t index)
   return Particle(MakeVector(x, y), vx, vy, r, index);
 }
 
-TModel TwoDiscs(Particle a, Particle b) {
+CollisionModel TwoDiscs(Particle a, Particle b) {
   std::vector<Particle> discs;
   discs.push_back(std::move(a));
   discs.push_back(std::move(b));
-  return TModel(std::move(discs));
+  return CollisionModel(std::move(discs));
 }
 
 TEST(VectorTest, Operations) {
@@ -69,7 +69,7 @@ class PairPassTest : public ::testing::TestWithParam<PairCase> {};
 
 TEST_P(PairPassTest, ExchangesNormalComponents) {
   const PairCase& c = GetParam();
-  TModel m =
+  CollisionModel m =
       TwoDiscs(Disc(0, 0, c.va.x, c.va.y, 0.25, 0), Disc(c.bx, c.by, c.vb.x, c.vb.y, 0.25, 1));
   m.Update();
   EXPECT_EQ(m.contacts.Get(0, 1), c.contact);
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(ModelTest, PersistingOverlapExchangesOnceAndReContactExchangesAgain) {
-  TModel m = TwoDiscs(Disc(0, 0, 1, 0, 0.25, 0), Disc(0.4, 0, -1, 0, 0.25, 1));
+  CollisionModel m = TwoDiscs(Disc(0, 0, 1, 0, 0.25, 0), Disc(0.4, 0, -1, 0, 0.25, 1));
   m.discs[0].isTracer = true;
   m.Update();
   EXPECT_EQ(m.discs[0].vel.x, -1.0);
@@ -114,7 +114,7 @@ TEST(ModelTest, PersistingOverlapExchangesOnceAndReContactExchangesAgain) {
 }
 
 TEST(ModelTest, CoincidentCentresMarkTheContactAndKeepVelocitiesFinite) {
-  TModel m = TwoDiscs(Disc(0.2, 0.2, 1, 0, 0.05, 0), Disc(0.2, 0.2, 0, -1, 0.05, 1));
+  CollisionModel m = TwoDiscs(Disc(0.2, 0.2, 1, 0, 0.05, 0), Disc(0.2, 0.2, 0, -1, 0.05, 1));
   m.discs[0].isTracer = true;
   m.Update();
   EXPECT_TRUE(m.contacts.Get(0, 1));
@@ -137,7 +137,7 @@ TEST_P(WallTest, ReflectsAndRecords) {
   const WallCase& c = GetParam();
   std::vector<Particle> discs;
   discs.push_back(Disc(c.x, c.y, c.vx, c.vy, 0.25, 0));
-  TModel m(std::move(discs));
+  CollisionModel m(std::move(discs));
   m.discs[0].isTracer = true;
   m.Update();
   EXPECT_EQ(m.discs[0].vel.x, c.wantVx);
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(ModelTest, NonTracerNeverRecords) {
-  TModel m = TwoDiscs(Disc(-0.9, -0.9, -1, -1, 0.25, 0), Disc(-0.9, -0.5, 1, 1, 0.25, 1));
+  CollisionModel m = TwoDiscs(Disc(-0.9, -0.9, -1, -1, 0.25, 0), Disc(-0.9, -0.5, 1, 1, 0.25, 1));
   m.Update();
   EXPECT_TRUE(m.discs[0].trajectory.empty());
   EXPECT_TRUE(m.discs[1].trajectory.empty());
@@ -175,7 +175,7 @@ TEST(ModelTest, TracerBeginningTwoContactsRecordsTwoEqualPoints) {
   discs.push_back(Disc(0, 0, 0, 0, 0.1, 0));
   discs.push_back(Disc(0.15, 0, 0, 0, 0.1, 1));
   discs.push_back(Disc(-0.15, 0, 0, 0, 0.1, 2));
-  TModel m(std::move(discs));
+  CollisionModel m(std::move(discs));
   m.discs[0].isTracer = true;
   m.Update();
   ASSERT_EQ(m.discs[0].trajectory.size(), 2u);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "TestScale.h"
-#include "model/ControllerUnit.h"
+#include "run/SimulationRun.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ TEST(PropertiesTest, PassConservesMomentumAndEnergy) {
       discs.emplace_back(MakeVector(x, y), 2 * random.NextUniform() - 1,
                          2 * random.NextUniform() - 1, 0.08, i);
     }
-    TModel m(std::move(discs));
+    CollisionModel m(std::move(discs));
     double px = 0, py = 0, e = 0;
     for (const Particle& p : m.discs) {
       px += p.vel.x;
@@ -61,7 +61,7 @@ class ContainmentTest : public ::testing::TestWithParam<RunCase> {};
 TEST_P(ContainmentTest, NoNaNAndNoDiscEscapes) {
   const RunCase& c = GetParam();
   SeededRandom random(c.seed);
-  TController run(c.n, c.radius, 0.3, 2, c.speed, random);
+  SimulationRun run(c.n, c.radius, 0.3, 2, c.speed, random);
   for (int step = 0, steps = ScaledSteps(c.steps); step < steps; ++step) {
     run.Advance(kStepMs);
     for (const Particle& p : run.model.discs) {

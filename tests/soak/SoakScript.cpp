@@ -38,9 +38,9 @@ void DragAcross(QScrollBar* bar) {
   bar->setSliderDown(false);
 }
 
-QString MoveRandomBar(TSimForm& form, SeededRandom& random) {
-  const std::array<QScrollBar*, 5> bars = {form.scrlbr1, form.speedScroll, form.sizeScroll,
-                                           form.lengthScroll, form.colCntScroll};
+QString MoveRandomBar(SimulationWindow& form, SeededRandom& random) {
+  const std::array<QScrollBar*, 5> bars = {form.discCountBar, form.speedBar, form.sizeBar,
+                                           form.lengthBar, form.groupSizeBar};
   const std::array<const char*, 5> names = {"N", "speed", "size", "length", "k"};
   const int which = PickInt(random, 0, static_cast<int>(bars.size()) - 1);
   QScrollBar* bar = bars[static_cast<std::size_t>(which)];
@@ -65,7 +65,7 @@ int64_t TicksToExceed(double elapsed, double stepSeconds, double limit) {
   return ticks;
 }
 
-BoxCloser::BoxCloser(TSimForm& form) : form_(form) {
+BoxCloser::BoxCloser(SimulationWindow& form) : form_(form) {
   connect(&poll_, &QTimer::timeout, this, [this] { Poll(); });
   poll_.start(kPollMs);
 }

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "model/Random.h"
-#include "ui/Unit2.h"
+#include "ui/SimulationWindow.h"
 
 // Uniform integer in [low, high] from the script's generator.
 int PickInt(SeededRandom& random, int low, int high);
@@ -17,7 +17,7 @@ int PickInt(SeededRandom& random, int low, int high);
 // Moves one of the five bars, chosen at random: either straight to a random position, or a
 // drag that passes every position to the nearer end and then to the far end (one change
 // notification per position). Returns a description for failure messages.
-QString MoveRandomBar(TSimForm& form, SeededRandom& random);
+QString MoveRandomBar(SimulationWindow& form, SeededRandom& random);
 // The drag above on the given bar.
 void DragAcross(QScrollBar* bar);
 
@@ -29,7 +29,7 @@ int64_t TicksToExceed(double elapsed, double stepSeconds, double limit);
 // own) and presses its OK button, recording what the box and the window showed.
 class BoxCloser : public QObject {
  public:
-  explicit BoxCloser(TSimForm& form);
+  explicit BoxCloser(SimulationWindow& form);
 
   int64_t boxes = 0;       // boxes closed
   QString problem;         // the first box that did not look as it must, empty if none
@@ -39,6 +39,6 @@ class BoxCloser : public QObject {
  private:
   void Poll();
 
-  TSimForm& form_;
+  SimulationWindow& form_;
   QTimer poll_;
 };

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "stats/RBTreeCheck.h"
+#include "stats/RedBlackTreeCheck.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ bool IsOffscreenPlatformNote(const QString& text) {
 
 }  // namespace
 
-QString CheckDiscs(const TController& run, double stepSeconds) {
+QString CheckDiscs(const SimulationRun& run, double stepSeconds) {
   for (const Particle& p : run.model.discs) {
     if (!std::isfinite(p.pos.x) || !std::isfinite(p.pos.y) || !std::isfinite(p.vel.x) ||
         !std::isfinite(p.vel.y))
@@ -84,7 +84,7 @@ QString CheckDiscs(const TController& run, double stepSeconds) {
   return {};
 }
 
-QString CheckCountTree(const TController& run) {
+QString CheckCountTree(const SimulationRun& run) {
   std::string why;
   if (ValidRBTree(run.countTree, &why)) return {};
   return "count tree: " + QString::fromStdString(why);

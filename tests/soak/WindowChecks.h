@@ -7,15 +7,15 @@
 #include <QStringList>
 #include <QtGlobal>
 
-#include "model/ControllerUnit.h"
+#include "run/SimulationRun.h"
 
 // Every position and velocity finite, and no disc farther beyond a wall than its last step
 // could carry it: |x| < 1 + r + |vx| * step, the same for y (step in seconds). Empty when all
 // hold, otherwise the first broken one.
-QString CheckDiscs(const TController& run, double stepSeconds);
+QString CheckDiscs(const SimulationRun& run, double stepSeconds);
 
-// The controller's count tree obeys every red-black and link rule; empty when it does.
-QString CheckCountTree(const TController& run);
+// The run's count tree obeys every red-black and link rule; empty when it does.
+QString CheckCountTree(const SimulationRun& run);
 
 // A chart image as its paint box leaves it, of the box's size. With a run, chart 1 always draws
 // its white area with a black border; chart 2 draws either the same border or nothing at all

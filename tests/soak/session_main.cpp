@@ -11,11 +11,11 @@
 #include <functional>
 
 #include "ui/App.h"
-#include "ui/Fonts.h"
-#include "ui/TheoryUnit.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit3.h"
+#include "painters/Fonts.h"
+#include "ui/TheoryWindow.h"
+#include "ui/AboutWindow.h"
+#include "ui/SimulationWindow.h"
+#include "ui/MainMenuWindow.h"
 
 namespace {
 
@@ -74,23 +74,23 @@ void CloseEndOfRunBox(int pollsLeft = kMaxPolls) {
 
 // Inside the simulation window: running ticks, a bar move that restarts the run, a pause, and
 // the automatic stop with its box.
-void DriveSimulation(TSimForm& sim) {
-  sim.tmr1->stop();  // the ticks come from here
+void DriveSimulation(SimulationWindow& sim) {
+  sim.tickTimer->stop();  // the ticks come from here
   const int64_t advances = sim.advances;
-  for (int i = 0; i < kRunningTicks / 2; ++i) sim.tmr1Timer();
+  for (int i = 0; i < kRunningTicks / 2; ++i) sim.onTick();
   const int64_t restarts = sim.restarts;
-  sim.lengthScroll->setValue(sim.lengthScroll->value() + 1);
+  sim.lengthBar->setValue(sim.lengthBar->value() + 1);
   Check(sim.restarts > restarts, "the length bar did not restart the run");
-  for (int i = 0; i < kRunningTicks / 2; ++i) sim.tmr1Timer();
-  sim.btn1->click();
-  for (int i = 0; i < kPausedTicks; ++i) sim.tmr1Timer();
-  sim.btn1->click();
+  for (int i = 0; i < kRunningTicks / 2; ++i) sim.onTick();
+  sim.pauseButton->click();
+  for (int i = 0; i < kPausedTicks; ++i) sim.onTick();
+  sim.pauseButton->click();
   Check(sim.advances - advances == kRunningTicks, "the running ticks did not all advance");
   // Half a step short of the limit, so that the next running tick stops the run at once instead
   // of after 20 000 more.
   sim.elapsed = kRunLimitSeconds - kStepSeconds / 2;
   CloseEndOfRunBox();
-  sim.tmr1Timer();
+  sim.onTick();
   Check(sim.paused && sim.elapsed == 0, "the automatic stop did not pause the window");
   sim.close();
 }
@@ -105,21 +105,21 @@ void OpenAndDrive(QPushButton* opener, QWidget* window, std::function<void()> in
 }
 
 void RunScript(FreepathApp& app) {
-  TSimForm& sim = *app.SimForm;
-  OpenAndDrive(app.Form3->btn2, &sim, [&sim] { DriveSimulation(sim); });
-  OpenAndDrive(app.Form3->btn1, app.TheoryForm.get(), [&app] {
-    TTheoryForm& theory = *app.TheoryForm;
-    for (QPushButton* page : {theory.btn2, theory.btn3, theory.btn4, theory.btn1}) page->click();
+  SimulationWindow& sim = *app.simulation;
+  OpenAndDrive(app.mainMenu->startButton, &sim, [&sim] { DriveSimulation(sim); });
+  OpenAndDrive(app.mainMenu->theoryButton, app.theory.get(), [&app] {
+    TheoryWindow& theory = *app.theory;
+    for (QPushButton* page : {theory.page2Button, theory.page3Button, theory.page4Button, theory.page1Button}) page->click();
     Check(theory.VisiblePage() == 1, "the theory window did not come back to page 1");
   });
-  OpenAndDrive(app.Form3->btn3, app.Form1.get(), [&app, &sim] {
-    OpenAndDrive(app.Form1->btn2, &sim, [&sim] {
-      sim.tmr1->stop();
-      for (int i = 0; i < kTicksFromAbout; ++i) sim.tmr1Timer();
+  OpenAndDrive(app.mainMenu->aboutButton, app.about.get(), [&app, &sim] {
+    OpenAndDrive(app.about->startButton, &sim, [&sim] {
+      sim.tickTimer->stop();
+      for (int i = 0; i < kTicksFromAbout; ++i) sim.onTick();
       sim.close();
     });
   });
-  app.Form3->btn4->click();  // the main menu closes and the program ends
+  app.mainMenu->exitButton->click();  // the main menu closes and the program ends
 }
 
 }  // namespace

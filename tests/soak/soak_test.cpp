@@ -11,8 +11,8 @@
 #include "MemoryGauge.h"
 #include "SoakScript.h"
 #include "WindowChecks.h"
-#include "ui/Fonts.h"
-#include "ui/Unit2.h"
+#include "painters/Fonts.h"
+#include "ui/SimulationWindow.h"
 
 namespace {
 
@@ -52,39 +52,39 @@ constexpr int64_t kHeapMargin = 1 * kMiB;
 constexpr int64_t kResidentMargin = 8 * kMiB;
 
 // The current run must be the one built from the five bars.
-QString RunAgainstBars(const TSimForm& form) {
-  const TController& run = *form.controller;
-  if (static_cast<int>(run.model.discs.size()) != form.scrlbr1->value())
+QString RunAgainstBars(const SimulationWindow& form) {
+  const SimulationRun& run = *form.run;
+  if (static_cast<int>(run.model.discs.size()) != form.discCountBar->value())
     return QString("run has %1 discs, the bar says %2")
         .arg(run.model.discs.size())
-        .arg(form.scrlbr1->value());
-  if (run.groupSize != form.colCntScroll->value() ||
-      run.radius != form.SizeFromPosition(form.sizeScroll->value()) ||
-      run.intervalLength != form.LengthFromPosition(form.lengthScroll->value()) ||
-      run.speed != form.SpeedFromPosition(form.speedScroll->value()))
+        .arg(form.discCountBar->value());
+  if (run.groupSize != form.groupSizeBar->value() ||
+      run.radius != form.SizeFromPosition(form.sizeBar->value()) ||
+      run.intervalLength != form.LengthFromPosition(form.lengthBar->value()) ||
+      run.speed != form.SpeedFromPosition(form.speedBar->value()))
     return "run parameters differ from the bars";
   return {};
 }
 
-std::array<int, 5> Positions(const TSimForm& form) {
-  return {form.scrlbr1->value(), form.speedScroll->value(), form.sizeScroll->value(),
-          form.lengthScroll->value(), form.colCntScroll->value()};
+std::array<int, 5> Positions(const SimulationWindow& form) {
+  return {form.discCountBar->value(), form.speedBar->value(), form.sizeBar->value(),
+          form.lengthBar->value(), form.groupSizeBar->value()};
 }
 
 // The run's count tree after the window's paints, after chart 1 and after chart 2 refilled it,
 // and both chart images.
-QString CheckPaintedState(TSimForm& form) {
-  QString problem = CheckCountTree(*form.controller);
+QString CheckPaintedState(SimulationWindow& form) {
+  QString problem = CheckCountTree(*form.run);
   if (!problem.isEmpty()) return "after the tick's paints, " + problem;
-  const QImage chart1 = form.graphArea1->grab().toImage();
-  problem = CheckChartImage(chart1, form.graphArea1->width(), form.graphArea1->height(), false);
+  const QImage chart1 = form.countChartBox->grab().toImage();
+  problem = CheckChartImage(chart1, form.countChartBox->width(), form.countChartBox->height(), false);
   if (!problem.isEmpty()) return "chart 1: " + problem;
-  problem = CheckCountTree(*form.controller);
+  problem = CheckCountTree(*form.run);
   if (!problem.isEmpty()) return "after chart 1, " + problem;
-  const QImage chart2 = form.graphArea2->grab().toImage();
-  problem = CheckChartImage(chart2, form.graphArea2->width(), form.graphArea2->height(), true);
+  const QImage chart2 = form.lengthChartBox->grab().toImage();
+  problem = CheckChartImage(chart2, form.lengthChartBox->width(), form.lengthChartBox->height(), true);
   if (!problem.isEmpty()) return "chart 2: " + problem;
-  problem = CheckCountTree(*form.controller);
+  problem = CheckCountTree(*form.run);
   if (!problem.isEmpty()) return "after chart 2, " + problem;
   return {};
 }
@@ -115,10 +115,10 @@ void SoakTest::Soak(const Scenario& s) {
   QElapsedTimer clock;
   clock.start();
   QtMessageTrap trap;
-  TSimForm form;
+  SimulationWindow form;
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
-  form.tmr1->stop();  // every tick comes from the loop below
+  form.tickTimer->stop();  // every tick comes from the loop below
   // The show started its run from the clock; the soak restarts it from a fixed seed.
   form.rng.Seed(kRunSeed);
   form.ParametersChanged();
@@ -139,7 +139,7 @@ void SoakTest::Soak(const Scenario& s) {
       const int64_t restartsBefore = form.restarts;
       const auto before = Positions(form);
       if (barMoves < kScriptedDrags) {
-        DragAcross(form.scrlbr1);
+        DragAcross(form.discCountBar);
         action = "N bar dragged across its range";
       } else {
         action = MoveRandomBar(form, script);
@@ -154,10 +154,10 @@ void SoakTest::Soak(const Scenario& s) {
       untilStop = sinceStop + TicksToExceed(form.elapsed, kStepSeconds, kRunLimitSeconds);
     }
     if (resumeAt < 0 && script.NextUniform() < kPauseChance) {
-      form.btn1->click();
+      form.pauseButton->click();
       resumeAt = tick + PickInt(script, 1, kMaxPauseTicks);
     } else if (resumeAt >= 0 && tick >= resumeAt) {
-      form.btn1->click();
+      form.pauseButton->click();
       resumeAt = -1;
     }
     QCOMPARE(form.paused, resumeAt >= 0);
@@ -165,13 +165,13 @@ void SoakTest::Soak(const Scenario& s) {
     const bool wasRunning = !form.paused;
     const int64_t boxesBefore = closer.boxes;
     const int64_t advancesBefore = form.advances;
-    const int64_t arenaBefore = form.paintBox->paintCount;
-    const int64_t chart1Before = form.graphArea1->paintCount;
-    const int64_t chart2Before = form.graphArea2->paintCount;
-    form.tmr1Timer();
-    const int64_t arenaPaints = form.paintBox->paintCount - arenaBefore;
-    const int64_t chart1Paints = form.graphArea1->paintCount - chart1Before;
-    const int64_t chart2Paints = form.graphArea2->paintCount - chart2Before;
+    const int64_t arenaBefore = form.arenaBox->paintCount;
+    const int64_t chart1Before = form.countChartBox->paintCount;
+    const int64_t chart2Before = form.lengthChartBox->paintCount;
+    form.onTick();
+    const int64_t arenaPaints = form.arenaBox->paintCount - arenaBefore;
+    const int64_t chart1Paints = form.countChartBox->paintCount - chart1Before;
+    const int64_t chart2Paints = form.lengthChartBox->paintCount - chart2Before;
     QCoreApplication::processEvents();  // what the window's event loop would do between ticks
 
     (wasRunning ? runningTicks : pausedTicks) += 1;
@@ -201,7 +201,7 @@ void SoakTest::Soak(const Scenario& s) {
     QCOMPARE(chart2Paints, chartPaints);
     QCOMPARE(form.advances - advancesBefore, int64_t{wasRunning ? 1 : 0});
 
-    QString problem = CheckDiscs(*form.controller, kStepSeconds);
+    QString problem = CheckDiscs(*form.run, kStepSeconds);
     if (problem.isEmpty()) problem = CheckPaintedState(form);
     const QStringList said = trap.Take();
     if (problem.isEmpty() && !said.isEmpty()) problem = "Qt reported: " + said.join(" | ");
@@ -209,7 +209,7 @@ void SoakTest::Soak(const Scenario& s) {
              qPrintable(QString("tick %1, after %2: %3").arg(tick).arg(action, problem)));
 
     if (wasRunning) {
-      const auto discs = form.controller->model.discs.size();
+      const auto discs = form.run->model.discs.size();
       ranMinDiscs = ranMinDiscs || discs == kMinDiscs;
       ranMaxDiscs = ranMaxDiscs || discs == kMaxDiscs;
     }

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/ControllerUnit.h"
+#include "run/SimulationRun.h"
 #include "scripted_run.h"
 
 namespace {
@@ -45,7 +45,7 @@ class BuildIntervalsCases : public ::testing::TestWithParam<IntervalCase> {};
 
 TEST_P(BuildIntervalsCases, PiecesAndCounts) {
   const IntervalCase& c = GetParam();
-  TController run = MakeOneDiscRun(c.L, 2);
+  SimulationRun run = MakeOneDiscRun(c.L, 2);
   run.model.discs[0].trajectory = c.record;
   const std::unique_ptr<BrokenLineList> lines = run.BuildIntervals();
   ASSERT_NE(lines, nullptr);
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<IntervalCase>& info) { return info.param.name; });
 
 TEST(BuildIntervals, EachCallCutsTheWholeRecordAfresh) {
-  TController run = MakeOneDiscRun(0.5, 2);
+  SimulationRun run = MakeOneDiscRun(0.5, 2);
   run.model.discs[0].trajectory = {{0, 0}, {0.75, 0}};
   const std::unique_ptr<BrokenLineList> before = run.BuildIntervals();
   ASSERT_EQ(before->size(), 1u);
@@ -145,7 +145,7 @@ class CountHistogramCases : public ::testing::TestWithParam<HistogramCase> {};
 
 TEST_P(CountHistogramCases, OnePairPerDistinctCount) {
   const HistogramCase& c = GetParam();
-  TController run = MakeOneDiscRun(0.5, 2);
+  SimulationRun run = MakeOneDiscRun(0.5, 2);
   // A previous histogram must vanish, not be added to.
   const BrokenLineList old = LinesWithCounts({0, 9, 9});
   ASSERT_EQ(run.CountHistogram(&old), &run.countTree);
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<HistogramCase>& info) { return info.param.name; });
 
 TEST(CountHistogram, NoListGivesNoTreeAndClearsTheOldOne) {
-  TController run = MakeOneDiscRun(0.5, 2);
+  SimulationRun run = MakeOneDiscRun(0.5, 2);
   const BrokenLineList old = LinesWithCounts({1, 2});
   ASSERT_EQ(run.CountHistogram(&old)->Count(), 2);
   EXPECT_EQ(run.CountHistogram(nullptr), nullptr);
@@ -186,7 +186,7 @@ TEST(CountHistogram, NoListGivesNoTreeAndClearsTheOldOne) {
 }
 
 TEST(CountHistogram, CountsTheIntervalsThatBuildIntervalsMade) {
-  TController run = MakeOneDiscRun(0.5, 2);
+  SimulationRun run = MakeOneDiscRun(0.5, 2);
   run.model.discs[0].trajectory = {{0, 0}, {0.25, 0}, {1.25, 0}, {1.25, 1.0}, {1.25, 1.125}};
   // Free paths 0.25, 1, 1 and 0.125 long: the intervals get 2, 0, 1 and 0; the fifth, where
   // the last free path begins, is incomplete.

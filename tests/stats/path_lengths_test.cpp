@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/ControllerUnit.h"
+#include "run/SimulationRun.h"
 #include "scripted_run.h"
 
 namespace {
@@ -37,7 +37,7 @@ class GroupLengthsCases : public ::testing::TestWithParam<GroupCase> {};
 
 TEST_P(GroupLengthsCases, RecordsCompleteGroupsButTheLargest) {
   const GroupCase& c = GetParam();
-  TController run = MakeOneDiscRun(0.3, c.k);
+  SimulationRun run = MakeOneDiscRun(0.3, c.k);
   run.model.discs[0].trajectory = c.record;
   const std::unique_ptr<LengthTree> tree = run.GroupLengths();
   ASSERT_NE(tree, nullptr);
@@ -71,9 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<GroupCase>& info) { return info.param.name; });
 
 std::unique_ptr<LengthTree> MakeLengthTree(const LengthPairList& lengths) {
-  auto tree = std::make_unique<LengthTree>(CompareDoublePairs);
+  auto tree = std::make_unique<LengthTree>(CompareLengthRecords);
   for (const auto& [key, value] : lengths)
-    tree->Insert(std::make_unique<PairDoubleInt>(key, value));
+    tree->Insert(std::make_unique<LengthRecord>(key, value));
   return tree;
 }
 
@@ -93,7 +93,7 @@ class BinLengthsCases : public ::testing::TestWithParam<BinCase> {};
 
 TEST_P(BinLengthsCases, TalliesLengthsPerBin) {
   const BinCase& c = GetParam();
-  TController run = MakeOneDiscRun(0.3, 2);
+  SimulationRun run = MakeOneDiscRun(0.3, 2);
   run.binWidth = c.startWidth;
   const std::unique_ptr<LengthTree> lengths = MakeLengthTree(c.lengths);
   CountTree* bins = run.BinLengths(lengths.get());
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BinCase>& info) { return info.param.name; });
 
 TEST(BinLengths, RaisedWidthIsNeverLowered) {
-  TController run = MakeOneDiscRun(0.3, 2);
+  SimulationRun run = MakeOneDiscRun(0.3, 2);
   const auto first = MakeLengthTree({{0.05, 1}, {0.3, 1}, {0.31, 1}, {1.0, 1}});
   run.BinLengths(first.get());
   ASSERT_EQ(run.binWidth, 0.05);
@@ -144,7 +144,7 @@ TEST(BinLengths, RaisedWidthIsNeverLowered) {
 }
 
 TEST(BinLengths, NoLengthsLeaveTreeAndWidthAlone) {
-  TController run = MakeOneDiscRun(0.3, 2);
+  SimulationRun run = MakeOneDiscRun(0.3, 2);
   const BrokenLineList lines(3);  // three intervals of count 0
   run.CountHistogram(&lines);
   const auto empty = MakeLengthTree({});
@@ -155,7 +155,7 @@ TEST(BinLengths, NoLengthsLeaveTreeAndWidthAlone) {
 }
 
 TEST(BinLengths, GroupOfKOneWithZeroLengthFallsIntoBinZero) {
-  TController run = MakeOneDiscRun(0.3, 1);
+  SimulationRun run = MakeOneDiscRun(0.3, 1);
   run.model.discs[0].trajectory = OnXAxis({0, 0.1, 0.3, 0.6});
   const std::unique_ptr<LengthTree> lengths = run.GroupLengths();
   EXPECT_EQ(LengthPairs(*lengths), (LengthPairList{{0.0, 1}, {0.1, 1}}));
@@ -165,7 +165,7 @@ TEST(BinLengths, GroupOfKOneWithZeroLengthFallsIntoBinZero) {
 
 // Both histograms live in the one countTree: whichever ran last holds it alone.
 TEST(SharedCountTree, BinLengthsReplacesCollisionCounts) {
-  TController run = MakeOneDiscRun(0.3, 2);
+  SimulationRun run = MakeOneDiscRun(0.3, 2);
   const BrokenLineList lines(2);
   ASSERT_EQ(CountPairs(*run.CountHistogram(&lines)), (CountPairList{{0, 2}}));
   const auto lengths = MakeLengthTree({{0.1, 1}, {0.2, 1}, {0.25, 1}});
@@ -176,7 +176,7 @@ TEST(SharedCountTree, BinLengthsReplacesCollisionCounts) {
 }
 
 TEST(SharedCountTree, CountHistogramReplacesBins) {
-  TController run = MakeOneDiscRun(0.3, 2);
+  SimulationRun run = MakeOneDiscRun(0.3, 2);
   const auto lengths = MakeLengthTree({{0.0, 5}, {0.1, 1}, {0.2, 1}, {0.25, 1}});
   ASSERT_EQ(CountPairs(*run.BinLengths(lengths.get())),
             (CountPairList{{0, 5}, {4, 1}, {7, 1}, {9, 1}}));

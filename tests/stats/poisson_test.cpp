@@ -1,5 +1,5 @@
 // Factorial table and Poisson law: table entries, contract limits, reference values, sums.
-#include "stats/Poisson.h"
+#include "stats/PoissonLaw.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ void PrintTo(const FactorialCase& c, std::ostream* os) {
 
 class FactorialTable : public ::testing::TestWithParam<FactorialCase> {
  protected:
-  void SetUp() override { TPoisson poisson; }
+  void SetUp() override { PoissonLaw poisson; }
 };
 
 TEST_P(FactorialTable, HoldsKFactorial) {
@@ -56,11 +56,11 @@ INSTANTIATE_TEST_SUITE_P(Entries, FactorialTable,
                          });
 
 TEST(FactorialTableFill, SecondCalculatorDoesNotRefill) {
-  TPoisson first;
+  PoissonLaw first;
   ASSERT_TRUE(factorialsReady);
   const double saved = Factorials[7];
   Factorials[7] = -1.0;  // a refill would overwrite this marker
-  TPoisson second;
+  PoissonLaw second;
   const double seen = Factorials[7];
   Factorials[7] = saved;
   EXPECT_EQ(seen, -1.0);
@@ -80,7 +80,7 @@ void PrintTo(const OutOfTableCase& c, std::ostream* os) {
 class FactorialOutsideTable : public ::testing::TestWithParam<OutOfTableCase> {};
 
 TEST_P(FactorialOutsideTable, StopsInDebugAndIsSafeInRelease) {
-  TPoisson poisson;
+  PoissonLaw poisson;
   const OutOfTableCase& c = GetParam();
   [[maybe_unused]] double value = std::numeric_limits<double>::quiet_NaN();
   EXPECT_DEBUG_DEATH(value = GetFactorial(c.k), "");
@@ -117,7 +117,7 @@ void PrintTo(const PoissonCase& c, std::ostream* os) {
 
 class PoissonValues : public ::testing::TestWithParam<PoissonCase> {
  protected:
-  TPoisson poisson;
+  PoissonLaw poisson;
 };
 
 TEST_P(PoissonValues, MatchesClosedForm) {
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
 // For these arguments every other order of the four factors rounds λ differently; the value
 // below is √2 × 0.7 × 0.035 × 350 evaluated left to right.
 TEST(PoissonLambda, FactorsMultipliedLeftToRight) {
-  TPoisson poisson;
+  PoissonLaw poisson;
   const double lambda = 12.126881297349291;
   EXPECT_EQ(poisson.Probability(0, 350, 0.7, 0.035), std::exp(-lambda));
   EXPECT_EQ(poisson.Probability(1, 350, 0.7, 0.035), lambda * std::exp(-lambda));
@@ -183,12 +183,12 @@ std::string LambdaName(const ::testing::TestParamInfo<LambdaCase>& info) {
 
 class PoissonSums : public ::testing::TestWithParam<LambdaCase> {
  protected:
-  TPoisson poisson;
+  PoissonLaw poisson;
 };
 
 class PoissonBeyondTable : public ::testing::TestWithParam<LambdaCase> {
  protected:
-  TPoisson poisson;
+  PoissonLaw poisson;
 };
 
 // λ from 0.2 to about 21: the mass beyond k = 100 is far below the tolerance.

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "model/ControllerUnit.h"
+#include "run/SimulationRun.h"
 #include "model/Random.h"
 #include "scripted_run.h"
 
@@ -41,7 +41,7 @@ std::vector<double> ArcLengths(const std::vector<Vector>& record) {
   return s;
 }
 
-void CheckIntervals(const TController& run) {
+void CheckIntervals(const SimulationRun& run) {
   const std::vector<Vector>& record = run.Tracer().trajectory;
   const std::unique_ptr<BrokenLineList> lines = run.BuildIntervals();
   ASSERT_NE(lines, nullptr);
@@ -107,7 +107,7 @@ std::vector<double> CompleteGroups(const std::vector<Vector>& record, int32_t k)
   return groups;
 }
 
-void CheckLengths(TController& run, double& lastBinWidth) {
+void CheckLengths(SimulationRun& run, double& lastBinWidth) {
   const std::unique_ptr<LengthTree> lengths = run.GroupLengths();
   ASSERT_NE(lengths, nullptr);
 
@@ -150,7 +150,7 @@ class RunProperties : public ::testing::TestWithParam<uint64_t> {};
 
 TEST_P(RunProperties, StatisticsStayConsistentThroughTheRun) {
   SeededRandom random(GetParam());
-  TController run(kDiscs, kRadius, kIntervalLength, kGroupSize, kSpeed, random);
+  SimulationRun run(kDiscs, kRadius, kIntervalLength, kGroupSize, kSpeed, random);
   double lastBinWidth = run.binWidth;
   for (int32_t step = 1; step <= kSteps; ++step) {
     run.Advance(kStepMs);

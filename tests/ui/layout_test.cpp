@@ -11,25 +11,25 @@
 
 #include "FreepathNames.h"
 #include "ui/App.h"
-#include "ui/Fonts.h"
+#include "painters/Fonts.h"
 #include "ui/PictureBox.h"
-#include "ui/TheoryUnit.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit3.h"
+#include "ui/TheoryWindow.h"
+#include "ui/AboutWindow.h"
+#include "ui/SimulationWindow.h"
+#include "ui/MainMenuWindow.h"
 
 namespace {
 
-enum class Window { Form3, Form1, TheoryForm };
+enum class Window { MainMenu, About, Theory };
 
-FixedForm* WindowOf(FreepathApp& app, Window w) {
+FixedWindow* WindowOf(FreepathApp& app, Window w) {
   switch (w) {
-    case Window::Form3:
-      return app.Form3.get();
-    case Window::Form1:
-      return app.Form1.get();
-    case Window::TheoryForm:
-      return app.TheoryForm.get();
+    case Window::MainMenu:
+      return app.mainMenu.get();
+    case Window::About:
+      return app.about.get();
+    case Window::Theory:
+      return app.theory.get();
   }
   return nullptr;
 }
@@ -64,11 +64,11 @@ class LayoutTest : public QObject {
     QTest::addColumn<QPoint>("blank");  // a client point that no control covers
     QTest::addColumn<bool>("centred");
     QTest::addColumn<QPoint>("position");  // on the screen, when not centred
-    QTest::newRow("main menu") << Window::Form3 << "Программа" << QSize(982, 532) << kWhite
+    QTest::newRow("main menu") << Window::MainMenu << "Программа" << QSize(982, 532) << kWhite
                                << QPoint(20, 500) << true << QPoint();
-    QTest::newRow("about") << Window::Form1 << "О программе" << QSize(955, 631) << kCream
+    QTest::newRow("about") << Window::About << "О программе" << QSize(955, 631) << kCream
                            << QPoint(900, 20) << true << QPoint();
-    QTest::newRow("theory") << Window::TheoryForm << "Теория" << QSize(879, 595)
+    QTest::newRow("theory") << Window::Theory << "Теория" << QSize(879, 595)
                             << QApplication::palette().color(QPalette::Button) << QPoint(800, 400)
                             << false << QPoint(294, 146);
   }
@@ -81,7 +81,7 @@ class LayoutTest : public QObject {
     QFETCH(QPoint, blank);
     QFETCH(bool, centred);
     QFETCH(QPoint, position);
-    FixedForm* w = WindowOf(*app, window);
+    FixedWindow* w = WindowOf(*app, window);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     QCOMPARE(w->windowTitle(), caption);
@@ -123,43 +123,43 @@ class LayoutTest : public QObject {
     QTest::addColumn<int>("fontPixels");
     QTest::addColumn<bool>("bold");
     const QString institution = QString::fromUtf8(kInstitutionName);
-    QTest::newRow("menu lbl1") << Window::Form3 << "lbl1" << QRect(175, 0, 621, 200)
+    QTest::newRow("menu heading") << Window::MainMenu << "heading" << QRect(175, 0, 621, 200)
                                << Lines({institution, "",
                                          "Компьютерная демонстрация по курсу лекций", "",
                                          "Статистическая физика", "",
                                          "Соотношение статистических свойств длины",
                                          "траектории и числа столкновений молекул"})
                                << 21 << false;
-    QTest::newRow("menu btn2") << Window::Form3 << "btn2" << QRect(405, 232, 161, 44) << "Запуск!"
+    QTest::newRow("menu startButton") << Window::MainMenu << "startButton" << QRect(405, 232, 161, 44) << "Запуск!"
                                << 16 << false;
-    QTest::newRow("menu btn1") << Window::Form3 << "btn1" << QRect(405, 296, 161, 44) << "Теория"
+    QTest::newRow("menu theoryButton") << Window::MainMenu << "theoryButton" << QRect(405, 296, 161, 44) << "Теория"
                                << 16 << false;
-    QTest::newRow("menu btn3") << Window::Form3 << "btn3" << QRect(405, 360, 161, 44)
+    QTest::newRow("menu aboutButton") << Window::MainMenu << "aboutButton" << QRect(405, 360, 161, 44)
                                << "Об авторах" << 16 << false;
-    QTest::newRow("menu btn4") << Window::Form3 << "btn4" << QRect(408, 424, 161, 44) << "Выход"
+    QTest::newRow("menu exitButton") << Window::MainMenu << "exitButton" << QRect(408, 424, 161, 44) << "Выход"
                                << 16 << false;
-    QTest::newRow("about lbl1") << Window::Form1 << "lbl1" << QRect(163, 0, 621, 225)
+    QTest::newRow("about heading") << Window::About << "heading" << QRect(163, 0, 621, 225)
                                 << Lines({institution, "",
                                           "Компьютерная демонстрация по курсу лекций", "",
                                           "Статистическая физика",
                                           "Соотношение статистических свойств длины",
                                           "траектории и числа столкновений молекул", "", "Авторы"})
                                 << 21 << false;
-    QTest::newRow("about lbl2") << Window::Form1 << "lbl2" << QRect(208, 528, 130, 19)
+    QTest::newRow("about firstAuthorName") << Window::About << "firstAuthorName" << QRect(208, 528, 130, 19)
                                 << QString::fromUtf8(kFirstAuthorName) << 16 << false;
-    QTest::newRow("about lbl3") << Window::Form1 << "lbl3" << QRect(599, 528, 145, 19)
+    QTest::newRow("about secondAuthorName") << Window::About << "secondAuthorName" << QRect(599, 528, 145, 19)
                                 << QString::fromUtf8(kSecondAuthorName) << 16 << false;
-    QTest::newRow("about lbl4") << Window::Form1 << "lbl4" << QRect(639, 553, 312, 50)
+    QTest::newRow("about supervisorName") << Window::About << "supervisorName" << QRect(639, 553, 312, 50)
                                 << Lines({"Руководитель", QString::fromUtf8(kSupervisorName)}) << 21
                                 << false;
-    QTest::newRow("about btn1") << Window::Form1 << "btn1" << QRect(9, 577, 161, 44) << "Выход"
+    QTest::newRow("about exitButton") << Window::About << "exitButton" << QRect(9, 577, 161, 44) << "Выход"
                                 << 16 << false;
-    QTest::newRow("about btn2") << Window::Form1 << "btn2" << QRect(176, 577, 161, 44) << "Запуск!"
+    QTest::newRow("about startButton") << Window::About << "startButton" << QRect(176, 577, 161, 44) << "Запуск!"
                                 << 16 << false;
     for (int page = 1; page <= 4; ++page) {
-      const QString name = QStringLiteral("btn%1").arg(page);
+      const QString name = QStringLiteral("page%1Button").arg(page);
       QTest::newRow(qPrintable("theory " + name))
-          << Window::TheoryForm << name << QRect(696, 8 + 48 * (page - 1), 169, 41)
+          << Window::Theory << name << QRect(696, 8 + 48 * (page - 1), 169, 41)
           << QStringLiteral("Страница %1").arg(page) << 16 << true;
     }
   }
@@ -210,9 +210,9 @@ class LayoutTest : public QObject {
     QTest::addColumn<Window>("window");
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("horizontal");
-    QTest::newRow("menu heading") << Window::Form3 << "lbl1" << int(Qt::AlignHCenter);
-    QTest::newRow("about heading") << Window::Form1 << "lbl1" << int(Qt::AlignHCenter);
-    QTest::newRow("supervisor") << Window::Form1 << "lbl4" << int(Qt::AlignRight);
+    QTest::newRow("menu heading") << Window::MainMenu << "heading" << int(Qt::AlignHCenter);
+    QTest::newRow("about heading") << Window::About << "heading" << int(Qt::AlignHCenter);
+    QTest::newRow("supervisor") << Window::About << "supervisorName" << int(Qt::AlignRight);
   }
 
   void labelAlignment() {
@@ -229,10 +229,10 @@ class LayoutTest : public QObject {
     QTest::addColumn<Window>("window");
     QTest::addColumn<QStringList>("order");
     QTest::addColumn<QStringList>("defaults");
-    QTest::newRow("main menu") << Window::Form3 << QStringList{"btn2", "btn1", "btn3", "btn4"}
-                               << QStringList{"btn2", "btn1", "btn3", "btn4"};
-    QTest::newRow("about") << Window::Form1 << QStringList{"btn2", "btn1"} << QStringList{"btn2"};
-    QTest::newRow("theory") << Window::TheoryForm << QStringList{"btn1", "btn2", "btn3", "btn4"}
+    QTest::newRow("main menu") << Window::MainMenu << QStringList{"startButton", "theoryButton", "aboutButton", "exitButton"}
+                               << QStringList{"startButton", "theoryButton", "aboutButton", "exitButton"};
+    QTest::newRow("about") << Window::About << QStringList{"startButton", "exitButton"} << QStringList{"startButton"};
+    QTest::newRow("theory") << Window::Theory << QStringList{"page1Button", "page2Button", "page3Button", "page4Button"}
                             << QStringList{};
   }
 
@@ -240,7 +240,7 @@ class LayoutTest : public QObject {
     QFETCH(Window, window);
     QFETCH(QStringList, order);
     QFETCH(QStringList, defaults);
-    FixedForm* w = WindowOf(*app, window);
+    FixedWindow* w = WindowOf(*app, window);
     w->show();
     QVERIFY(QTest::qWaitForWindowActive(w));
     QCOMPARE(QApplication::focusWidget()->objectName(), order.first());
@@ -266,20 +266,20 @@ class LayoutTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QPoint>("moves");  // when the client area grows by kGrowth
     const QPoint none(0, 0), down(0, 50), right(100, 0), corner(100, 50);
-    QTest::newRow("menu lbl1") << Window::Form3 << "lbl1" << none;
-    QTest::newRow("menu img2") << Window::Form3 << "img2" << none;
-    for (const char* b : {"btn2", "btn1", "btn3", "btn4"}) {
+    QTest::newRow("menu heading") << Window::MainMenu << "heading" << none;
+    QTest::newRow("menu rightEmblem") << Window::MainMenu << "rightEmblem" << none;
+    for (const char* b : {"startButton", "theoryButton", "aboutButton", "exitButton"}) {
       QTest::newRow(qPrintable(QStringLiteral("menu %1").arg(b)))
-          << Window::Form3 << QString::fromLatin1(b) << down;
+          << Window::MainMenu << QString::fromLatin1(b) << down;
     }
-    QTest::newRow("about lbl1") << Window::Form1 << "lbl1" << none;
-    QTest::newRow("about img1") << Window::Form1 << "img1" << none;
-    QTest::newRow("about lbl2") << Window::Form1 << "lbl2" << none;
-    QTest::newRow("about img2") << Window::Form1 << "img2" << right;
-    QTest::newRow("about lbl3") << Window::Form1 << "lbl3" << right;
-    QTest::newRow("about lbl4") << Window::Form1 << "lbl4" << corner;
-    QTest::newRow("about btn1") << Window::Form1 << "btn1" << down;
-    QTest::newRow("about btn2") << Window::Form1 << "btn2" << down;
+    QTest::newRow("about heading") << Window::About << "heading" << none;
+    QTest::newRow("about firstAuthorPhoto") << Window::About << "firstAuthorPhoto" << none;
+    QTest::newRow("about firstAuthorName") << Window::About << "firstAuthorName" << none;
+    QTest::newRow("about secondAuthorPhoto") << Window::About << "secondAuthorPhoto" << right;
+    QTest::newRow("about secondAuthorName") << Window::About << "secondAuthorName" << right;
+    QTest::newRow("about supervisorName") << Window::About << "supervisorName" << corner;
+    QTest::newRow("about exitButton") << Window::About << "exitButton" << down;
+    QTest::newRow("about startButton") << Window::About << "startButton" << down;
   }
 
   void anchors() {
@@ -287,7 +287,7 @@ class LayoutTest : public QObject {
     QFETCH(QString, name);
     QFETCH(QPoint, moves);
     const QSize growth(100, 50);
-    FixedForm* w = WindowOf(*app, window);
+    FixedWindow* w = WindowOf(*app, window);
     auto* c = w->findChild<QWidget*>(name);
     QVERIFY(c != nullptr);
     const QRect before = c->geometry();
@@ -304,21 +304,21 @@ class LayoutTest : public QObject {
     QTest::addColumn<PictureBox::Fit>("fit");
     QTest::addColumn<QSize>("natural");
     using F = PictureBox::Fit;
-    QTest::newRow("left emblem") << Window::Form3 << "img1" << QRect(8, 8, 161, 169) << F::Stretch
+    QTest::newRow("left emblem") << Window::MainMenu << "leftEmblem" << QRect(8, 8, 161, 169) << F::Stretch
                                  << QSize(300, 305);
-    QTest::newRow("right emblem") << Window::Form3 << "img2" << QRect(800, 8, 169, 169)
+    QTest::newRow("right emblem") << Window::MainMenu << "rightEmblem" << QRect(800, 8, 169, 169)
                                   << F::Stretch << QSize(500, 500);
-    QTest::newRow("first author") << Window::Form1 << "img1" << QRect(160, 232, 225, 289)
+    QTest::newRow("first author") << Window::About << "firstAuthorPhoto" << QRect(160, 232, 225, 289)
                                   << F::Natural << QSize(259, 341);
     QTest::newRow("second author")
-        << Window::Form1 << "img2" << QRect(559, 232, 225, 281) << F::Natural << QSize(220, 275);
-    QTest::newRow("page 1") << Window::TheoryForm << "img1" << QRect(0, 0, 681, 505) << F::Natural
+        << Window::About << "secondAuthorPhoto" << QRect(559, 232, 225, 281) << F::Natural << QSize(220, 275);
+    QTest::newRow("page 1") << Window::Theory << "page1Picture" << QRect(0, 0, 681, 505) << F::Natural
                             << QSize(719, 461);
-    QTest::newRow("page 2") << Window::TheoryForm << "img2" << QRect(0, 0, 689, 593) << F::Natural
+    QTest::newRow("page 2") << Window::Theory << "page2Picture" << QRect(0, 0, 689, 593) << F::Natural
                             << QSize(713, 579);
-    QTest::newRow("page 3") << Window::TheoryForm << "img3" << QRect(0, 0, 689, 593) << F::Natural
+    QTest::newRow("page 3") << Window::Theory << "page3Picture" << QRect(0, 0, 689, 593) << F::Natural
                             << QSize(701, 534);
-    QTest::newRow("page 4") << Window::TheoryForm << "img4" << QRect(0, 0, 689, 593) << F::Natural
+    QTest::newRow("page 4") << Window::Theory << "page4Picture" << QRect(0, 0, 689, 593) << F::Natural
                             << QSize(710, 424);
   }
 
@@ -336,11 +336,11 @@ class LayoutTest : public QObject {
   }
 
   void theoryStartsOnPageOne() {
-    const TTheoryForm& theory = *app->TheoryForm;
-    QVERIFY(!theory.img1->isHidden());
-    QVERIFY(theory.img2->isHidden());
-    QVERIFY(theory.img3->isHidden());
-    QVERIFY(theory.img4->isHidden());
+    const TheoryWindow& theory = *app->theory;
+    QVERIFY(!theory.page1Picture->isHidden());
+    QVERIFY(theory.page2Picture->isHidden());
+    QVERIFY(theory.page3Picture->isHidden());
+    QVERIFY(theory.page4Picture->isHidden());
     QCOMPARE(theory.VisiblePage(), 1);
   }
 
@@ -415,17 +415,17 @@ class LayoutTest : public QObject {
   void screenshots() {
     const QString dir = qEnvironmentVariable("FREEPATH_SHOT_DIR");
     if (dir.isEmpty()) QSKIP("FREEPATH_SHOT_DIR not set");
-    app->Form3->show();
-    app->Form1->show();
-    app->TheoryForm->show();
-    QVERIFY(QTest::qWaitForWindowExposed(app->TheoryForm.get()));
-    QVERIFY(app->Form3->grab().save(dir + "/freepath-menu.png"));
-    QVERIFY(app->Form1->grab().save(dir + "/freepath-about.png"));
-    for (QPushButton* button : {app->TheoryForm->btn1, app->TheoryForm->btn2, app->TheoryForm->btn3,
-                                app->TheoryForm->btn4}) {
+    app->mainMenu->show();
+    app->about->show();
+    app->theory->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app->theory.get()));
+    QVERIFY(app->mainMenu->grab().save(dir + "/freepath-menu.png"));
+    QVERIFY(app->about->grab().save(dir + "/freepath-about.png"));
+    for (QPushButton* button : {app->theory->page1Button, app->theory->page2Button, app->theory->page3Button,
+                                app->theory->page4Button}) {
       button->click();
-      QVERIFY(app->TheoryForm->grab().save(
-          dir + QStringLiteral("/freepath-theory-%1.png").arg(app->TheoryForm->VisiblePage())));
+      QVERIFY(app->theory->grab().save(
+          dir + QStringLiteral("/freepath-theory-%1.png").arg(app->theory->VisiblePage())));
     }
   }
 };

@@ -11,10 +11,10 @@
 #include <memory>
 
 #include "ui/App.h"
-#include "ui/TheoryUnit.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit3.h"
+#include "ui/TheoryWindow.h"
+#include "ui/AboutWindow.h"
+#include "ui/SimulationWindow.h"
+#include "ui/MainMenuWindow.h"
 
 namespace {
 
@@ -25,18 +25,18 @@ constexpr int kMaxPolls = 500;
 constexpr int kHungRunMs = 20000;
 constexpr int kHungExitCode = 77;
 
-enum class Window { Form3, Form1, SimForm, TheoryForm };
+enum class Window { MainMenu, About, Simulation, Theory };
 
 QWidget* WindowOf(FreepathApp& app, Window w) {
   switch (w) {
-    case Window::Form3:
-      return app.Form3.get();
-    case Window::Form1:
-      return app.Form1.get();
-    case Window::SimForm:
-      return app.SimForm.get();
-    case Window::TheoryForm:
-      return app.TheoryForm.get();
+    case Window::MainMenu:
+      return app.mainMenu.get();
+    case Window::About:
+      return app.about.get();
+    case Window::Simulation:
+      return app.simulation.get();
+    case Window::Theory:
+      return app.theory.get();
   }
   return nullptr;
 }
@@ -135,20 +135,20 @@ class MenusTest : public QObject {
 
   void onlyTheMainMenuIsShownWithFocusOnStart() {
     app->Show();
-    QVERIFY(QTest::qWaitForWindowActive(app->Form3.get()));
-    QVERIFY(app->Form3->isVisible());
-    QVERIFY(!app->Form1->isVisible());
-    QVERIFY(!app->SimForm->isVisible());
-    QVERIFY(!app->TheoryForm->isVisible());
-    QCOMPARE(QApplication::focusWidget(), app->Form3->btn2);
+    QVERIFY(QTest::qWaitForWindowActive(app->mainMenu.get()));
+    QVERIFY(app->mainMenu->isVisible());
+    QVERIFY(!app->about->isVisible());
+    QVERIFY(!app->simulation->isVisible());
+    QVERIFY(!app->theory->isVisible());
+    QCOMPARE(QApplication::focusWidget(), app->mainMenu->startButton);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
   }
 
   void everyWindowCarriesTheIcon() {
     for (QWidget* w :
-         {static_cast<QWidget*>(app->Form3.get()), static_cast<QWidget*>(app->Form1.get()),
-          static_cast<QWidget*>(app->SimForm.get()),
-          static_cast<QWidget*>(app->TheoryForm.get())}) {
+         {static_cast<QWidget*>(app->mainMenu.get()), static_cast<QWidget*>(app->about.get()),
+          static_cast<QWidget*>(app->simulation.get()),
+          static_cast<QWidget*>(app->theory.get())}) {
       const QList<QSize> sizes = w->windowIcon().availableSizes();
       QVERIFY2(sizes.contains(QSize(32, 32)), qPrintable(w->windowTitle()));
       QVERIFY2(sizes.contains(QSize(256, 256)), qPrintable(w->windowTitle()));
@@ -159,10 +159,10 @@ class MenusTest : public QObject {
     QTest::addColumn<bool>("fromAbout");
     QTest::addColumn<QString>("button");
     QTest::addColumn<Window>("opens");
-    QTest::newRow("menu Запуск!") << false << "btn2" << Window::SimForm;
-    QTest::newRow("menu Теория") << false << "btn1" << Window::TheoryForm;
-    QTest::newRow("menu Об авторах") << false << "btn3" << Window::Form1;
-    QTest::newRow("about Запуск!") << true << "btn2" << Window::SimForm;
+    QTest::newRow("menu Запуск!") << false << "startButton" << Window::Simulation;
+    QTest::newRow("menu Теория") << false << "theoryButton" << Window::Theory;
+    QTest::newRow("menu Об авторах") << false << "aboutButton" << Window::About;
+    QTest::newRow("about Запуск!") << true << "startButton" << Window::Simulation;
   }
 
   void buttonOpensItsWindowModally() {
@@ -170,29 +170,29 @@ class MenusTest : public QObject {
     QFETCH(QString, button);
     QFETCH(Window, opens);
     app->Show();
-    QVERIFY(QTest::qWaitForWindowExposed(app->Form3.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(app->mainMenu.get()));
     QWidget* target = WindowOf(*app, opens);
-    QPushButton* press = (fromAbout ? static_cast<QWidget*>(app->Form1.get())
-                                    : static_cast<QWidget*>(app->Form3.get()))
+    QPushButton* press = (fromAbout ? static_cast<QWidget*>(app->about.get())
+                                    : static_cast<QWidget*>(app->mainMenu.get()))
                              ->findChild<QPushButton*>(button);
     QVERIFY(press != nullptr);
 
     bool reached = false;
     auto inTarget = [&] {
       reached = true;
-      CheckModalOver(target, app->Form3->btn4);
-      if (fromAbout) CheckModalOver(target, app->Form1->btn1);
+      CheckModalOver(target, app->mainMenu->exitButton);
+      if (fromAbout) CheckModalOver(target, app->about->exitButton);
       target->close();
     };
     if (fromAbout) {
-      When(app->Form1.get(), [&] {
+      When(app->about.get(), [&] {
         When(target, inTarget);
         press->click();
         // Back in the about window: it is the modal one again, the menu still takes no input.
-        CheckModalOver(app->Form1.get(), app->Form3->btn4);
-        app->Form1->close();
+        CheckModalOver(app->about.get(), app->mainMenu->exitButton);
+        app->about->close();
       });
-      app->Form3->btn3->click();
+      app->mainMenu->aboutButton->click();
     } else {
       When(target, inTarget);
       press->click();
@@ -201,49 +201,49 @@ class MenusTest : public QObject {
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
     QVERIFY(reached);
     QVERIFY(!target->isVisible());
-    QVERIFY(!app->Form1->isVisible());
+    QVERIFY(!app->about->isVisible());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
-    QVERIFY(app->Form3->isVisible());
+    QVERIFY(app->mainMenu->isVisible());
 
     // Once the modal windows are closed, the same click through the window system reaches the
     // menu again, so the clicks dropped above were dropped by the modality alone.
-    When(app->TheoryForm.get(), [&] { app->TheoryForm->close(); });
-    QSignalSpy menuClicks(app->Form3->btn1, &QPushButton::clicked);
-    ClickThroughWindow(app->Form3->btn1);
+    When(app->theory.get(), [&] { app->theory->close(); });
+    QSignalSpy menuClicks(app->mainMenu->theoryButton, &QPushButton::clicked);
+    ClickThroughWindow(app->mainMenu->theoryButton);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
     QCOMPARE(menuClicks.count(), 1);
   }
 
   void simulationFromAboutReturnsToAbout() {
     app->Show();
-    QVERIFY(QTest::qWaitForWindowExposed(app->Form3.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(app->mainMenu.get()));
     QStringList trail;
-    When(app->Form1.get(), [&] {
-      When(app->SimForm.get(), [&] {
+    When(app->about.get(), [&] {
+      When(app->simulation.get(), [&] {
         trail << QStringLiteral("sim");
-        Check(app->Form1->isVisible(), QStringLiteral("about window hidden under simulation"));
-        app->SimForm->close();
+        Check(app->about->isVisible(), QStringLiteral("about window hidden under simulation"));
+        app->simulation->close();
       });
-      app->Form1->btn2->click();
+      app->about->startButton->click();
       trail << QStringLiteral("about");
-      Check(app->Form1->isVisible(), QStringLiteral("about window closed with the simulation"));
-      Check(QApplication::activeModalWidget() == app->Form1.get(),
+      Check(app->about->isVisible(), QStringLiteral("about window closed with the simulation"));
+      Check(QApplication::activeModalWidget() == app->about.get(),
             QStringLiteral("about window is not the modal one after the simulation"));
-      app->Form1->btn1->click();
+      app->about->exitButton->click();
     });
-    app->Form3->btn3->click();
+    app->mainMenu->aboutButton->click();
     trail << QStringLiteral("menu");
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
     QCOMPARE(trail, QStringList({"sim", "about", "menu"}));
-    QVERIFY(!app->Form1->isVisible());
-    QVERIFY(app->Form3->isVisible());
+    QVERIFY(!app->about->isVisible());
+    QVERIFY(app->mainMenu->isVisible());
   }
 
   void focusIsOnTheFirstButtonWhenAWindowOpens_data() {
     QTest::addColumn<Window>("window");
     QTest::addColumn<QString>("first");
-    QTest::newRow("about") << Window::Form1 << "btn2";
-    QTest::newRow("theory") << Window::TheoryForm << "btn1";
+    QTest::newRow("about") << Window::About << "startButton";
+    QTest::newRow("theory") << Window::Theory << "page1Button";
   }
 
   void focusIsOnTheFirstButtonWhenAWindowOpens() {
@@ -259,7 +259,7 @@ class MenusTest : public QObject {
         w->findChildren<QPushButton*>().last()->setFocus();
         w->close();
       });
-      static_cast<FixedForm*>(w)->ShowModal();
+      static_cast<FixedWindow*>(w)->ShowModal();
       QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
       QVERIFY(focused != nullptr);
       QCOMPARE(focused->objectName(), first);
@@ -271,11 +271,11 @@ class MenusTest : public QObject {
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("closesWindow");
     QTest::addColumn<Window>("opens");
-    QTest::newRow("menu Запуск!") << Window::Form3 << "btn2" << false << Window::SimForm;
-    QTest::newRow("menu Теория") << Window::Form3 << "btn1" << false << Window::TheoryForm;
-    QTest::newRow("menu Об авторах") << Window::Form3 << "btn3" << false << Window::Form1;
-    QTest::newRow("menu Выход") << Window::Form3 << "btn4" << true << Window::Form3;
-    QTest::newRow("about Запуск!") << Window::Form1 << "btn2" << false << Window::SimForm;
+    QTest::newRow("menu Запуск!") << Window::MainMenu << "startButton" << false << Window::Simulation;
+    QTest::newRow("menu Теория") << Window::MainMenu << "theoryButton" << false << Window::Theory;
+    QTest::newRow("menu Об авторах") << Window::MainMenu << "aboutButton" << false << Window::About;
+    QTest::newRow("menu Выход") << Window::MainMenu << "exitButton" << true << Window::MainMenu;
+    QTest::newRow("about Запуск!") << Window::About << "startButton" << false << Window::Simulation;
   }
 
   void enterPressesTheFocusedDefaultButton() {
@@ -322,43 +322,43 @@ class MenusTest : public QObject {
     QSignalSpy quitting(QCoreApplication::instance(), &QCoreApplication::aboutToQuit);
     const int code = RunUntilQuit([&] {
       if (afterOthers) {
-        When(app->TheoryForm.get(), [&] { app->TheoryForm->close(); });
-        app->Form3->btn1->click();
-        When(app->Form1.get(), [&] {
-          When(app->SimForm.get(), [&] { app->SimForm->close(); });
-          app->Form1->btn2->click();
-          app->Form1->btn1->click();
+        When(app->theory.get(), [&] { app->theory->close(); });
+        app->mainMenu->theoryButton->click();
+        When(app->about.get(), [&] {
+          When(app->simulation.get(), [&] { app->simulation->close(); });
+          app->about->startButton->click();
+          app->about->exitButton->click();
         });
-        app->Form3->btn3->click();
-        When(app->SimForm.get(), [&] { app->SimForm->close(); });
-        app->Form3->btn2->click();
+        app->mainMenu->aboutButton->click();
+        When(app->simulation.get(), [&] { app->simulation->close(); });
+        app->mainMenu->startButton->click();
       }
       if (byCloseBox) {
         // What the title bar's close button does: a close request from the window system.
-        app->Form3->windowHandle()->close();
+        app->mainMenu->windowHandle()->close();
       } else {
-        app->Form3->btn4->click();
+        app->mainMenu->exitButton->click();
       }
     });
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
     QCOMPARE(code, 0);
     QCOMPARE(quitting.count(), 1);
-    QVERIFY(!app->Form3->isVisible());
+    QVERIFY(!app->mainMenu->isVisible());
   }
 
   void theoryPageSurvivesCloseAndReopen() {
     app->Show();
     int pageAtReopen = 0;
-    When(app->TheoryForm.get(), [&] {
-      app->TheoryForm->btn3->click();
-      app->TheoryForm->close();
+    When(app->theory.get(), [&] {
+      app->theory->page3Button->click();
+      app->theory->close();
     });
-    app->Form3->btn1->click();
-    When(app->TheoryForm.get(), [&] {
-      pageAtReopen = app->TheoryForm->VisiblePage();
-      app->TheoryForm->close();
+    app->mainMenu->theoryButton->click();
+    When(app->theory.get(), [&] {
+      pageAtReopen = app->theory->VisiblePage();
+      app->theory->close();
     });
-    app->Form3->btn1->click();
+    app->mainMenu->theoryButton->click();
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
     QCOMPARE(pageAtReopen, 3);
   }
@@ -367,13 +367,13 @@ class MenusTest : public QObject {
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
     QTest::addColumn<QStringList>("events");
-    // The four pictures are set in the order img1 to img4, so the new page appears before the old
+    // The four pictures are set in the order page1Picture to page4Picture, so the new page appears before the old
     // one goes when it lies above it in that order, and after it when it lies below.
     QTest::newRow("start, page 1 again") << 1 << 1 << QStringList{};
-    QTest::newRow("1 to 2") << 1 << 2 << QStringList{"hide img1", "show img2"};
-    QTest::newRow("3 to 1") << 3 << 1 << QStringList{"show img1", "hide img3"};
-    QTest::newRow("2 to 4") << 2 << 4 << QStringList{"hide img2", "show img4"};
-    QTest::newRow("4 to 3") << 4 << 3 << QStringList{"show img3", "hide img4"};
+    QTest::newRow("1 to 2") << 1 << 2 << QStringList{"hide page1Picture", "show page2Picture"};
+    QTest::newRow("3 to 1") << 3 << 1 << QStringList{"show page1Picture", "hide page3Picture"};
+    QTest::newRow("2 to 4") << 2 << 4 << QStringList{"hide page2Picture", "show page4Picture"};
+    QTest::newRow("4 to 3") << 4 << 3 << QStringList{"show page3Picture", "hide page4Picture"};
     QTest::newRow("3 to 3") << 3 << 3 << QStringList{};
   }
 
@@ -381,10 +381,10 @@ class MenusTest : public QObject {
     QFETCH(int, from);
     QFETCH(int, to);
     QFETCH(QStringList, events);
-    TTheoryForm& theory = *app->TheoryForm;
-    const std::array<QPushButton*, 4> buttons = {theory.btn1, theory.btn2, theory.btn3,
-                                                 theory.btn4};
-    const std::array<PictureBox*, 4> pages = {theory.img1, theory.img2, theory.img3, theory.img4};
+    TheoryWindow& theory = *app->theory;
+    const std::array<QPushButton*, 4> buttons = {theory.page1Button, theory.page2Button, theory.page3Button,
+                                                 theory.page4Button};
+    const std::array<PictureBox*, 4> pages = {theory.page1Picture, theory.page2Picture, theory.page3Picture, theory.page4Picture};
     theory.show();
     QVERIFY(QTest::qWaitForWindowExposed(&theory));
     buttons[from - 1]->click();

@@ -1,0 +1,107 @@
+// Painting of the arena from the run's discs or from the tracer's intervals.
+#include "painters/ArenaPainter.h"
+
+#include <QPoint>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "painters/Fonts.h"
+
+const QColor IntervalColors[2] = {QColor(255, 0, 0), QColor(0, 128, 0)};
+
+namespace {
+
+const QColor kWhite(255, 255, 255);
+const QColor kBlack(0, 0, 0);
+const QColor kTracerColor(255, 0, 0);
+constexpr int kPathWidth = 2;   // pixels, the tracer's path while running
+constexpr int kIntervalWidth = 3;  // pixels, the intervals while paused
+// Tahoma 16 points at 96 dpi.
+constexpr int kLabelPixelHeight = 21;
+
+int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+QPoint Mapped(const Vector& p, int side) {
+  return QPoint(Round(ToScreen(p.x, side)), Round(ToScreen(p.y, side)));
+}
+
+void DrawSquare(Canvas& canvas, int side) {
+  canvas.SetPenColor(kBlack);
+  canvas.SetBrushColor(kWhite);
+  canvas.Rectangle(0, 0, side, side);
+}
+
+void Line(Canvas& canvas, QPoint a, QPoint b) {
+  canvas.MoveTo(a.x(), a.y());
+  canvas.LineTo(b.x(), b.y());
+}
+
+void DrawDiscs(Canvas& canvas, int side, const CollisionModel& model) {
+  canvas.SetBrushColor(kBlack);
+  for (const Particle& disc : model.discs) {
+    const double cx = ToScreen(disc.pos.x, side);
+    const double cy = ToScreen(disc.pos.y, side);
+    const double r = disc.radius / 2 * side;
+    const int left = Round(cx - r);
+    const int top = Round(cy - r);
+    const int d = Round(2 * r);
+    if (disc.isTracer) {
+      const QPoint centre(Round(left + d / 2.0), Round(top + d / 2.0));
+      canvas.SetPenColor(kBlack);
+      canvas.SetPenWidth(kPathWidth);
+      const std::vector<Vector>& path = disc.trajectory;
+      for (std::size_t j = 1; j < path.size(); ++j) {
+        Line(canvas, Mapped(path[j - 1], side), Mapped(path[j], side));
+      }
+      if (!path.empty()) Line(canvas, Mapped(path.back(), side), centre);
+      canvas.SetPenWidth(1);
+      canvas.SetBrushColor(kTracerColor);
+      canvas.SetPenColor(kTracerColor);
+    }
+    canvas.Ellipse(left, top, left + d, top + d);
+    canvas.SetBrushColor(kBlack);
+    canvas.SetPenColor(kBlack);
+  }
+}
+
+}  // namespace
+
+double ToScreen(double v, double side) { return (v + 1) / 2 * side; }
+
+void PaintArena(Canvas& canvas, int width, int height, const SimulationRun* run,
+                bool paused, const BrokenLineList* lines) {
+  const int side = std::min(width, height);
+  DrawSquare(canvas, side);
+  if (run == nullptr) return;
+  if (paused) {
+    DrawIntervals(canvas, side, lines);
+    return;
+  }
+  DrawDiscs(canvas, side, run->model);
+}
+
+void DrawIntervals(Canvas& canvas, int side, const BrokenLineList* lines) {
+  DrawSquare(canvas, side);
+  canvas.SetFontColor(kBlack);
+  canvas.SetFont(AppFont(kLabelPixelHeight));
+  canvas.SetPenWidth(kIntervalWidth);
+  if (lines != nullptr) {
+    std::size_t i = 0;
+    for (const BrokenLine& line : *lines) {
+      if (!line.segments.empty()) {
+        const QPoint at = Mapped(line.segments.front().startPoint, side);
+        canvas.SetFontColor(IntervalColors[i]);
+        canvas.TextOut(at.x(), at.y(), QString::number(line.collisions));
+        canvas.SetFontColor(kBlack);
+      }
+      for (const Segment& s : line.segments) {
+        canvas.SetPenColor(IntervalColors[i]);
+        Line(canvas, Mapped(s.startPoint, side), Mapped(s.endPoint, side));
+      }
+      i = (i + 1) % 2;
+    }
+  }
+  canvas.SetPenWidth(1);
+}

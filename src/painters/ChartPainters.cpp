@@ -1,0 +1,248 @@
+// Painting of the collision-count chart and the path-length chart.
+#include "painters/ChartPainters.h"
+
+#include <QColor>
+#include <QLocale>
+#include <QString>
+#include <cmath>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QColor kWhite(255, 255, 255);
+const QColor kBlack(0, 0, 0);
+const QColor kGridColor(128, 128, 128);
+const QColor kCountBarColor(0, 128, 0);
+const QColor kLengthBarColor(0, 0, 255);
+const QColor kCurveColor(255, 0, 0);
+constexpr int kCurveWidth = 3;  // pixels
+// The plot band, as fractions of the chart's height: bars and curve reach from the baseline at
+// 0.9 h up to 0.1 h.
+constexpr double kBandTop = 0.1;
+constexpr double kBandHeight = 0.8;
+constexpr double kBaseline = 0.9;
+// Top of the count labels, as a fraction of the height, plus one pixel.
+constexpr double kLabelTop = 0.001;
+// Chart 2 writes its axis values and count labels on every fifth column only.
+constexpr int32_t kLengthLabelEvery = 5;
+// Chart 2's axis values are bin edges rounded to hundredths.
+constexpr double kAxisScale = 100;
+constexpr int kAxisDigits = 15;
+
+int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+// What both charts share once a histogram with at least two keys is known.
+struct Layout {
+  int w;
+  int h;
+  int32_t maxValue;
+  double rowStep;   // pixels per count unit
+  double colWidth;  // pixels per column
+};
+
+void DrawBackground(Canvas& canvas, int w, int h) {
+  canvas.SetPenColor(kBlack);
+  canvas.SetBrushColor(kWhite);
+  canvas.Rectangle(0, 0, w, h);
+}
+
+int32_t MaxValue(const CountTree& tree) {
+  int32_t m = 0;
+  tree.ForEach(MaxValueVisitor, m);
+  return m;
+}
+
+// The grid: one grey line per count level from the top of the band down; the running sum can
+// add one line on the baseline.
+void DrawGrid(Canvas& canvas, const Layout& l) {
+  canvas.SetPenColor(kGridColor);
+  const double plotH = kBandHeight * l.h;
+  for (double y = kBandTop * l.h; y < kBandTop * l.h + plotH; y = y + l.rowStep) {
+    canvas.MoveTo(0, Round(y));
+    canvas.LineTo(l.w, Round(y));
+  }
+}
+
+void WriteAxisValue(Canvas& canvas, const Layout& l, int32_t column, const QString& text) {
+  canvas.TextOut(Round(column * l.colWidth + l.colWidth / 2), Round(kBaseline * l.h), text);
+}
+
+void WriteCount(Canvas& canvas, const Layout& l, int32_t column, const QString& text) {
+  canvas.TextOut(Round(column * l.colWidth + 1 + l.colWidth / 2), Round(kLabelTop * l.h + 1),
+                 text);
+}
+
+void DrawBar(Canvas& canvas, const Layout& l, int32_t column, int32_t v, const QColor& color) {
+  canvas.SetPenColor(color);
+  canvas.SetBrushColor(color);
+  canvas.Rectangle(Round(column * l.colWidth), Round(kBandTop * l.h + (l.maxValue - v) * l.rowStep),
+                   Round((column + 1) * l.colWidth),
+                   Round(kBandTop * l.h + l.maxValue * l.rowStep));
+  canvas.SetBrushColor(kWhite);
+}
+
+// The count of one column, or nullptr when the histogram has no pair for it.
+const CountRecord* Lookup(const CountTree& tree, int32_t key) {
+  CountRecord* probe = ChartProbe();
+  probe->key = key;
+  const RedBlackNode<CountRecord>* node = tree.Find(*probe);
+  return node == nullptr ? nullptr : node->data.get();
+}
+
+// Height of a curve value: maxP at the top of the band, 0 on the baseline; maxP > 0.
+int CurveY(double v, double maxP, int h) {
+  return Round(kBandTop * h + kBandHeight * h - (v / maxP) * h * kBandHeight);
+}
+
+double MaxOf(const std::vector<double>& p) {
+  double m = 0;
+  for (double v : p) {
+    if (v > m) m = v;
+  }
+  return m;
+}
+
+// The common start of both charts: false when the histogram has fewer than two keys or only
+// zero counts, in which case the background stays alone.
+bool MakeLayout(const CountTree& tree, int w, int h, int32_t columns, Layout& l) {
+  if (tree.first == nullptr) return false;
+  const int32_t minKey = tree.first->data->key;
+  const int32_t maxKey = tree.last->data->key;
+  const int32_t maxValue = MaxValue(tree);
+  // Negative keys have no column; counts and bin indices never are.
+  if (maxValue <= 0 || maxKey == minKey || maxKey < 0) return false;
+  l.w = w;
+  l.h = h;
+  l.maxValue = maxValue;
+  l.rowStep = kBandHeight * h / maxValue;
+  l.colWidth = static_cast<double>(w) / columns;
+  return true;
+}
+
+}  // namespace
+
+CountRecord* ChartProbe() {
+  static std::unique_ptr<CountRecord> probe;
+  if (!probe) probe = std::make_unique<CountRecord>(0, 0);
+  return probe.get();
+}
+
+void MaxValueVisitor(const RedBlackNode<CountRecord>* node, int32_t& m) {
+  if (node->data->value > m) m = node->data->value;
+}
+
+void PaintCountChart(Canvas& canvas, int w, int h, SimulationRun* run,
+                 const BrokenLineList* lines, const PoissonLaw& poisson) {
+  ChartProbe();
+  if (run == nullptr) {
+    DrawCountChart(canvas, w, h, nullptr, 0, 0, 0, poisson);
+    return;
+  }
+  const CountTree* histogram = run->CountHistogram(lines);
+  DrawCountChart(canvas, w, h, histogram, static_cast<int32_t>(run->model.discs.size()),
+             run->intervalLength, run->radius, poisson);
+}
+
+void DrawCountChart(Canvas& canvas, int w, int h, const CountTree* histogram, int32_t n,
+                double intervalLength, double radius, const PoissonLaw& poisson) {
+  DrawBackground(canvas, w, h);
+  if (histogram == nullptr || histogram->first == nullptr) return;
+  const int32_t maxKey = histogram->last->data->key;
+  Layout l{};
+  // Columns 0 to maxKey, so the largest count has a column of its own.
+  if (!MakeLayout(*histogram, w, h, maxKey + 1, l)) return;
+  DrawGrid(canvas, l);
+
+  std::vector<double> p(static_cast<std::size_t>(maxKey) + 1);
+  for (int32_t k = 0; k <= maxKey; ++k) {
+    p[static_cast<std::size_t>(k)] = poisson.Probability(k, n, intervalLength, radius);
+  }
+  const double maxP = MaxOf(p);
+
+  for (int32_t k = 0; k <= maxKey; ++k) {
+    WriteAxisValue(canvas, l, k, QString::number(k));
+    const CountRecord* pair = Lookup(*histogram, k);
+    if (pair != nullptr) {
+      DrawBar(canvas, l, k, pair->value, kCountBarColor);
+      WriteCount(canvas, l, k, QString::number(pair->value));
+    } else {
+      WriteCount(canvas, l, k, QStringLiteral("0"));
+    }
+  }
+
+  // A curve of zeros has no scale and is left out.
+  if (maxP > 0) {
+    canvas.SetPenColor(kCurveColor);
+    canvas.SetPenWidth(kCurveWidth);
+    for (int32_t k = 0; k <= maxKey; ++k) {
+      const int left = Round(k * l.colWidth);
+      const int right = Round((k + 1) * l.colWidth);
+      const int level = CurveY(p[static_cast<std::size_t>(k)], maxP, h);
+      canvas.MoveTo(left, level);
+      canvas.LineTo(right, level);
+      if (k < maxKey) canvas.LineTo(right, CurveY(p[static_cast<std::size_t>(k) + 1], maxP, h));
+    }
+  }
+  canvas.SetPenWidth(1);
+}
+
+void PaintLengthChart(Canvas& canvas, int w, int h, SimulationRun* run,
+                 const PoissonLaw& poisson) {
+  if (run == nullptr) return;
+  const CountTree* binned = nullptr;
+  {
+    const std::unique_ptr<LengthTree> lengths = run->GroupLengths();
+    binned = run->BinLengths(lengths.get());
+  }
+  DrawLengthChart(canvas, w, h, binned, static_cast<int32_t>(run->model.discs.size()),
+             run->groupSize, run->binWidth, run->radius, poisson);
+}
+
+void DrawLengthChart(Canvas& canvas, int w, int h, const CountTree* binned, int32_t n,
+                int32_t groupSize, double binWidth, double radius, const PoissonLaw& poisson) {
+  if (binned == nullptr) return;
+  ChartProbe();
+  DrawBackground(canvas, w, h);
+  if (binned->first == nullptr) return;
+  const int32_t maxKey = binned->last->data->key;
+  Layout l{};
+  if (!MakeLayout(*binned, w, h, maxKey + 1, l)) return;
+  DrawGrid(canvas, l);
+
+  QLocale locale;
+  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+  for (int32_t i = 0; i <= maxKey; ++i) {
+    const bool labelled = i % kLengthLabelEvery == 0;
+    if (labelled) {
+      const auto t = static_cast<int64_t>(std::nearbyint(i * binWidth * kAxisScale));
+      WriteAxisValue(canvas, l, i, locale.toString(t / kAxisScale, 'g', kAxisDigits));
+    }
+    const CountRecord* pair = Lookup(*binned, i);
+    if (pair != nullptr) {
+      DrawBar(canvas, l, i, pair->value, kLengthBarColor);
+      if (labelled) WriteCount(canvas, l, i, QString::number(pair->value));
+    } else if (labelled) {
+      WriteCount(canvas, l, i, QStringLiteral("0"));
+    }
+  }
+
+  std::vector<double> p(static_cast<std::size_t>(maxKey) + 1);
+  for (int32_t i = 0; i <= maxKey; ++i) {
+    p[static_cast<std::size_t>(i)] = poisson.Probability(groupSize, n, i * binWidth, 2 * radius);
+  }
+  const double maxP = MaxOf(p);
+
+  // A curve of zeros has no scale and is left out.
+  if (maxP > 0) {
+    canvas.SetPenColor(kCurveColor);
+    canvas.SetPenWidth(kCurveWidth);
+    canvas.MoveTo(Round(l.colWidth / 2), CurveY(p[0], maxP, h));
+    for (int32_t i = 1; i <= maxKey; ++i) {
+      canvas.LineTo(Round(i * l.colWidth + l.colWidth / 2),
+                    CurveY(p[static_cast<std::size_t>(i)], maxP, h));
+    }
+  }
+  canvas.SetPenWidth(1);
+}

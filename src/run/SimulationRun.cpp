@@ -1,0 +1,50 @@
+// Set-up of a run and its time step.
+#include "run/SimulationRun.h"
+
+#include <cassert>
+#include <utility>
+
+namespace {
+
+std::vector<Particle> MakeDiscs(int32_t n, double radius, double speed, RandomSource& random) {
+  assert(n >= 1);
+  std::vector<Particle> discs;
+  discs.reserve(static_cast<std::size_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    // The order of the draws is part of the run's definition: vx, vy, x, y.
+    const double u1 = random.NextUniform();
+    const double u2 = random.NextUniform();
+    const double u3 = random.NextUniform();
+    const double u4 = random.NextUniform();
+    const double vx = speed * (2 * u1 - 1);
+    const double vy = speed * (2 * u2 - 1);
+    discs.emplace_back(MakeVector(2 * u3 - 1, 2 * u4 - 1), vx, vy, radius, i);
+  }
+  return discs;
+}
+
+}  // namespace
+
+SimulationRun::SimulationRun(int32_t N, double radius, double intervalLength, int32_t groupSize,
+                         double speed, RandomSource& random)
+    : radius(radius),
+      model(MakeDiscs(N, radius, speed, random)),
+      intervalLength(intervalLength),
+      speed(speed),
+      groupSize(groupSize),
+      countTree(CompareCountRecords) {
+  // A non-positive length would make the interval cutting loop for ever.
+  assert(N >= 1 && radius > 0 && intervalLength > 0 && groupSize >= 1);
+  Particle& tracer = model.discs.front();
+  tracer.isTracer = true;
+  tracer.AddTrajectoryPoint(tracer.pos);
+}
+
+void SimulationRun::Advance(double intervalMs) {
+  const double dt = intervalMs / 1000;
+  model.Update();
+  for (Particle& p : model.discs) {
+    p.pos.x = p.pos.x + dt * p.vel.x;
+    p.pos.y = p.pos.y + dt * p.vel.y;
+  }
+}

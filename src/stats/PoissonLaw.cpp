@@ -1,0 +1,34 @@
+// The Poisson law drawn over both histograms.
+#include "stats/PoissonLaw.h"
+
+#include <cmath>
+
+#include "stats/Factorial.h"
+
+namespace {
+
+// λ^k e^-λ / k! evaluated as one exponential, for k beyond the table or λ^k beyond a double.
+double LogSpaceProbability(int32_t k, double lambda) {
+  if (lambda == 0.0) return 0.0;  // k >= 1 here
+  const double kd = static_cast<double>(k);
+  return std::exp(kd * std::log(lambda) - lambda - std::lgamma(kd + 1.0));
+}
+
+}  // namespace
+
+PoissonLaw::PoissonLaw() {
+  if (!factorialsReady) FillFactorials();
+}
+
+double PoissonLaw::Probability(int32_t k, int32_t n, double s, double d) const {
+  if (k < 0) return 0.0;
+  // Expected number of collisions along the path. The factors are multiplied in exactly this
+  // order: another order rounds differently in the last bit.
+  const double lambda = std::sqrt(2.0) * s * d * n;
+  if (k > kFactorialTableMax) return LogSpaceProbability(k, lambda);
+  double power = 1.0;  // λ^0 = 1, also for λ = 0
+  for (int32_t i = 0; i < k; ++i) power *= lambda;
+  // An overflowing power (λ above about 1200 for k = 100) would give inf × 0 = NaN.
+  if (std::isinf(power)) return LogSpaceProbability(k, lambda);
+  return power * std::exp(-lambda) / GetFactorial(k);
+}

@@ -1,0 +1,299 @@
+// The simulation window's controls: their table of positions, texts and fonts, and the labels
+// that size themselves to their text.
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+#include <QStringList>
+#include <algorithm>
+
+#include "painters/Fonts.h"
+#include "ui/ScrollBar.h"
+#include "ui/SimulationWindow.h"
+
+namespace {
+
+// The timer's period, in milliseconds; each tick also advances the run by this much.
+constexpr int kTickMs = 15;
+// Pixels by which a line of a chart title may exceed the title's width before it is broken:
+// the substitute Tahoma runs a pixel or two wider than the face the layout was made with.
+constexpr int kWrapSlack = 3;
+
+const QColor kCream(255, 251, 240);
+const QColor kWhite(255, 255, 255);
+
+constexpr int kClientWidth = 1008, kClientHeight = 619;
+constexpr int kWindowFontHeight = 11;  // pixels
+constexpr int kButtonFontHeight = 24;
+constexpr int kLabelFontHeight = 16;
+
+constexpr const char* kCaption = "Симуляция";
+constexpr const char* kButtonText = "Пауза/запуск";
+// Set by the bar handlers before the window is first seen.
+constexpr const char* kValuePlaceholder = "9999";
+constexpr const char* kMinPlaceholder = "partCntMin";
+constexpr const char* kMaxPlaceholder = "partCntMax";
+
+struct Rect {
+  int x, y, w, h;
+};
+
+constexpr unsigned kL = Anchors::Left, kT = Anchors::Top, kR = Anchors::Right, kB = Anchors::Bottom;
+
+struct BoxEntry {
+  PaintBox* SimulationWindow::*field;
+  Rect rect;
+  unsigned anchors;
+  bool white;  // brush white, else the window's cream
+  void (SimulationWindow::*handler)(Canvas&);
+};
+
+const BoxEntry kBoxes[] = {
+    {&SimulationWindow::arenaBox, {8, 8, 484, 397}, kL | kT | kR | kB, true, &SimulationWindow::paintArena},
+    {&SimulationWindow::countChartBox, {8, 427, 441, 162}, kL | kR | kB, false, &SimulationWindow::paintCountChart},
+    {&SimulationWindow::lengthChartBox, {456, 427, 545, 162}, kR | kB, false, &SimulationWindow::paintLengthChart},
+};
+
+constexpr Rect kButtonRect{499, 8, 502, 49};
+constexpr unsigned kButtonAnchors = kT | kR;
+
+struct BarEntry {
+  QScrollBar* SimulationWindow::*field;
+  Rect rect;
+  int min, max, position;
+  void (SimulationWindow::*handler)();
+};
+
+// In keyboard focus order, after the button.
+const BarEntry kBars[] = {
+    {&SimulationWindow::discCountBar, {504, 96, 417, 25}, 2, 350, 2, &SimulationWindow::onDiscCountChanged},
+    {&SimulationWindow::speedBar, {504, 160, 417, 25}, 0, 100, 2, &SimulationWindow::onSpeedChanged},
+    {&SimulationWindow::sizeBar, {504, 232, 417, 25}, 0, 1000, 2, &SimulationWindow::onSizeChanged},
+    {&SimulationWindow::lengthBar, {504, 304, 417, 25}, 0, 1000, 2, &SimulationWindow::onLengthChanged},
+    {&SimulationWindow::groupSizeBar, {504, 376, 417, 25}, 2, 8, 3, &SimulationWindow::onGroupSizeChanged},
+};
+constexpr unsigned kBarAnchors = kT | kR;
+
+enum class LabelStyle {
+  Left,       // sizes itself, keeps its left edge
+  Right,      // sizes itself, keeps its right edge
+  ChartTitle  // fixed size, white, right-aligned, word-wrapped
+};
+
+struct LabelEntry {
+  QLabel* SimulationWindow::*field;
+  const char* text;
+  Rect rect;
+  unsigned anchors;
+  bool bold;
+  LabelStyle style;
+};
+
+const LabelEntry kLabels[] = {
+    {&SimulationWindow::discCountTitle, "Количество частиц", {840, 64, 161, 19}, kT | kR, true, LabelStyle::Left},
+    {&SimulationWindow::discCountValue,
+     kValuePlaceholder,
+     {956, 96, 40, 19},
+     kT | kR,
+     true,
+     LabelStyle::Right},
+    {&SimulationWindow::discCountMin, kMinPlaceholder, {504, 120, 91, 19}, kT | kR, true, LabelStyle::Left},
+    {&SimulationWindow::discCountMax, kMaxPlaceholder, {825, 120, 96, 19}, kT | kR, true, LabelStyle::Right},
+    {&SimulationWindow::speedTitle, "Скорость", {920, 136, 77, 19}, kT | kR, true, LabelStyle::Left},
+    {&SimulationWindow::speedValue,
+     kValuePlaceholder,
+     {956, 160, 40, 19},
+     kT | kR,
+     true,
+     LabelStyle::Right},
+    {&SimulationWindow::speedMin, kMinPlaceholder, {504, 184, 91, 19}, kT | kR, true, LabelStyle::Left},
+    {&SimulationWindow::speedMax, kMaxPlaceholder, {825, 184, 96, 19}, kT | kR, true, LabelStyle::Right},
+    {&SimulationWindow::sizeTitle, "Размер", {936, 208, 61, 19}, kT | kR, true, LabelStyle::Left},
+    {&SimulationWindow::sizeValue, kValuePlaceholder, {956, 232, 40, 19}, kT | kR, true, LabelStyle::Right},
+    {&SimulationWindow::sizeMin, kMinPlaceholder, {504, 256, 91, 19}, kT | kR, true, LabelStyle::Left},
+    {&SimulationWindow::sizeMax, kMaxPlaceholder, {825, 256, 96, 19}, kT | kR, true, LabelStyle::Right},
+    {&SimulationWindow::lengthTitle, "Длина интервала", {848, 280, 146, 19}, kT | kR, true, LabelStyle::Left},
+    {&SimulationWindow::lengthValue,
+     kValuePlaceholder,
+     {956, 304, 40, 19},
+     kT | kR,
+     true,
+     LabelStyle::Right},
+    {&SimulationWindow::lengthMin, kMinPlaceholder, {504, 328, 91, 19}, kT | kR, true, LabelStyle::Left},
+    {&SimulationWindow::lengthMax, kMaxPlaceholder, {825, 328, 96, 19}, kT | kR, true, LabelStyle::Right},
+    {&SimulationWindow::groupSizeTitle, "Число столкновений", {824, 352, 172, 19}, kT | kR, true, LabelStyle::Left},
+    {&SimulationWindow::groupSizeValue,
+     kValuePlaceholder,
+     {956, 376, 40, 19},
+     kT | kR,
+     true,
+     LabelStyle::Right},
+    {&SimulationWindow::groupSizeMin, kMinPlaceholder, {504, 400, 91, 19}, kT | kR, true, LabelStyle::Left},
+    {&SimulationWindow::groupSizeMax, kMaxPlaceholder, {825, 400, 96, 19}, kT | kR, true, LabelStyle::Right},
+    {&SimulationWindow::countChartYTitle, "Число реализаций", {8, 412, 134, 19}, kL | kB, false, LabelStyle::Left},
+    {&SimulationWindow::lengthChartYTitle, "Число реализаций", {456, 412, 134, 19}, kR | kB, false, LabelStyle::Left},
+    {&SimulationWindow::countChartTitle,
+     "Число столкновений на заданной\nдлине траектории",
+     {195, 432, 246, 38},
+     kR | kB,
+     false,
+     LabelStyle::ChartTitle},
+    {&SimulationWindow::lengthChartTitle,
+     "Длина траектории при заданном\nчисле столкновений",
+     {844, 432, 149, 57},
+     kR | kB,
+     false,
+     LabelStyle::ChartTitle},
+    {&SimulationWindow::countChartXTitle, "Число столкновений", {296, 596, 151, 19}, kR | kB, false, LabelStyle::Left},
+    {&SimulationWindow::lengthChartXTitle, "Длина траектории", {864, 592, 136, 19}, kR | kB, false, LabelStyle::Left},
+};
+
+// Qt's parent-child tree owns every control: the parent deletes it with itself.
+template <class T, class Parent>
+T* MakeChild(Parent* parent) {
+  return new T(parent);
+}
+
+}  // namespace
+
+void SimulationWindow::BuildControls() {
+  RegisterAppFonts();
+  setWindowTitle(QString::fromUtf8(kCaption));
+  resize(kClientWidth, kClientHeight);
+  setFont(AppFont(kWindowFontHeight));
+  QPalette windowPalette = palette();
+  windowPalette.setColor(QPalette::Window, kCream);
+  setPalette(windowPalette);
+  setAutoFillBackground(true);
+  anchors_ = MakeChild<Anchors>(this);
+
+  for (const BoxEntry& entry : kBoxes) {
+    PaintBox* box = MakeChild<PaintBox>(this);
+    box->setGeometry(entry.rect.x, entry.rect.y, entry.rect.w, entry.rect.h);
+    box->SetBackground(entry.white ? kWhite : kCream);
+    box->SetHandler([this, handler = entry.handler](Canvas& canvas) { (this->*handler)(canvas); });
+    anchors_->Add(box, entry.anchors);
+    this->*entry.field = box;
+  }
+
+  pauseButton = MakeChild<QPushButton>(this);
+  pauseButton->setText(QString::fromUtf8(kButtonText));
+  pauseButton->setFont(AppFont(kButtonFontHeight, true));
+  pauseButton->setGeometry(kButtonRect.x, kButtonRect.y, kButtonRect.w, kButtonRect.h);
+  anchors_->Add(pauseButton, kButtonAnchors);
+  connect(pauseButton, &QPushButton::clicked, this, [this] { onPauseClicked(); });
+
+  QWidget* previous = pauseButton;
+  for (const BarEntry& entry : kBars) {
+    QScrollBar* bar = MakeChild<ScrollBar>(this);
+    bar->setGeometry(entry.rect.x, entry.rect.y, entry.rect.w, entry.rect.h);
+    bar->setRange(entry.min, entry.max);
+    bar->setValue(entry.position);
+    // Every way of moving a bar steps by 1; Home and End reach Min and Max by themselves.
+    bar->setSingleStep(1);
+    bar->setPageStep(1);
+    bar->setFocusPolicy(Qt::StrongFocus);
+    anchors_->Add(bar, kBarAnchors);
+    // valueChanged comes at once, inside the call that moved the bar, and only on a change.
+    connect(bar, &QScrollBar::valueChanged, this,
+            [this, handler = entry.handler](int) { (this->*handler)(); });
+    setTabOrder(previous, bar);
+    previous = bar;
+    this->*entry.field = bar;
+  }
+
+  for (const LabelEntry& entry : kLabels) {
+    QLabel* label = MakeChild<QLabel>(this);
+    label->setFont(AppFont(kLabelFontHeight, entry.bold));
+    label->setGeometry(entry.rect.x, entry.rect.y, entry.rect.w, entry.rect.h);
+    this->*entry.field = label;
+    anchors_->Add(label, entry.anchors);
+    const QString text = QString::fromUtf8(entry.text);
+    switch (entry.style) {
+      case LabelStyle::Left:
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        SetLabelText(label, text);
+        break;
+      case LabelStyle::Right:
+        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        SetLabelText(label, text);
+        break;
+      case LabelStyle::ChartTitle: {
+        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        QPalette white = label->palette();
+        white.setColor(QPalette::Window, kWhite);
+        label->setPalette(white);
+        label->setAutoFillBackground(true);
+        SetWrappedText(label, text);
+        break;
+      }
+    }
+  }
+  // The chart titles lie over the charts' corners.
+  countChartTitle->raise();
+  lengthChartTitle->raise();
+
+  tickTimer = MakeChild<QTimer>(this);
+  tickTimer->setTimerType(Qt::PreciseTimer);
+  tickTimer->setInterval(kTickMs);
+  connect(tickTimer, &QTimer::timeout, this, [this] {
+    ++tickTimerDepth_;
+    onTick();
+    --tickTimerDepth_;
+  });
+  standIn_ = MakeChild<QTimer>(this);
+  standIn_->setTimerType(Qt::PreciseTimer);
+  connect(standIn_, &QTimer::timeout, this, [this] { onTick(); });
+}
+
+void SimulationWindow::SetLabelText(QLabel* label, const QString& text) {
+  const QRect old = label->geometry();
+  label->setText(text);
+  label->adjustSize();
+  if (label->alignment() & Qt::AlignRight) {
+    label->move(old.x() + old.width() - label->width(), old.y());
+  } else {
+    label->move(old.topLeft());
+  }
+  anchors_->Refresh(label);
+}
+
+void SimulationWindow::SetWrappedText(QLabel* label, const QString& text) {
+  // QLabel's own word wrap breaks a line that fits to the pixel (it measures in fractions of
+  // a pixel), so the lines are broken here, at spaces, wherever the next word would run past
+  // the label's width by more than the slack that metrics of a substitute face may need.
+  const QFontMetrics metrics(label->font());
+  const int width = label->width();
+  QStringList lines;
+  int widest = 0;
+  for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+    QString line;
+    for (const QString& word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+      const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+      if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width + kWrapSlack) {
+        lines << line;
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+        line = word;
+      } else {
+        line = longer;
+      }
+    }
+    lines << line;
+    widest = std::max(widest, metrics.horizontalAdvance(line));
+  }
+  label->setText(lines.join(QLatin1Char('\n')));
+  if (widest > width) {
+    // Grow leftwards: the title keeps its right edge at the chart's corner.
+    const QRect old = label->geometry();
+    label->setGeometry(old.x() + old.width() - widest, old.y(), widest, old.height());
+    anchors_->Refresh(label);
+  }
+}
+
+void SimulationWindow::CentreOnScreen() {
+  const QScreen* desktop = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!desktop) return;
+  QRect frame = frameGeometry();
+  frame.moveCenter(desktop->availableGeometry().center());
+  move(frame.topLeft());
+}

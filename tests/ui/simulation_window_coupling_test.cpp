@@ -1,0 +1,109 @@
+// The coupling of the N and size bars: which bar moves which, and the nested notifications.
+#include <QLocale>
+#include <QtTest>
+#include <cmath>
+#include <memory>
+
+#include "SimulationWindowLog.h"
+#include "painters/Fonts.h"
+#include "ui/SimulationWindow.h"
+
+class SimulationWindowCouplingTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    RegisterAppFonts();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  }
+  void init() {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    form = std::make_unique<SimulationWindow>();
+  }
+  void cleanup() { form.reset(); }
+
+  void countMovesSize_data();
+  void countMovesSize();
+  void sizeMovesCount();
+  void threeNestedNotifications();
+
+ private:
+  std::unique_ptr<SimulationWindow> form;
+};
+
+void SimulationWindowCouplingTest::countMovesSize_data() {
+  QTest::addColumn<int>("count");
+  QTest::addColumn<int>("size");
+  QTest::newRow("101") << 101 << 986;
+  // 540 leaves N x radius a little above 3.5; nothing corrects it further.
+  QTest::newRow("149") << 149 << 540;
+  QTest::newRow("200") << 200 << 300;
+  QTest::newRow("350") << 350 << 0;
+}
+
+void SimulationWindowCouplingTest::countMovesSize() {
+  QFETCH(int, count);
+  QFETCH(int, size);
+  form->show();
+  form->changeLog.clear();
+  form->discCountBar->setValue(count);
+  QCOMPARE(form->sizeBar->value(), size);
+  QCOMPARE(form->discCountBar->value(), count);
+  // The size handler ran nested, innermost first, and both restarted.
+  CompareLog(*form, {{form->sizeBar, size, true}, {form->discCountBar, count, true}});
+  QCOMPARE(form->restarts, 2);
+  QCOMPARE(form->run->model.discs.size(), std::size_t(count));
+  QCOMPARE(form->run->radius, form->SizeFromPosition(size));
+  QCOMPARE(form->sizeValue->text(),
+           ThousandthsText(std::llrint(form->SizeFromPosition(size) * 1000.0L), "."));
+}
+
+void SimulationWindowCouplingTest::sizeMovesCount() {
+  form->show();
+  form->discCountBar->setValue(350);
+  QCOMPARE(form->sizeBar->value(), 0);
+  form->changeLog.clear();
+  form->sizeBar->setValue(1000);
+  QCOMPARE(form->discCountBar->value(), 100);
+  CompareLog(*form, {{form->discCountBar, 100, true}, {form->sizeBar, 1000, true}});
+  QCOMPARE(form->discCountValue->text(), QString("100"));
+
+  // Size 48 gives the radius 0.0112 and 3.5 / 0.0112 = 312.5 exactly: N goes to the even 312,
+  // whose product stays below 3.5, so the chain ends there (313 would move the size bar again).
+  form->discCountBar->setValue(350);
+  QCOMPARE(form->sizeBar->value(), 0);
+  form->changeLog.clear();
+  form->sizeBar->setValue(48);
+  QCOMPARE(form->discCountBar->value(), 312);
+  QCOMPARE(form->sizeBar->value(), 48);
+  CompareLog(*form, {{form->discCountBar, 312, true}, {form->sizeBar, 48, true}});
+  form->discCountBar->setValue(100);
+
+  // N = 100 with the size bar at its end: the product is 3.5 and nothing else moves.
+  form->sizeBar->setValue(999);
+  form->changeLog.clear();
+  form->sizeBar->setValue(1000);
+  QCOMPARE(form->discCountBar->value(), 100);
+  CompareLog(*form, {{form->sizeBar, 1000, true}});
+}
+
+void SimulationWindowCouplingTest::threeNestedNotifications() {
+  form->show();
+  form->discCountBar->setValue(102);
+  QCOMPARE(form->discCountBar->value(), 102);
+  form->changeLog.clear();
+  const int64_t restartsBefore = form->restarts;
+  form->sizeBar->setValue(987);
+  QCOMPARE(form->discCountBar->value(), 101);
+  QCOMPARE(form->sizeBar->value(), 986);
+  CompareLog(
+      *form,
+      {{form->sizeBar, 986, true}, {form->discCountBar, 101, true}, {form->sizeBar, 987, true}});
+  QCOMPARE(form->restarts - restartsBefore, 3);
+  QCOMPARE(form->run->model.discs.size(), std::size_t{101});
+  QCOMPARE(form->run->radius, form->SizeFromPosition(986));
+  QCOMPARE(form->discCountValue->text(), QString("101"));
+}
+
+QTEST_MAIN(SimulationWindowCouplingTest)
+#include "simulation_window_coupling_test.moc"

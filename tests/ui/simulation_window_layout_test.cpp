@@ -1,0 +1,106 @@
+// The simulation window's controls on the screen: where each one stands, how the anchors move
+// them on a resize, and the texts, fonts and colours of a painted window.
+#include <QImage>
+#include <QLocale>
+#include <QMap>
+#include <QtTest>
+#include <memory>
+
+#include "painters/Fonts.h"
+#include "ui/SimulationWindow.h"
+
+class SimulationWindowLayoutTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    RegisterAppFonts();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  }
+  void init() { form = std::make_unique<SimulationWindow>(); }
+  void cleanup() { form.reset(); }
+
+  void layoutFollowsResize_data();
+  void layoutFollowsResize();
+  void screenshot();
+
+ private:
+  std::unique_ptr<SimulationWindow> form;
+};
+
+void SimulationWindowLayoutTest::layoutFollowsResize_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QRect>("before");
+  QTest::addColumn<QRect>("after");  // with the client area 100 wider and 50 taller
+  QTest::newRow("arena stretches") << "arenaBox" << QRect(8, 8, 484, 397) << QRect(8, 8, 584, 447);
+  QTest::newRow("chart 1 stretches across")
+      << "countChartBox" << QRect(8, 427, 441, 162) << QRect(8, 477, 541, 162);
+  QTest::newRow("chart 2 follows the corner")
+      << "lengthChartBox" << QRect(456, 427, 545, 162) << QRect(556, 477, 545, 162);
+  QTest::newRow("button follows the right edge")
+      << "pauseButton" << QRect(499, 8, 502, 49) << QRect(599, 8, 502, 49);
+  QTest::newRow("bar follows the right edge")
+      << "sizeBar" << QRect(504, 232, 417, 25) << QRect(604, 232, 417, 25);
+  QTest::newRow("chart title follows the corner")
+      << "lengthChartTitle" << QRect(844, 432, 149, 57) << QRect(944, 482, 149, 57);
+}
+
+void SimulationWindowLayoutTest::layoutFollowsResize() {
+  QFETCH(QString, control);
+  QFETCH(QRect, before);
+  QFETCH(QRect, after);
+  form->show();
+  QCOMPARE(form->windowTitle(), QString("Симуляция"));
+  QCOMPARE(form->size(), QSize(1008, 619));
+  const QMap<QString, QWidget*> controls = {
+      {"arenaBox", form->arenaBox},     {"countChartBox", form->countChartBox},
+      {"lengthChartBox", form->lengthChartBox}, {"pauseButton", form->pauseButton},
+      {"sizeBar", form->sizeBar}, {"lengthChartTitle", form->lengthChartTitle}};
+  QCOMPARE(controls[control]->geometry(), before);
+  form->resize(1108, 669);
+  QCOMPARE(controls[control]->geometry(), after);
+}
+
+void SimulationWindowLayoutTest::screenshot() {
+  form->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+  form->tickTimer->stop();
+  // The show seeds the run from the clock; a run from a fixed seed puts the discs in the same
+  // places every time, so that the arena's pixels below are repeatable.
+  form->rng.Seed(1);
+  form->groupSizeBar->setValue(3);
+  for (int i = 0; i < 400; ++i) form->onTick();
+  const QImage image = form->grab().toImage();
+  // For a look by eye: FREEPATH_SHOT_DIR=<folder> keeps the picture.
+  const QString shotDir = qEnvironmentVariable("FREEPATH_SHOT_DIR");
+  if (!shotDir.isEmpty()) QVERIFY(image.save(shotDir + QStringLiteral("/freepath-simulation.png")));
+  QCOMPARE(image.size(), QSize(1008, 619));
+  // Cream where no control lies, white behind a chart title, the arena's white square.
+  QCOMPARE(QColor(image.pixel(3, 3)), QColor(255, 251, 240));
+  QCOMPARE(QColor(image.pixel(197, 436)), QColor(255, 255, 255));
+  QCOMPARE(QColor(image.pixel(400, 100)).lightness(), 255);
+
+  // The value labels end at the bars' right side, the Min labels start at their left end.
+  for (QLabel* label : {form->discCountValue, form->speedValue, form->sizeValue, form->lengthValue,
+                        form->groupSizeValue}) {
+    QCOMPARE(label->geometry().right() + 1, 996);
+  }
+  for (QLabel* label :
+       {form->discCountMax, form->speedMax, form->sizeMax, form->lengthMax, form->groupSizeMax}) {
+    QCOMPARE(label->geometry().right() + 1, 921);
+  }
+  for (QLabel* label :
+       {form->discCountMin, form->speedMin, form->sizeMin, form->lengthMin, form->groupSizeMin}) {
+    QCOMPARE(label->x(), 504);
+  }
+  QCOMPARE(form->pauseButton->font().pixelSize(), 24);
+  QVERIFY(form->pauseButton->font().bold());
+  QCOMPARE(form->discCountTitle->font().pixelSize(), 16);
+  QVERIFY(form->discCountTitle->font().bold());
+  QVERIFY(!form->countChartXTitle->font().bold());
+  QCOMPARE(form->font().pixelSize(), 11);
+  QCOMPARE(form->discCountTitle->font().family(), AppFontFamily());
+}
+
+QTEST_MAIN(SimulationWindowLayoutTest)
+#include "simulation_window_layout_test.moc"

@@ -1,0 +1,273 @@
+// The simulation window at its show and after: the bars, their labels, keys and focus order.
+#include <QLocale>
+#include <QtTest>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "SimulationWindowLog.h"
+#include "painters/Fonts.h"
+#include "ui/SimulationWindow.h"
+
+namespace {
+
+// The bars by name, so that tables of cases can refer to them.
+QScrollBar* Bar(SimulationWindow& form, const QString& name) {
+  if (name == "N") return form.discCountBar;
+  if (name == "speed") return form.speedBar;
+  if (name == "size") return form.sizeBar;
+  if (name == "length") return form.lengthBar;
+  if (name == "k") return form.groupSizeBar;
+  return nullptr;
+}
+
+QLabel* ValueLabel(SimulationWindow& form, const QString& name) {
+  if (name == "N") return form.discCountValue;
+  if (name == "speed") return form.speedValue;
+  if (name == "size") return form.sizeValue;
+  if (name == "length") return form.lengthValue;
+  if (name == "k") return form.groupSizeValue;
+  return nullptr;
+}
+
+}  // namespace
+
+class SimulationWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    RegisterAppFonts();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  }
+  void init() {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    form = std::make_unique<SimulationWindow>();
+  }
+  void cleanup() { form.reset(); }
+
+  void firstShowSetsBarsAndLabelsWithoutRestart();
+  void firstChangeAfterShowStartsRunFromAllBars();
+  void barValueAndLabel_data();
+  void barValueAndLabel();
+  void labelsUseLocaleSeparator();
+  void thousandthsText_data();
+  void thousandthsText();
+  void inputMovesBarsByOne_data();
+  void inputMovesBarsByOne();
+  void focusOrder();
+
+ private:
+  std::unique_ptr<SimulationWindow> form;
+};
+
+void SimulationWindowTest::firstShowSetsBarsAndLabelsWithoutRestart() {
+  form->show();
+  QCOMPARE(form->discCountBar->value(), 100);
+  QCOMPARE(form->speedBar->value(), 100);
+  QCOMPARE(form->sizeBar->value(), 1000);
+  QCOMPARE(form->lengthBar->value(), 500);
+  QCOMPARE(form->groupSizeBar->value(), 2);
+
+  const QList<QPair<QLabel*, QString>> labels = {
+      {form->discCountMin, "2"},  {form->discCountMax, "350"}, {form->discCountValue, "100"},
+      {form->speedMin, "0"},    {form->speedMax, "1"},     {form->speedValue, "1"},
+      {form->sizeMin, "0.01"},  {form->sizeMax, "0.035"},  {form->sizeValue, "0.035"},
+      {form->lengthMin, "0.1"}, {form->lengthMax, "0.5"},  {form->lengthValue, "0.3"},
+      {form->groupSizeMin, "2"},   {form->groupSizeMax, "8"},    {form->groupSizeValue, "2"},
+  };
+  for (const auto& [label, text] : labels) QCOMPARE(label->text(), text);
+
+  // Every bar moved, so each raised one notification; none restarted the run.
+  QCOMPARE(form->restarts, 0);
+  CompareLog(*form, {{form->discCountBar, 100, false},
+                     {form->speedBar, 100, false},
+                     {form->sizeBar, 1000, false},
+                     {form->lengthBar, 500, false},
+                     {form->groupSizeBar, 2, false}});
+  QVERIFY(form->run);
+  QCOMPARE(form->run->model.discs.size(), std::size_t{100});
+  QCOMPARE(form->run->radius, 0.035);
+  QCOMPARE(form->run->intervalLength, 0.3);
+  QCOMPARE(form->run->groupSize, 2);
+  QCOMPARE(form->run->speed, 1.0);
+  QVERIFY(!form->paused);
+  QCOMPARE(form->elapsed, 0.0);
+  QVERIFY(form->tickTimer->isActive());
+  QCOMPARE(form->tickTimer->interval(), 15);
+  QCOMPARE(form->tickTimer->timerType(), Qt::PreciseTimer);
+}
+
+void SimulationWindowTest::firstChangeAfterShowStartsRunFromAllBars() {
+  form->show();
+  form->groupSizeBar->setValue(5);
+  QCOMPARE(form->restarts, 1);
+  const SimulationRun& run = *form->run;
+  QCOMPARE(run.groupSize, 5);
+  QCOMPARE(run.model.discs.size(), std::size_t{100});
+  QCOMPARE(run.radius, form->SizeFromPosition(1000));
+  QCOMPARE(run.intervalLength, form->LengthFromPosition(500));
+  QCOMPARE(run.speed, form->SpeedFromPosition(100));
+  QCOMPARE(form->groupSizeValue->text(), QString("5"));
+
+  // Setting the position a bar already has raises nothing.
+  form->groupSizeBar->setValue(5);
+  QCOMPARE(form->restarts, 1);
+  // A position beyond the range is clamped first.
+  form->groupSizeBar->setValue(42);
+  QCOMPARE(form->groupSizeBar->value(), 8);
+  QCOMPARE(form->run->groupSize, 8);
+  QCOMPARE(form->restarts, 2);
+  // Each restart reads all five bars, so the next one keeps the earlier changes.
+  form->lengthBar->setValue(700);
+  QCOMPARE(form->restarts, 3);
+  QCOMPARE(form->run->intervalLength, form->LengthFromPosition(700));
+  QCOMPARE(form->run->groupSize, 8);
+}
+
+void SimulationWindowTest::barValueAndLabel_data() {
+  QTest::addColumn<QString>("bar");
+  QTest::addColumn<int>("position");
+  QTest::addColumn<double>("value");
+  QTest::addColumn<QString>("label");
+  QTest::newRow("speed at Min") << "speed" << 0 << 0.0001 << "0";
+  QTest::newRow("speed at 1") << "speed" << 1 << 0.010099 << "0.01";
+  QTest::newRow("speed at Max") << "speed" << 100 << 1.0 << "1";
+  // 22.5 thousandths and a little more: only wide enough arithmetic rounds it up.
+  QTest::newRow("size at 500") << "size" << 500 << 0.0225 << "0.023";
+  QTest::newRow("size at Min") << "size" << 0 << 0.01 << "0.01";
+  QTest::newRow("length at 2") << "length" << 2 << 0.1008 << "0.101";
+  QTest::newRow("length at Max") << "length" << 1000 << 0.5 << "0.5";
+}
+
+void SimulationWindowTest::barValueAndLabel() {
+  QFETCH(QString, bar);
+  QFETCH(int, position);
+  QFETCH(double, value);
+  QFETCH(QString, label);
+  form->show();
+  Bar(*form, bar)->setValue(position);
+  QCOMPARE(ValueLabel(*form, bar)->text(), label);
+  double mapped = 0;
+  double inRun = 0;
+  if (bar == "speed") {
+    mapped = form->SpeedFromPosition(position);
+    inRun = form->run->speed;
+  } else if (bar == "size") {
+    mapped = form->SizeFromPosition(position);
+    inRun = form->run->radius;
+  } else {
+    mapped = form->LengthFromPosition(position);
+    inRun = form->run->intervalLength;
+  }
+  QVERIFY2(std::fabs(mapped - value) < 1e-15, qPrintable(QString::number(mapped, 'g', 17)));
+  QCOMPARE(inRun, mapped);
+}
+
+void SimulationWindowTest::labelsUseLocaleSeparator() {
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  form->show();
+  QCOMPARE(form->sizeMin->text(), QString("0,01"));
+  QCOMPARE(form->sizeMax->text(), QString("0,035"));
+  QCOMPARE(form->lengthValue->text(), QString("0,3"));
+  QCOMPARE(form->speedMax->text(), QString("1"));
+  form->sizeBar->setValue(500);
+  QCOMPARE(form->sizeValue->text(), QString("0,023"));
+  // Integers never take a separator or grouping.
+  QCOMPARE(form->discCountMax->text(), QString("350"));
+}
+
+void SimulationWindowTest::thousandthsText_data() {
+  QTest::addColumn<qint64>("n");
+  QTest::addColumn<QString>("separator");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("zero") << qint64{0} << "."
+                        << "0";
+  QTest::newRow("thousandths") << qint64{35} << "."
+                               << "0.035";
+  QTest::newRow("trailing zeros dropped") << qint64{500} << "."
+                                          << "0.5";
+  QTest::newRow("whole") << qint64{1000} << "."
+                         << "1";
+  QTest::newRow("whole, comma") << qint64{3000} << ","
+                                << "3";
+  QTest::newRow("comma") << qint64{23} << ","
+                         << "0,023";
+  QTest::newRow("above one") << qint64{12340} << ","
+                             << "12,34";
+  QTest::newRow("negative") << qint64{-5} << "."
+                            << "-0.005";
+  QTest::newRow("fifteen digits") << qint64{123456789012345} << "."
+                                  << "123456789012.345";
+  QTest::newRow("sixteen digits round up") << qint64{1234567890123456} << "."
+                                           << "1234567890123.46";
+  QTest::newRow("half to even, down") << qint64{1234567890123445} << "."
+                                      << "1234567890123.44";
+  QTest::newRow("half to even, up") << qint64{1234567890123435} << "."
+                                    << "1234567890123.44";
+  QTest::newRow("carry out of the front") << qint64{9999999999999999} << "."
+                                          << "10000000000000";
+  QTest::newRow("most negative") << std::numeric_limits<qint64>::min() << "."
+                                 << "-9223372036854780";
+}
+
+void SimulationWindowTest::thousandthsText() {
+  QFETCH(qint64, n);
+  QFETCH(QString, separator);
+  QFETCH(QString, text);
+  QCOMPARE(ThousandthsText(n, separator), text);
+}
+
+void SimulationWindowTest::inputMovesBarsByOne_data() {
+  QTest::addColumn<int>("key");   // 0: a mouse click at x instead
+  QTest::addColumn<double>("x");  // fraction of the bar's width
+  QTest::addColumn<int>("expected");
+  // The length bar stands at 500 of 0..1000 after the show, its thumb in the middle.
+  QTest::newRow("right") << int(Qt::Key_Right) << 0.0 << 501;
+  QTest::newRow("left") << int(Qt::Key_Left) << 0.0 << 499;
+  QTest::newRow("down") << int(Qt::Key_Down) << 0.0 << 501;
+  QTest::newRow("up") << int(Qt::Key_Up) << 0.0 << 499;
+  QTest::newRow("page down") << int(Qt::Key_PageDown) << 0.0 << 501;
+  QTest::newRow("page up") << int(Qt::Key_PageUp) << 0.0 << 499;
+  QTest::newRow("home") << int(Qt::Key_Home) << 0.0 << 0;
+  QTest::newRow("end") << int(Qt::Key_End) << 0.0 << 1000;
+  QTest::newRow("left arrow button") << 0 << 0.005 << 499;
+  QTest::newRow("right arrow button") << 0 << 0.995 << 501;
+  QTest::newRow("track left of the thumb") << 0 << 0.25 << 499;
+  QTest::newRow("track right of the thumb") << 0 << 0.75 << 501;
+}
+
+void SimulationWindowTest::inputMovesBarsByOne() {
+  QFETCH(int, key);
+  QFETCH(double, x);
+  QFETCH(int, expected);
+  form->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+  form->changeLog.clear();
+  QScrollBar* bar = form->lengthBar;
+  if (key != 0) {
+    QTest::keyClick(bar, Qt::Key(key));
+  } else {
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(int(x * bar->width()), bar->height() / 2));
+  }
+  QCOMPARE(bar->value(), expected);
+  CompareLog(*form, {{bar, expected, true}});
+  QCOMPARE(form->run->intervalLength, form->LengthFromPosition(expected));
+}
+
+void SimulationWindowTest::focusOrder() {
+  std::vector<QWidget*> order;
+  QWidget* w = form->pauseButton;
+  do {
+    if (w->focusPolicy() & Qt::TabFocus) order.push_back(w);
+    w = w->nextInFocusChain();
+  } while (w != form->pauseButton && order.size() < 10);
+  const std::vector<QWidget*> expected = {form->pauseButton,       form->discCountBar,      form->speedBar,
+                                          form->sizeBar, form->lengthBar, form->groupSizeBar};
+  QVERIFY(order == expected);
+}
+
+QTEST_MAIN(SimulationWindowTest)
+#include "simulation_window_test.moc"
