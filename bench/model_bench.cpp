@@ -15,10 +15,10 @@
 #include "CountingAllocator.h"
 #include "run/SimulationRun.h"
 #include "model/ReferenceModel.h"
+#include "run/RunDefaults.h"
 
 namespace {
 
-constexpr double kStepMs = 15;
 constexpr int kWarmUpSteps = 2000;
 constexpr int kStepsIn300s = 20000;
 constexpr uint64_t kSeed = 20261231;

@@ -17,10 +17,10 @@
 #include "CountingAllocator.h"
 #include "painters/Fonts.h"
 #include "ui/SimulationWindow.h"
+#include "run/RunDefaults.h"
 
 namespace {
 
-constexpr double kStepMs = 15;
 constexpr int64_t StepsOf(int64_t seconds) {
   return seconds * 1000 / static_cast<int64_t>(kStepMs);
 }

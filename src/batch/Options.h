@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "run/RunDefaults.h"
 
 // The name the tool's messages start with.
 constexpr const char* kProgramName = "freepath-batch";
@@ -36,22 +37,16 @@ constexpr int32_t kMinChartSide = 16;    // pixels
 constexpr int32_t kMaxChartSide = 8192;  // pixels
 
 // The window's first run and its chart boxes, the defaults of a headless run.
-constexpr int32_t kDefaultDiscs = 100;
-constexpr double kDefaultRadius = 0.035;
-constexpr double kDefaultLength = 0.3;
-constexpr int32_t kDefaultGroup = 2;
-constexpr double kDefaultSpeed = 1;
-constexpr double kDefaultSeconds = 300;
 constexpr ChartSize kDefaultChart1Size{441, 162};
 constexpr ChartSize kDefaultChart2Size{545, 162};
 
 struct BatchOptions {
-  int32_t discs = kDefaultDiscs;
+  int32_t discs = kDefaultDiscCount;
   double radius = kDefaultRadius;
-  double length = kDefaultLength;
-  int32_t group = kDefaultGroup;
+  double length = kDefaultIntervalLength;
+  int32_t group = kDefaultGroupSize;
   double speed = kDefaultSpeed;
-  double seconds = kDefaultSeconds;
+  double seconds = kRunLimitSeconds;
   std::optional<uint64_t> seed;  // absent: taken from the clock
   int32_t runs = 1;
   std::optional<int32_t> jobs;  // absent: the number of cores

@@ -73,15 +73,9 @@ std::optional<RunResult> RunOne(const RunParameters& p, uint64_t seed,
   const std::unique_ptr<BrokenLineList> lines = controller.BuildIntervals();
   r.intervals = static_cast<int64_t>(lines->size());
   const CountTree* histogram = controller.CountHistogram(lines.get());
-  for (RedBlackNode<CountRecord>* n = histogram->first; n != nullptr;
-       n = n == histogram->last ? nullptr : Successor(n)) {
-    r.collisionCounts.emplace_back(n->data->key, n->data->value);
-  }
+  for (const auto& node : *histogram) r.collisionCounts.emplace_back(node.data->key, node.data->value);
   const std::unique_ptr<LengthTree> lengths = controller.GroupLengths();
-  for (RedBlackNode<LengthRecord>* n = lengths->first; n != nullptr;
-       n = n == lengths->last ? nullptr : Successor(n)) {
-    r.groupLengths.emplace_back(n->data->key, n->data->value);
-  }
+  for (const auto& node : *lengths) r.groupLengths.emplace_back(node.data->key, node.data->value);
   const std::vector<Vector>& points = controller.Tracer().trajectory;
   r.tracerPoints = static_cast<int64_t>(points.size());
   for (std::size_t i = 1; i < points.size(); ++i) {

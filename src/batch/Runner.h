@@ -10,9 +10,7 @@
 #include <vector>
 
 #include "run/SimulationRun.h"
-
-// The window's time step.
-constexpr double kStepMs = 15;
+#include "run/RunDefaults.h"
 
 // Steps of kStepMs in `seconds`, to the nearest (halves to even).
 int64_t StepCount(double seconds);

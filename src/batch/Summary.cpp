@@ -59,10 +59,7 @@ Summary Summarize(const RunParameters& p, double seconds, const MergedResult& me
   s.binner = std::make_unique<SimulationRun>(1, p.radius, p.length, p.group, p.speed, random);
   s.binned = s.binner->BinLengths(merged.groupLengths.get());
   s.binWidth = s.binner->binWidth;
-  for (RedBlackNode<LengthRecord>* n = merged.groupLengths->first; n != nullptr;
-       n = n == merged.groupLengths->last ? nullptr : Successor(n)) {
-    s.groups += n->data->value;
-  }
+  for (const auto& node : *merged.groupLengths) s.groups += node.data->value;
   if (s.binned != nullptr && s.binned->last != nullptr) {
     const int32_t largest = s.binned->last->data->key;
     CountRecord probe(0, 0);

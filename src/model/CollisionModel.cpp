@@ -9,6 +9,8 @@ namespace {
 
 // Below this many discs the all-pairs loop is as fast as building a grid.
 constexpr std::size_t kGridMinDiscs = 16;
+// New contacts whose discs are asked of memory before their exchange (the prefetch distance).
+constexpr std::size_t kExchangesAhead = 8;
 
 }  // namespace
 
@@ -80,6 +82,52 @@ void CollisionModel::Walls(Particle& p) {
 void CollisionModel::Update() {
   if (discs.size() >= kGridMinDiscs && UpdateWithGrid()) return;
   UpdateAllPairs();
+}
+
+// The grid finds the same pairs as the all-pairs loop. A pair not flagged before is a new contact
+// and exchanges, in (i, j) order, exactly as the loop would exchange it, and the pairs in contact
+// become the new flags (every other pair is apart, which clears its flag). A wall touches only
+// its own disc, and no pair of a later row touches disc i, so the walls may all follow the pairs.
+bool CollisionModel::UpdateWithGrid() {
+  if (!grid_.FindTouchingPairs(discs, touching_)) return false;
+  ExchangeNewContacts(touching_);
+  contacts.Swap(touching_);
+  grid_.ForEachEdgeDisc([this](int32_t i) { Walls(discs[static_cast<std::size_t>(i)]); });
+  return true;
+}
+
+void CollisionModel::ExchangeNewContacts(const std::vector<uint64_t>& touching) {
+  // The new contacts are listed first, so that the discs of the exchanges to come can be asked
+  // of memory ahead: in a large gas they lie far apart.
+  const std::vector<uint64_t>& before = contacts.Pairs();
+  fresh_.clear();
+  std::size_t b = 0;
+  for (const uint64_t key : touching) {
+    while (b < before.size() && before[b] < key) ++b;
+    if (b < before.size() && before[b] == key) continue;  // resolved on the pass it began
+    fresh_.push_back(key);
+  }
+  const auto discOf = [this](uint64_t key, bool row) -> Particle& {
+    const int32_t i = row ? ContactFlags::RowOf(key) : ContactFlags::ColumnOf(key);
+    return discs[static_cast<std::size_t>(i)];
+  };
+  for (std::size_t q = 0; q < fresh_.size(); ++q) {
+    if (q + kExchangesAhead < fresh_.size()) {
+      // A disc's position and velocity may straddle two cache lines.
+      const Particle& a = discOf(fresh_[q + kExchangesAhead], true);
+      const Particle& d = discOf(fresh_[q + kExchangesAhead], false);
+      __builtin_prefetch(&a.pos);
+      __builtin_prefetch(&a.vel.y);
+      __builtin_prefetch(&d.pos);
+      __builtin_prefetch(&d.vel.y);
+    }
+    Particle& a = discOf(fresh_[q], true);
+    Particle& d = discOf(fresh_[q], false);
+    double dx, dy;
+    Overlap(a, d, dx, dy);
+    if (a.isTracer) a.AddTrajectoryPoint(a.pos);
+    Exchange(a, d, dx, dy);
+  }
 }
 
 void CollisionModel::UpdateAllPairs() {

@@ -4,9 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "model/Simd.h"
 
 namespace {
 
@@ -50,7 +48,7 @@ void RunningSum(std::vector<int32_t>& entries) {
   const std::size_t size = entries.size();
   std::size_t k = 0;
   int32_t sum = 0;
-#if defined(__SSE2__)
+#if FREEPATH_SSE2
   __m128i carry = _mm_setzero_si128();
   for (; k + 4 <= size; k += 4) {
     auto* const at = reinterpret_cast<__m128i*>(first + k);

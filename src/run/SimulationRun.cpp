@@ -4,6 +4,8 @@
 #include <cassert>
 #include <utility>
 
+#include "stats/Intervals.h"
+
 namespace {
 
 std::vector<Particle> MakeDiscs(int32_t n, double radius, double speed, RandomSource& random) {
@@ -47,4 +49,20 @@ void SimulationRun::Advance(double intervalMs) {
     p.pos.x = p.pos.x + dt * p.vel.x;
     p.pos.y = p.pos.y + dt * p.vel.y;
   }
+}
+
+std::unique_ptr<BrokenLineList> SimulationRun::BuildIntervals() const {
+  return CutIntervals(Tracer().trajectory, intervalLength);
+}
+
+CountTree* SimulationRun::CountHistogram(const BrokenLineList* lines) {
+  return FillCountHistogram(countTree, lines);
+}
+
+std::unique_ptr<LengthTree> SimulationRun::GroupLengths() const {
+  return ::GroupLengths(Tracer().trajectory, groupSize);
+}
+
+CountTree* SimulationRun::BinLengths(const LengthTree* tree) {
+  return ::BinLengths(countTree, binWidth, tree);
 }

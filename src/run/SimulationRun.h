@@ -7,27 +7,15 @@
 #include "model/CollisionModel.h"
 #include "model/Random.h"
 #include "stats/BrokenLine.h"
+#include "stats/PathLengths.h"
 #include "stats/Records.h"
-#include "stats/RedBlackTree.h"
-
-inline int32_t IntMax(int32_t a, int32_t b) {
-  return a > b ? a : b;
-}
-inline double RealMax(double a, double b) {
-  return a > b ? a : b;
-}
-
-using CountTree = RedBlackTree<CountRecord>;
-using LengthTree = RedBlackTree<LengthRecord>;
-
-constexpr double kInitialBinWidth = 0.03;  // box units
 
 class SimulationRun {
  public:
   // Preconditions: N >= 1, radius > 0, intervalLength > 0, groupSize >= 1. The draws of
   // `random` are taken in the order vx, vy, x, y, disc after disc.
   SimulationRun(int32_t N, double radius, double intervalLength, int32_t groupSize, double speed,
-              RandomSource& random);
+                RandomSource& random);
 
   // One time step of intervalMs milliseconds: all contacts first, then every disc moves.
   void Advance(double intervalMs);
@@ -48,6 +36,7 @@ class SimulationRun {
   double intervalLength;
   double speed;
   int32_t groupSize;
+  // Shared by both histograms, each of which clears and refills it; callers never release it.
   CountTree countTree;
 
   const Particle& Tracer() const { return model.discs.front(); }

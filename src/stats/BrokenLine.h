@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/CollisionModel.h"
+#include "model/Particle.h"
 
 class BrokenLine {
  public:

@@ -1,18 +1,17 @@
 // The tracer's path cut into intervals of length L, and the histogram of their counts.
-#include <memory>
+#include "stats/Intervals.h"
+
 #include <utility>
 
-#include "run/SimulationRun.h"
 #include "model/Utils.h"
 
-std::unique_ptr<BrokenLineList> SimulationRun::BuildIntervals() const {
-  const double L = intervalLength;  // box units, > 0, or the cutting loop never ends
+std::unique_ptr<BrokenLineList> CutIntervals(const std::vector<Vector>& points, double L) {
   auto lines = std::make_unique<BrokenLineList>();
   lines->emplace_back();  // the interval being filled is always the last one
   double acc = 0.0;       // path length already in the last interval; stays below L
   Vector prev{0.0, 0.0};  // end of the path handled so far
   bool started = false;
-  for (const Vector& cur : Tracer().trajectory) {
+  for (const Vector& cur : points) {
     if (!started) {
       prev = cur;
       started = true;
@@ -47,7 +46,7 @@ std::unique_ptr<BrokenLineList> SimulationRun::BuildIntervals() const {
   return lines;
 }
 
-CountTree* SimulationRun::CountHistogram(const BrokenLineList* lines) {
+CountTree* FillCountHistogram(CountTree& countTree, const BrokenLineList* lines) {
   countTree.Clear();
   if (lines == nullptr) return nullptr;
   // The probe doubles as the record inserted for a new count, so a new one is made only then.

@@ -1,8 +1,9 @@
 // Path length over groups of k collisions, and its histogram in bins of a rising width.
-#include <memory>
+#include "stats/PathLengths.h"
+
 #include <utility>
 
-#include "run/SimulationRun.h"
+#include "model/Utils.h"
 
 namespace {
 
@@ -12,16 +13,15 @@ constexpr double kMaxBinsPerLargestLength = 20.0;
 
 }  // namespace
 
-std::unique_ptr<LengthTree> SimulationRun::GroupLengths() const {
+std::unique_ptr<LengthTree> GroupLengths(const std::vector<Vector>& points, int32_t k) {
   auto tree = std::make_unique<LengthTree>(CompareLengthRecords);
   LengthRecord probe(0.0, 0);
-  const int32_t k = groupSize;
   double sum = 0.0;  // box units, the free paths of the current group
   // Points taken into the current group. The starting point counts although it ends no free
   // path, so the first group holds k - 1 free paths and every later one k.
   int32_t j = 0;
   const Vector* prev = nullptr;
-  for (const Vector& p : Tracer().trajectory) {
+  for (const Vector& p : points) {
     if (j >= k) {
       // Equal sums, compared exactly, share one record.
       probe.key = sum;
@@ -43,7 +43,7 @@ std::unique_ptr<LengthTree> SimulationRun::GroupLengths() const {
   return tree;
 }
 
-CountTree* SimulationRun::BinLengths(const LengthTree* tree) {
+CountTree* BinLengths(CountTree& countTree, double& binWidth, const LengthTree* tree) {
   if (tree == nullptr || tree->last == nullptr) return nullptr;
   binWidth = RealMax(binWidth, tree->last->data->key / kMaxBinsPerLargestLength);
   countTree.Clear();
@@ -52,9 +52,7 @@ CountTree* SimulationRun::BinLengths(const LengthTree* tree) {
   double edge = 0.0;
   int32_t bin = 0;
   std::unique_ptr<CountRecord> pending;  // the bin being filled, inserted once it is passed
-  RedBlackNode<LengthRecord>* n = tree->first;
-  RedBlackNode<LengthRecord>* const stop = tree->last;
-  while (n != nullptr) {
+  for (auto n = tree->begin(); n != tree->end();) {
     if (n->data->key > edge) {
       // Same node again against the next edge.
       edge = edge + binWidth;
@@ -66,7 +64,7 @@ CountTree* SimulationRun::BinLengths(const LengthTree* tree) {
       } else {
         pending = std::make_unique<CountRecord>(bin, n->data->value);
       }
-      n = (n == stop) ? nullptr : Successor(n);
+      ++n;
     }
   }
   if (pending) countTree.Insert(std::move(pending));

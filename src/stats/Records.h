@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "stats/RedBlackTree.h"
+
 // A collision count or bin index with the number of intervals or lengths kept under it.
 struct CountRecord {
   CountRecord(int32_t key, int32_t value) : key(key), value(value) {}
@@ -27,3 +29,8 @@ inline int32_t CompareLengthRecords(const LengthRecord& a, const LengthRecord& b
   if (a.key == b.key) return 0;
   return -1;
 }
+
+// The histograms: collision count or bin index -> number of intervals or lengths, and group
+// length -> number of groups of that exact length.
+using CountTree = RedBlackTree<CountRecord>;
+using LengthTree = RedBlackTree<LengthRecord>;

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -32,6 +34,35 @@ class RedBlackTree {
   // Reads the node and may update the caller's integer; never changes the tree.
   using Visitor = void (*)(const RedBlackNode<T>* node, int32_t& userData);
 
+  // Walks the nodes in key order, from first to last; changing the tree ends every walk.
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = RedBlackNode<T>;
+    using difference_type = std::ptrdiff_t;
+    using pointer = RedBlackNode<T>*;
+    using reference = RedBlackNode<T>&;
+
+    Iterator() = default;
+    Iterator(RedBlackNode<T>* node, RedBlackNode<T>* last) : node_(node), last_(last) {}
+    reference operator*() const { return *node_; }
+    pointer operator->() const { return node_; }
+    Iterator& operator++() {
+      node_ = node_ == last_ ? nullptr : Successor(node_);
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const Iterator& other) const { return node_ == other.node_; }
+
+   private:
+    RedBlackNode<T>* node_ = nullptr;  // nullptr past the last node
+    RedBlackNode<T>* last_ = nullptr;
+  };
+
   explicit RedBlackTree(Compare compare);
   ~RedBlackTree();
   RedBlackTree(const RedBlackTree&) = delete;
@@ -45,6 +76,9 @@ class RedBlackTree {
   void Delete(RedBlackNode<T>* z);
   void ForEach(Visitor visitor, int32_t& userData) const;
   int32_t Count() const;
+
+  Iterator begin() const { return Iterator(first, last); }
+  Iterator end() const { return Iterator(nullptr, last); }
 
   RedBlackNode<T>* root = nullptr;
   RedBlackNode<T>* first = nullptr;

@@ -14,13 +14,13 @@
 
 #include "painters/ArenaPainter.h"
 #include "painters/ChartPainters.h"
+#include "run/RunDefaults.h"
 
 namespace {
 
 // The timer's interval is in milliseconds, simulated time in seconds.
 constexpr double kMsPerSecond = 1000;
 // Simulated seconds after which a run pauses itself.
-constexpr double kRunLimitSeconds = 300;
 // N x radius above which the bar just moved brings the other back (box units).
 constexpr double kMaxCountTimesRadius = 3.5;
 // Labels of real values show thousandths.
@@ -34,11 +34,6 @@ constexpr double kSizeLow = 0.01, kSizeHigh = 0.035;   // disc radius, box units
 constexpr double kLengthLow = 0.1, kLengthHigh = 0.5;  // interval length, box units
 
 // The run that every show starts.
-constexpr int32_t kDefaultCount = 100;
-constexpr double kDefaultRadius = 0.035;
-constexpr double kDefaultLength = 0.3;
-constexpr int32_t kDefaultGroupSize = 2;
-constexpr double kDefaultSpeed = 1;
 
 constexpr const char* kEndText = "Симуляция завершена";
 constexpr const char* kEndTitle = "Сообщение";
@@ -110,7 +105,7 @@ void SimulationWindow::onShow() {
   // double-buffered painting that the repaints every tick need is always on.
   paused = false;
   run.reset();
-  run = std::make_unique<SimulationRun>(kDefaultCount, kDefaultRadius, kDefaultLength,
+  run = std::make_unique<SimulationRun>(kDefaultDiscCount, kDefaultRadius, kDefaultIntervalLength,
                                              kDefaultGroupSize, kDefaultSpeed, rng);
   settingBars = true;
   discCountBar->setValue(static_cast<int>(run->model.discs.size()));

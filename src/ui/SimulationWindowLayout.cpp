@@ -10,11 +10,10 @@
 #include "painters/Fonts.h"
 #include "ui/ScrollBar.h"
 #include "ui/SimulationWindow.h"
+#include "run/RunDefaults.h"
 
 namespace {
 
-// The timer's period, in milliseconds; each tick also advances the run by this much.
-constexpr int kTickMs = 15;
 // Pixels by which a line of a chart title may exceed the title's width before it is broken:
 // the substitute Tahoma runs a pixel or two wider than the face the layout was made with.
 constexpr int kWrapSlack = 3;
@@ -235,7 +234,7 @@ void SimulationWindow::BuildControls() {
 
   tickTimer = MakeChild<QTimer>(this);
   tickTimer->setTimerType(Qt::PreciseTimer);
-  tickTimer->setInterval(kTickMs);
+  tickTimer->setInterval(static_cast<int>(kStepMs));  // each tick advances the run by one step
   connect(tickTimer, &QTimer::timeout, this, [this] {
     ++tickTimerDepth_;
     onTick();

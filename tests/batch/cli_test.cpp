@@ -112,10 +112,7 @@ Reference RunByHand(int32_t n, uint64_t seed, int32_t runs, int64_t steps) {
     for (int64_t s = 0; s < steps; ++s) c.Advance(15);
     ref.tracerPoints += static_cast<int64_t>(c.Tracer().trajectory.size());
     const auto lengths = c.GroupLengths();
-    for (RedBlackNode<LengthRecord>* node = lengths->first; node != nullptr;
-         node = node == lengths->last ? nullptr : Successor(node)) {
-      ref.groups += node->data->value;
-    }
+    for (const auto& node : *lengths) ref.groups += node.data->value;
   }
   return ref;
 }

@@ -21,19 +21,13 @@ const RunParameters kSmall{40, 0.05, 0.3, 2, 1.0, 150};
 
 std::vector<std::pair<int32_t, int32_t>> CountsOf(const CountTree* tree) {
   std::vector<std::pair<int32_t, int32_t>> out;
-  for (RedBlackNode<CountRecord>* n = tree->first; n != nullptr;
-       n = n == tree->last ? nullptr : Successor(n)) {
-    out.emplace_back(n->data->key, n->data->value);
-  }
+  for (const auto& node : *tree) out.emplace_back(node.data->key, node.data->value);
   return out;
 }
 
 std::vector<std::pair<double, int32_t>> LengthsOf(const LengthTree* tree) {
   std::vector<std::pair<double, int32_t>> out;
-  for (RedBlackNode<LengthRecord>* n = tree->first; n != nullptr;
-       n = n == tree->last ? nullptr : Successor(n)) {
-    out.emplace_back(n->data->key, n->data->value);
-  }
+  for (const auto& node : *tree) out.emplace_back(node.data->key, node.data->value);
   return out;
 }
 

@@ -14,9 +14,9 @@
 
 #include "FuzzCheck.h"
 #include "FuzzInput.h"
-#include "run/SimulationRun.h"
+#include "stats/Intervals.h"
 #include "stats/RedBlackTreeCheck.h"
-#include "stats/scripted_run.h"
+#include "stats/TreeRecords.h"
 
 namespace {
 
@@ -107,10 +107,10 @@ void CheckIntervals(const std::vector<Vector>& record, double L, const BrokenLin
 }
 
 // One pair per distinct count, its value the number of intervals with that count.
-void CheckHistogram(const BrokenLineList& lines, SimulationRun& run) {
+void CheckHistogram(const BrokenLineList& lines, SharedHistograms& run) {
   std::map<int32_t, int32_t> want;
   for (const BrokenLine& line : lines) ++want[line.collisions];
-  const CountTree* tree = run.CountHistogram(&lines);
+  const CountTree* tree = FillCountHistogram(run.countTree, &lines);
   FUZZ_CHECK(tree == &run.countTree, "CountHistogram did not return the count tree");
   std::string why;
   FUZZ_CHECK(ValidRBTree(*tree, &why), "count tree: " + why);
@@ -130,19 +130,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const double y = FoldFinite(in.Real(), kCoordinateLimit);
     record.push_back(MakeVector(x, y));
   }
-  SimulationRun run = MakeOneDiscRun(L, 2);
-  run.model.discs[0].trajectory = record;
-
-  const std::unique_ptr<BrokenLineList> lines = run.BuildIntervals();
-  FUZZ_CHECK(lines != nullptr, "BuildIntervals returned no list");
+  SharedHistograms run;
+  const std::unique_ptr<BrokenLineList> lines = CutIntervals(record, L);
+  FUZZ_CHECK(lines != nullptr, "CutIntervals returned no list");
   CheckIntervals(record, L, *lines);
-  FUZZ_CHECK(run.model.discs[0].trajectory.size() == record.size(),
-             "BuildIntervals changed the record");
   CheckHistogram(*lines, run);
   // Cut afresh on every call: a second call gives the same intervals.
-  FUZZ_CHECK(run.BuildIntervals()->size() == lines->size(), "a second cut differs");
+  FUZZ_CHECK(CutIntervals(record, L)->size() == lines->size(), "a second cut differs");
 
-  FUZZ_CHECK(run.CountHistogram(nullptr) == nullptr && run.countTree.root == nullptr,
+  FUZZ_CHECK(FillCountHistogram(run.countTree, nullptr) == nullptr && run.countTree.root == nullptr,
              "CountHistogram of no list left pairs behind");
   return 0;
 }

@@ -16,9 +16,9 @@
 
 #include "FuzzCheck.h"
 #include "FuzzInput.h"
-#include "run/SimulationRun.h"
+#include "stats/PathLengths.h"
 #include "stats/RedBlackTreeCheck.h"
-#include "stats/scripted_run.h"
+#include "stats/TreeRecords.h"
 
 namespace {
 
@@ -64,15 +64,15 @@ int32_t BinOf(double x, double width) {
 }
 
 // Bins the lengths on top of whatever the count tree and binWidth hold from earlier records.
-void CheckBins(const LengthTree& input, const Lengths& lengths, SimulationRun& run) {
+void CheckBins(const LengthTree& input, const Lengths& lengths, SharedHistograms& run) {
   const double widthBefore = run.binWidth;
   const auto before = CountPairs(run.countTree);
-  const CountTree* tree = run.BinLengths(nullptr);
+  const CountTree* tree = BinLengths(run.countTree, run.binWidth, nullptr);
   FUZZ_CHECK(tree == nullptr && CountPairs(run.countTree) == before,
              "BinLengths of no tree touched the count tree");
 
   const auto inputBefore = LengthPairs(input);
-  tree = run.BinLengths(&input);
+  tree = BinLengths(run.countTree, run.binWidth, &input);
   FUZZ_CHECK(LengthPairs(input) == inputBefore, "BinLengths changed the tree it was given");
   FUZZ_CHECK(run.binWidth >= widthBefore, "binWidth fell");
   if (lengths.empty()) {
@@ -107,9 +107,9 @@ void CheckBins(const LengthTree& input, const Lengths& lengths, SimulationRun& r
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FuzzInput in(data, size);
-  SimulationRun run = MakeOneDiscRun(0.3, 2);
+  SharedHistograms run;
   while (!in.Empty()) {
-    run.groupSize = 1 + in.Byte() % kMaxGroup;
+    const int32_t groupSize = 1 + in.Byte() % kMaxGroup;
     const std::size_t points = in.Byte();
     std::vector<Vector> record;
     while (record.size() < points && in.Remaining() >= 2 * sizeof(double)) {
@@ -117,17 +117,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       const double y = FoldFinite(in.Real(), kCoordinateLimit);
       record.push_back(MakeVector(x, y));
     }
-    run.model.discs[0].trajectory = record;
 
-    const Lengths want = ExpectedLengths(record, run.groupSize);
-    const std::unique_ptr<LengthTree> lengths = run.GroupLengths();
+    const Lengths want = ExpectedLengths(record, groupSize);
+    const std::unique_ptr<LengthTree> lengths = GroupLengths(record, groupSize);
     FUZZ_CHECK(lengths != nullptr, "GroupLengths returned no tree");
     std::string why;
     FUZZ_CHECK(ValidRBTree(*lengths, &why), "length tree: " + why);
     const auto got = LengthPairs(*lengths);
     FUZZ_CHECK(got == LengthList(want.begin(), want.end()),
                "the group lengths differ from the record's groups of k = " +
-                   std::to_string(run.groupSize));
+                   std::to_string(groupSize));
     CheckBins(*lengths, want, run);
   }
   return 0;

@@ -35,8 +35,7 @@ void CheckAgainst(const Tree& tree, const Model& model, const char* after) {
              std::string(after) + ": Count() " + std::to_string(tree.Count()) + " for " +
                  std::to_string(model.size()) + " keys");
   auto m = model.begin();
-  for (RedBlackNode<CountRecord>* n = tree.first; n != nullptr;
-       n = (n == tree.last) ? nullptr : Successor(n)) {
+  for (auto n = tree.begin(); n != tree.end(); ++n) {
     FUZZ_CHECK(m != model.end(), std::string(after) + ": more nodes than keys");
     FUZZ_CHECK(n->data->key == m->first && n->data->value == m->second,
                std::string(after) + ": node" + KeyText(n->data->key) + " value " +

@@ -10,10 +10,10 @@
 #include "run/SimulationRun.h"
 #include "model/ReferenceModel.h"
 #include "model/ScriptedRandom.h"
+#include "run/RunDefaults.h"
 
 namespace {
 
-constexpr double kStepMs = 15;
 
 class Fnv1a {
  public:

@@ -7,10 +7,10 @@
 
 #include "TestScale.h"
 #include "run/SimulationRun.h"
+#include "run/RunDefaults.h"
 
 namespace {
 
-constexpr double kStepMs = 15;
 constexpr double kStepS = kStepMs / 1000;
 
 // Discs well inside the box, so that one pass only exchanges between pairs.

@@ -16,6 +16,7 @@
 #include "ui/AboutWindow.h"
 #include "ui/SimulationWindow.h"
 #include "ui/MainMenuWindow.h"
+#include "run/RunDefaults.h"
 
 namespace {
 
@@ -30,8 +31,7 @@ constexpr int kHungSessionMs = 5 * 60 * 1000;
 constexpr int kHungExitCode = 77;
 constexpr int kFailedExitCode = 3;
 // Simulated seconds after which the window stops itself, and one tick of them.
-constexpr double kRunLimitSeconds = 300;
-constexpr double kStepSeconds = 0.015;
+constexpr double kStepSeconds = kStepMs / 1000;
 
 QStringList gFailures;
 

@@ -11,6 +11,7 @@
 #include "MemoryGauge.h"
 #include "SoakScript.h"
 #include "WindowChecks.h"
+#include "run/RunDefaults.h"
 #include "painters/Fonts.h"
 #include "ui/SimulationWindow.h"
 
@@ -19,8 +20,7 @@ namespace {
 constexpr uint64_t kRunSeed = 1957;     // every run the window starts
 constexpr uint64_t kScriptSeed = 2718;  // the script's choices
 // One tick of simulated time and the running time after which the window stops itself.
-constexpr double kStepSeconds = 0.015;
-constexpr double kRunLimitSeconds = 300;
+constexpr double kStepSeconds = kStepMs / 1000;
 constexpr int64_t kTicksPerStop = 20001;
 // A running tick pauses the window with this chance; a pause lasts 1 to kMaxPauseTicks ticks,
 // and so does the wait before the operator resumes after an automatic stop.

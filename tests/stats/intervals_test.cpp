@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "run/SimulationRun.h"
-#include "scripted_run.h"
+#include "stats/Intervals.h"
+#include "TreeRecords.h"
 
 namespace {
 
@@ -41,13 +41,11 @@ void ExpectPoint(const Vector& actual, const Vector& expected, const char* what)
   EXPECT_NEAR(actual.y, expected.y, kPointTolerance) << what;
 }
 
-class BuildIntervalsCases : public ::testing::TestWithParam<IntervalCase> {};
+class CutIntervalsCases : public ::testing::TestWithParam<IntervalCase> {};
 
-TEST_P(BuildIntervalsCases, PiecesAndCounts) {
+TEST_P(CutIntervalsCases, PiecesAndCounts) {
   const IntervalCase& c = GetParam();
-  SimulationRun run = MakeOneDiscRun(c.L, 2);
-  run.model.discs[0].trajectory = c.record;
-  const std::unique_ptr<BrokenLineList> lines = run.BuildIntervals();
+  const std::unique_ptr<BrokenLineList> lines = CutIntervals(c.record, c.L);
   ASSERT_NE(lines, nullptr);
   ASSERT_EQ(lines->size(), c.intervals.size());
   for (std::size_t i = 0; i < c.intervals.size(); ++i) {
@@ -61,13 +59,11 @@ TEST_P(BuildIntervalsCases, PiecesAndCounts) {
       ExpectPoint(got.segments[j].endPoint, want.pieces[j].to, "end");
     }
   }
-  // The record itself is left as it was.
-  ASSERT_EQ(run.model.discs[0].trajectory.size(), c.record.size());
 }
 
 // Lengths are chosen exact in binary where a free path must end exactly on a boundary.
 INSTANTIATE_TEST_SUITE_P(
-    Records, BuildIntervalsCases,
+    Records, CutIntervalsCases,
     ::testing::Values(
         IntervalCase{"NoPoints", 0.5, {}, {}}, IntervalCase{"OnePoint", 0.5, {{0.25, -0.5}}, {}},
         IntervalCase{"ShorterThanL", 0.5, {{0, 0}, {0.25, 0}, {0.25, 0.125}}, {}},
@@ -108,13 +104,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {{{{{0, 0}, {-0.3, 0.4}}}, 1}, {{{{-0.3, 0.4}, {-0.6, 0.8}}}, 0}}}),
     [](const ::testing::TestParamInfo<IntervalCase>& info) { return info.param.name; });
 
-TEST(BuildIntervals, EachCallCutsTheWholeRecordAfresh) {
-  SimulationRun run = MakeOneDiscRun(0.5, 2);
-  run.model.discs[0].trajectory = {{0, 0}, {0.75, 0}};
-  const std::unique_ptr<BrokenLineList> before = run.BuildIntervals();
+TEST(CutIntervals, EachCallCutsTheWholeRecordAfresh) {
+  std::vector<Vector> record = {{0, 0}, {0.75, 0}};
+  const std::unique_ptr<BrokenLineList> before = CutIntervals(record, 0.5);
   ASSERT_EQ(before->size(), 1u);
-  run.model.discs[0].trajectory.push_back({0.75, 0.5});
-  const std::unique_ptr<BrokenLineList> after = run.BuildIntervals();
+  record.push_back({0.75, 0.5});
+  const std::unique_ptr<BrokenLineList> after = CutIntervals(record, 0.5);
   ASSERT_EQ(after->size(), 2u);
   EXPECT_EQ((*after)[0].collisions, 1);
   EXPECT_EQ((*after)[1].collisions, 1);
@@ -145,12 +140,12 @@ class CountHistogramCases : public ::testing::TestWithParam<HistogramCase> {};
 
 TEST_P(CountHistogramCases, OnePairPerDistinctCount) {
   const HistogramCase& c = GetParam();
-  SimulationRun run = MakeOneDiscRun(0.5, 2);
+  SharedHistograms run;
   // A previous histogram must vanish, not be added to.
   const BrokenLineList old = LinesWithCounts({0, 9, 9});
-  ASSERT_EQ(run.CountHistogram(&old), &run.countTree);
+  ASSERT_EQ(FillCountHistogram(run.countTree, &old), &run.countTree);
   const BrokenLineList lines = LinesWithCounts(c.counts);
-  CountTree* tree = run.CountHistogram(&lines);
+  CountTree* tree = FillCountHistogram(run.countTree, &lines);
   ASSERT_EQ(tree, &run.countTree);
   EXPECT_EQ(CountPairs(*tree), c.pairs);
   EXPECT_EQ(tree->Count(), static_cast<int32_t>(c.pairs.size()));
@@ -176,24 +171,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<HistogramCase>& info) { return info.param.name; });
 
 TEST(CountHistogram, NoListGivesNoTreeAndClearsTheOldOne) {
-  SimulationRun run = MakeOneDiscRun(0.5, 2);
+  SharedHistograms run;
   const BrokenLineList old = LinesWithCounts({1, 2});
-  ASSERT_EQ(run.CountHistogram(&old)->Count(), 2);
-  EXPECT_EQ(run.CountHistogram(nullptr), nullptr);
+  ASSERT_EQ(FillCountHistogram(run.countTree, &old)->Count(), 2);
+  EXPECT_EQ(FillCountHistogram(run.countTree, nullptr), nullptr);
   EXPECT_EQ(run.countTree.Count(), 0);
   EXPECT_EQ(run.countTree.first, nullptr);
   EXPECT_EQ(run.countTree.root, nullptr);
 }
 
 TEST(CountHistogram, CountsTheIntervalsThatBuildIntervalsMade) {
-  SimulationRun run = MakeOneDiscRun(0.5, 2);
-  run.model.discs[0].trajectory = {{0, 0}, {0.25, 0}, {1.25, 0}, {1.25, 1.0}, {1.25, 1.125}};
+  SharedHistograms run;
+  const std::vector<Vector> record = {{0, 0}, {0.25, 0}, {1.25, 0}, {1.25, 1.0}, {1.25, 1.125}};
   // Free paths 0.25, 1, 1 and 0.125 long: the intervals get 2, 0, 1 and 0; the fifth, where
   // the last free path begins, is incomplete.
-  const std::unique_ptr<BrokenLineList> lines = run.BuildIntervals();
+  const std::unique_ptr<BrokenLineList> lines = CutIntervals(record, 0.5);
   ASSERT_EQ(lines->size(), 4u);
   const std::vector<std::pair<int32_t, int32_t>> expected{{0, 2}, {1, 1}, {2, 1}};
-  EXPECT_EQ(CountPairs(*run.CountHistogram(lines.get())), expected);
+  EXPECT_EQ(CountPairs(*FillCountHistogram(run.countTree, lines.get())), expected);
 }
 
 }  // namespace

@@ -8,8 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "run/SimulationRun.h"
-#include "scripted_run.h"
+#include "stats/Intervals.h"
+#include "stats/PathLengths.h"
+#include "TreeRecords.h"
 
 namespace {
 
@@ -37,13 +38,10 @@ class GroupLengthsCases : public ::testing::TestWithParam<GroupCase> {};
 
 TEST_P(GroupLengthsCases, RecordsCompleteGroupsButTheLargest) {
   const GroupCase& c = GetParam();
-  SimulationRun run = MakeOneDiscRun(0.3, c.k);
-  run.model.discs[0].trajectory = c.record;
-  const std::unique_ptr<LengthTree> tree = run.GroupLengths();
+  const std::unique_ptr<LengthTree> tree = GroupLengths(c.record, c.k);
   ASSERT_NE(tree, nullptr);
   EXPECT_EQ(LengthPairs(*tree), c.lengths);  // exact: every length here is exact in binary
   EXPECT_EQ(tree->Count(), static_cast<int32_t>(c.lengths.size()));
-  EXPECT_EQ(run.model.discs[0].trajectory.size(), c.record.size());
 }
 
 // With k = 3 below the free paths are 1, 1 | 1, 1, 1 | 2, 2, 2 | 1, 1, 1 | 0.5 x 3 | 9, 9:
@@ -93,10 +91,10 @@ class BinLengthsCases : public ::testing::TestWithParam<BinCase> {};
 
 TEST_P(BinLengthsCases, TalliesLengthsPerBin) {
   const BinCase& c = GetParam();
-  SimulationRun run = MakeOneDiscRun(0.3, 2);
+  SharedHistograms run;
   run.binWidth = c.startWidth;
   const std::unique_ptr<LengthTree> lengths = MakeLengthTree(c.lengths);
-  CountTree* bins = run.BinLengths(lengths.get());
+  CountTree* bins = BinLengths(run.countTree, run.binWidth, lengths.get());
   ASSERT_EQ(bins, &run.countTree);
   EXPECT_EQ(run.binWidth, c.width);
   EXPECT_EQ(CountPairs(*bins), c.bins);
@@ -132,59 +130,58 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BinCase>& info) { return info.param.name; });
 
 TEST(BinLengths, RaisedWidthIsNeverLowered) {
-  SimulationRun run = MakeOneDiscRun(0.3, 2);
+  SharedHistograms run;
   const auto first = MakeLengthTree({{0.05, 1}, {0.3, 1}, {0.31, 1}, {1.0, 1}});
-  run.BinLengths(first.get());
+  BinLengths(run.countTree, run.binWidth, first.get());
   ASSERT_EQ(run.binWidth, 0.05);
   // The largest is now 0.5, whose twentieth is below 0.05; 10 × 0.05 summed is just below 0.5.
   const auto second = MakeLengthTree({{0.05, 1}, {0.3, 1}, {0.5, 1}});
   const CountPairList expected{{1, 1}, {6, 1}, {11, 1}};
-  EXPECT_EQ(CountPairs(*run.BinLengths(second.get())), expected);
+  EXPECT_EQ(CountPairs(*BinLengths(run.countTree, run.binWidth, second.get())), expected);
   EXPECT_EQ(run.binWidth, 0.05);
 }
 
 TEST(BinLengths, NoLengthsLeaveTreeAndWidthAlone) {
-  SimulationRun run = MakeOneDiscRun(0.3, 2);
+  SharedHistograms run;
   const BrokenLineList lines(3);  // three intervals of count 0
-  run.CountHistogram(&lines);
+  FillCountHistogram(run.countTree, &lines);
   const auto empty = MakeLengthTree({});
-  EXPECT_EQ(run.BinLengths(empty.get()), nullptr);
-  EXPECT_EQ(run.BinLengths(nullptr), nullptr);
+  EXPECT_EQ(BinLengths(run.countTree, run.binWidth, empty.get()), nullptr);
+  EXPECT_EQ(BinLengths(run.countTree, run.binWidth, nullptr), nullptr);
   EXPECT_EQ(CountPairs(run.countTree), (CountPairList{{0, 3}}));
   EXPECT_EQ(run.binWidth, kInitialBinWidth);
 }
 
 TEST(BinLengths, GroupOfKOneWithZeroLengthFallsIntoBinZero) {
-  SimulationRun run = MakeOneDiscRun(0.3, 1);
-  run.model.discs[0].trajectory = OnXAxis({0, 0.1, 0.3, 0.6});
-  const std::unique_ptr<LengthTree> lengths = run.GroupLengths();
+  SharedHistograms run;
+  const std::unique_ptr<LengthTree> lengths = GroupLengths(OnXAxis({0, 0.1, 0.3, 0.6}), 1);
   EXPECT_EQ(LengthPairs(*lengths), (LengthPairList{{0.0, 1}, {0.1, 1}}));
-  EXPECT_EQ(CountPairs(*run.BinLengths(lengths.get())), (CountPairList{{0, 1}, {4, 1}}));
+  EXPECT_EQ(CountPairs(*BinLengths(run.countTree, run.binWidth, lengths.get())), (CountPairList{{0, 1}, {4, 1}}));
   EXPECT_EQ(run.binWidth, kInitialBinWidth);
 }
 
 // Both histograms live in the one countTree: whichever ran last holds it alone.
 TEST(SharedCountTree, BinLengthsReplacesCollisionCounts) {
-  SimulationRun run = MakeOneDiscRun(0.3, 2);
+  SharedHistograms run;
   const BrokenLineList lines(2);
-  ASSERT_EQ(CountPairs(*run.CountHistogram(&lines)), (CountPairList{{0, 2}}));
+  ASSERT_EQ(CountPairs(*FillCountHistogram(run.countTree, &lines)), (CountPairList{{0, 2}}));
   const auto lengths = MakeLengthTree({{0.1, 1}, {0.2, 1}, {0.25, 1}});
-  CountTree* bins = run.BinLengths(lengths.get());
+  CountTree* bins = BinLengths(run.countTree, run.binWidth, lengths.get());
   ASSERT_EQ(bins, &run.countTree);
   EXPECT_EQ(CountPairs(*bins), (CountPairList{{4, 1}, {7, 1}, {9, 1}}));
   EXPECT_EQ(bins->Count(), 3);
 }
 
 TEST(SharedCountTree, CountHistogramReplacesBins) {
-  SimulationRun run = MakeOneDiscRun(0.3, 2);
+  SharedHistograms run;
   const auto lengths = MakeLengthTree({{0.0, 5}, {0.1, 1}, {0.2, 1}, {0.25, 1}});
-  ASSERT_EQ(CountPairs(*run.BinLengths(lengths.get())),
+  ASSERT_EQ(CountPairs(*BinLengths(run.countTree, run.binWidth, lengths.get())),
             (CountPairList{{0, 5}, {4, 1}, {7, 1}, {9, 1}}));
   BrokenLineList lines(3);
   lines[0].collisions = 4;
   lines[1].collisions = 2;
   lines[2].collisions = 4;
-  CountTree* counts = run.CountHistogram(&lines);
+  CountTree* counts = FillCountHistogram(run.countTree, &lines);
   ASSERT_EQ(counts, &run.countTree);
   EXPECT_EQ(CountPairs(*counts), (CountPairList{{2, 1}, {4, 2}}));
   EXPECT_EQ(counts->Count(), 2);

@@ -196,8 +196,7 @@ struct Snapshot {
 };
 Snapshot Take(const IntTree& tree) {
   Snapshot s;
-  for (IntNode* n = tree.first; n != nullptr; n = n == tree.last ? nullptr : Successor(n))
-    s.byKey[n->data->key] = {n, n->data.get()};
+  for (IntNode& node : tree) s.byKey[node.data->key] = {&node, node.data.get()};
   return s;
 }
 testing::AssertionResult SameNodes(const IntTree& tree, const Snapshot& before, int32_t removed) {
@@ -329,6 +328,30 @@ TEST(RBTreeTest, SuccessorWalksEveryKeyInOrder) {
   int32_t calls = 0;
   tree.ForEach(CountCall, calls);
   EXPECT_EQ(calls, 61);
+}
+
+// The range walk meets every node once in key order, from an empty tree nothing, and a walk
+// begun after deletes and a clear sees only what is left.
+TEST(RBTreeTest, RangeWalkVisitsEveryNodeInKeyOrder) {
+  IntTree tree(CompareCountRecords);
+  EXPECT_TRUE(tree.begin() == tree.end());
+  std::vector<int32_t> keys = Range(-5, 30);
+  std::shuffle(keys.begin(), keys.end(), std::mt19937(11));
+  Fill(tree, keys);
+  tree.Delete(tree.first);
+  tree.Delete(tree.last);
+  std::vector<int32_t> walked;
+  for (const IntNode& node : tree) {
+    walked.push_back(node.data->key);
+    EXPECT_EQ(node.data->value, 10 * node.data->key);
+  }
+  EXPECT_EQ(walked, Range(-4, 29));
+  auto it = tree.begin();
+  EXPECT_EQ((it++)->data->key, -4);
+  EXPECT_EQ(it->data->key, -3);
+  EXPECT_EQ(std::distance(tree.begin(), tree.end()), 34);
+  tree.Clear();
+  EXPECT_TRUE(tree.begin() == tree.end());
 }
 
 TEST(RBTreeTest, ClearEmptiesAndTreeCanBeRefilled) {

@@ -9,7 +9,8 @@
 
 #include "run/SimulationRun.h"
 #include "model/Random.h"
-#include "scripted_run.h"
+#include "stats/TreeRecords.h"
+#include "run/RunDefaults.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ constexpr double kRadius = 0.035;
 constexpr double kIntervalLength = 0.3;
 constexpr int32_t kGroupSize = 2;
 constexpr double kSpeed = 1.0;
-constexpr double kStepMs = 15.0;
 
 constexpr int32_t kSteps = 3000;           // 45 simulated seconds
 constexpr int32_t kCheckEvery = 250;       // steps between two looks at the statistics

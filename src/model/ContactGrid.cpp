@@ -1,15 +1,13 @@
-// The collision pass through a uniform grid: the same contacts, exchanges, flags and points as
-// the all-pairs loop, bit for bit, found without testing every pair.
+// The uniform grid that finds the discs in contact: binning, the scan of neighbouring cells and
+// the exact test of the pairs it proposes.
+#include "model/ContactGrid.h"
+
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "model/ContactFlags.h"
 #include "model/GridSort.h"
-#include "model/CollisionModel.h"
+#include "model/Simd.h"
 
 namespace {
 
@@ -31,88 +29,51 @@ constexpr std::size_t kSpareSlots = 2;
 // under way side by side keep the pass from waiting on every one of them in turn.
 constexpr std::size_t kPrefetchAhead = 64;
 constexpr std::size_t kPrefetchMinDiscs = 8192;
-// New contacts whose discs are asked of memory before their exchange.
-constexpr std::size_t kExchangesAhead = 8;
 
 }  // namespace
 
-// Positions do not change during a pass, so which pairs overlap does not depend on the order in
-// which they are found. A uniform grid over the box, of cells at least as wide as the largest
-// contact distance, proposes every pair of discs in the same or neighbouring cells once; the
-// pairs that overlap, sorted into (i, j) order, are then compared with the flags of the
-// previous pass: a pair not flagged is a new contact and exchanges, in that order, exactly as
-// the all-pairs loop would exchange it, and the overlapping pairs become the new flags (every
-// other pair is apart, which clears its flag). A wall touches only its own disc, and no pair
-// of a later row touches disc i, so the walls may all follow the pairs.
-bool CollisionModel::UpdateWithGrid() {
+bool ContactGrid::FindTouchingPairs(const std::vector<Particle>& discs,
+                                    std::vector<uint64_t>& touching) {
   // Radii do not change during a run, so the grid of the previous pass is tried first.
-  BinResult bins = BinDiscs(gridRadius_);
-  // A NaN centre overlaps everything under the all-pairs tests, which the grid cannot mimic.
+  Bins bins = BinDiscs(discs, gridRadius_);
   if (!bins.finite || !(bins.maxRadius > 0) || !std::isfinite(bins.maxRadius)) return false;
   if (bins.maxRadius != gridRadius_) {
     gridRadius_ = bins.maxRadius;
-    bins = BinDiscs(gridRadius_);
+    bins = BinDiscs(discs, gridRadius_);
   }
-
+  stride_ = bins.stride;
   const std::size_t near = ProposeNear(bins.stride, gridRadius_ + gridRadius_);
-  // The box test can only err towards keeping a pair; the exact test of Collide settles it, on
-  // the slots' copies of the discs' values. Which of the two is disc a (the lower index) does
-  // not matter to the test, whose differences only change sign and whose sum of radii does not
-  // change at all, only to the key. Every pair is written and kept by advancing the count by
-  // the test's outcome, which no branch has to guess.
-  // Doubling: found_ changes places with the flags' storage at every pass, and both must stop
-  // growing once they hold the most pairs in contact of the run.
-  if (found_.capacity() < near) found_.reserve(2 * near);
-  if (found_.size() < near) found_.resize(near);
+  KeepTouching(near, touching, discs.size());
+  return true;
+}
+
+// The bounding-box test of the scan can only err towards keeping a pair; the exact test settles
+// it, on the slots' copies of the discs' values. Which of the two is the lower index does not
+// matter to the test, whose differences only change sign and whose sum of radii does not change
+// at all, only to the key. Every pair is written and kept by advancing the count by the test's
+// outcome, which no branch has to guess.
+void ContactGrid::KeepTouching(std::size_t near, std::vector<uint64_t>& touching,
+                               std::size_t discCount) {
+  // Doubling: `touching` changes places with the contact flags' storage at every pass, and both
+  // must stop growing once they hold the most pairs in contact of the run.
+  if (touching.capacity() < near) touching.reserve(2 * near);
+  if (touching.size() < near) touching.resize(near);
   std::size_t overlapping = 0;
   for (std::size_t q = 0; q < near; ++q) {
     const Slot& a = slots_[static_cast<std::size_t>(near_[q] >> 32)];
     const Slot& b = slots_[static_cast<std::size_t>(near_[q] & 0xffffffffu)];
-    found_[overlapping] = ContactFlags::Key(std::min(a.disc, b.disc), std::max(a.disc, b.disc));
+    touching[overlapping] = ContactFlags::Key(std::min(a.disc, b.disc), std::max(a.disc, b.disc));
     overlapping += static_cast<std::size_t>(Touching(b.x - a.x, b.y - a.y, a.radius + b.radius));
   }
-  found_.resize(overlapping);
-  SortPairKeys(found_, sortScratch_, discs.size());
-
-  // A pair not flagged before is a new contact. They are listed first, so that the discs of
-  // the exchanges to come can be asked of memory ahead: in a large gas they lie far apart.
-  const std::vector<uint64_t>& before = contacts.Pairs();
-  fresh_.clear();
-  std::size_t b = 0;
-  for (const uint64_t key : found_) {
-    while (b < before.size() && before[b] < key) ++b;
-    if (b < before.size() && before[b] == key) continue;  // resolved on the pass it began
-    fresh_.push_back(key);
-  }
-  for (std::size_t q = 0; q < fresh_.size(); ++q) {
-    if (q + kExchangesAhead < fresh_.size()) {
-      // A disc's position and velocity may straddle two cache lines.
-      const uint64_t ahead = fresh_[q + kExchangesAhead];
-      const Particle& a = discs[static_cast<std::size_t>(ContactFlags::RowOf(ahead))];
-      const Particle& d = discs[static_cast<std::size_t>(ContactFlags::ColumnOf(ahead))];
-      __builtin_prefetch(&a.pos);
-      __builtin_prefetch(&a.vel.y);
-      __builtin_prefetch(&d.pos);
-      __builtin_prefetch(&d.vel.y);
-    }
-    Particle& a = discs[static_cast<std::size_t>(ContactFlags::RowOf(fresh_[q]))];
-    Particle& d = discs[static_cast<std::size_t>(ContactFlags::ColumnOf(fresh_[q]))];
-    double dx, dy;
-    Overlap(a, d, dx, dy);
-    if (a.isTracer) a.AddTrajectoryPoint(a.pos);
-    Exchange(a, d, dx, dy);
-  }
-  contacts.Swap(found_);
-
-  EdgeWalls(bins.stride);
-  return true;
+  touching.resize(overlapping);
+  SortPairKeys(touching, sortScratch_, discCount);
 }
 
 // Counting sort of the discs into the cells of a grid for discs of radius at most maxRadius,
 // in a single read of the discs. The grid has one empty column on the right and one empty row
 // on top, so that every cell has the neighbours that the scan reads. Also finds the largest
 // radius and whether every centre is finite.
-CollisionModel::BinResult CollisionModel::BinDiscs(double maxRadius) {
+ContactGrid::Bins ContactGrid::BinDiscs(const std::vector<Particle>& discs, double maxRadius) {
   const auto n = discs.size();
   const double reach = maxRadius + maxRadius;
   const double side =
@@ -125,7 +86,7 @@ CollisionModel::BinResult CollisionModel::BinDiscs(double maxRadius) {
   // Clamping to the edge cells keeps the map monotone and never separates two discs within
   // reach by more than one cell; max(0, f) also takes a NaN to 0. Also sums x - x over the
   // centres, which stays 0 while every centre is finite and turns NaN otherwise.
-#if defined(__SSE2__)
+#if FREEPATH_SSE2
   // Both axes of a centre at once, with the same operations as one axis at a time.
   const __m128d low = _mm_set1_pd(kBoxLow);
   const __m128d scale = _mm_set1_pd(inverse);
@@ -164,7 +125,7 @@ CollisionModel::BinResult CollisionModel::BinDiscs(double maxRadius) {
     for (std::size_t k = 0; k < n; ++k) slots_[k].disc = static_cast<int32_t>(k);
   }
   staged_.resize(n);
-  BinResult result{0, true, stride};
+  Bins result{0, true, stride};
   // Locals: the compiler cannot tell that the copies written do not move the vectors.
   const Particle* const disc = discs.data();
   Slot* const staged = staged_.data();
@@ -193,38 +154,12 @@ CollisionModel::BinResult CollisionModel::BinDiscs(double maxRadius) {
   return result;
 }
 
-// The walls of the discs in the grid's edge cells. A disc within reach of a wall lies in a cell
-// at that wall, since a cell is more than twice as wide as any radius, and a disc beyond a wall
-// has been clamped into one; Walls itself makes the exact tests. Every such disc is visited
-// once, corners included: the tracer records a point at each wall that turns it.
-void CollisionModel::EdgeWalls(int32_t stride) {
-  const int32_t perAxis = stride - 1;
-  const int32_t* const start = cellStart_.data();
-  const auto wallsOf = [&](int32_t firstCell, int32_t endCell) {
-    for (int32_t k = start[firstCell]; k < start[endCell]; ++k) {
-      Walls(discs[static_cast<std::size_t>(slots_[static_cast<std::size_t>(k)].disc)]);
-    }
-  };
-  const int32_t top = (perAxis - 1) * stride;  // the first cell of the top row
-  if (perAxis <= 2) {
-    wallsOf(0, top + perAxis);  // every cell is at a wall
-    return;
-  }
-  // The right end of a row, the empty cell after it and the left end of the next row are one
-  // run of slots.
-  wallsOf(0, stride + 1);  // the bottom row and the left end of the second
-  for (int32_t row = 1; row + 2 < perAxis; ++row) {
-    wallsOf(row * stride + perAxis - 1, (row + 1) * stride + 1);
-  }
-  wallsOf(top - stride + perAxis - 1, top + perAxis);  // and the top row
-}
-
 // Puts at the front of near_ the slot pairs (k << 32 | l) whose centres lie within `reach` of
 // each other on both axes, each pair once, and returns their count; near_ only ever grows.
-std::size_t CollisionModel::ProposeNear(int32_t stride, double reach) {
+std::size_t ContactGrid::ProposeNear(int32_t stride, double reach) {
   const int32_t* const start = cellStart_.data();
   const Slot* const slots = slots_.data();
-  const auto n = static_cast<int32_t>(discs.size());
+  const auto n = static_cast<int32_t>(staged_.size());
   std::size_t found = 0;
   std::size_t room = near_.size();
   uint64_t* out = near_.data();
@@ -233,7 +168,7 @@ std::size_t CollisionModel::ProposeNear(int32_t stride, double reach) {
     room = near_.size();
     out = near_.data();
   };
-#if defined(__SSE2__)
+#if FREEPATH_SSE2
   const __m128d reaches = _mm_set1_pd(reach);
   const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
 #endif
@@ -245,7 +180,7 @@ std::size_t CollisionModel::ProposeNear(int32_t stride, double reach) {
     const int32_t sameEnd = start[c + 2];
     const int32_t aboveBegin = start[c + stride - 1];
     const int32_t aboveEnd = start[c + stride + 2];
-#if defined(__SSE2__)
+#if FREEPATH_SSE2
     // Both axes in one go, with the same subtraction, magnitude and comparison per axis.
     const __m128d centre = _mm_loadu_pd(&slots[k].x);
     const auto near = [&](int32_t l) {

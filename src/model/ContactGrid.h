@@ -1,0 +1,83 @@
+// The uniform grid that finds the discs in contact without testing every pair.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "model/Particle.h"
+
+// Positions do not change during a pass, so which pairs overlap does not depend on the order in
+// which they are found. A uniform grid over the box, of cells at least as wide as the largest
+// contact distance, proposes every pair of discs in the same or neighbouring cells once; the
+// exact contact test of the all-pairs loop then settles each. The grid keeps its buffers between
+// passes, so that a pass allocates nothing once they have grown to the run's largest need.
+class ContactGrid {
+ public:
+  // Puts into `touching` the keys (ContactFlags::Key, lower index first) of every pair of discs
+  // in contact, rising, exactly the pairs that the all-pairs test finds. Returns false, leaving
+  // `touching` unspecified, when the grid cannot stand in for that test: a centre that is not
+  // finite overlaps everything under it, and the grid needs a finite positive radius.
+  bool FindTouchingPairs(const std::vector<Particle>& discs, std::vector<uint64_t>& touching);
+
+  // Calls visit(disc index) once for every disc of the grid's edge cells as last built, corners
+  // included. A disc within reach of a wall lies in a cell at that wall, since a cell is more
+  // than twice as wide as any radius, and a disc beyond a wall has been clamped into one.
+  template <class Visit>
+  void ForEachEdgeDisc(Visit&& visit) const;
+
+ private:
+  struct Bins {
+    double maxRadius;  // the largest radius of any disc
+    bool finite;       // every centre is finite
+    int32_t stride;    // cells per row of the grid
+  };
+  // One disc's copy with its cell, moved in one piece.
+  struct Slot {
+    double x;
+    double y;
+    double radius;
+    int32_t disc;
+    int32_t cell;
+  };
+
+  Bins BinDiscs(const std::vector<Particle>& discs, double maxRadius);
+  std::size_t ProposeNear(int32_t stride, double reach);
+  void KeepTouching(std::size_t near, std::vector<uint64_t>& touching, std::size_t discCount);
+
+  // The first slot of each cell; with two entries ahead, cellStart_[c] is the first slot of
+  // cell c and cellStart_[c + 1] past its last.
+  std::vector<int32_t> cellStart_;
+  std::vector<Slot> staged_;  // in the previous pass's grid order (index order at first)
+  // One per disc sorted by cell, then a few spare ones that the scan may read; the next pass
+  // visits the discs in this order.
+  std::vector<Slot> slots_;
+  std::vector<uint64_t> near_;  // slot pairs near on both axes (k << 32 | l)
+  std::vector<uint64_t> sortScratch_;
+  double gridRadius_ = 0;  // the largest radius that the grid was last built for
+  int32_t stride_ = 0;     // cells per row of the grid as last built
+};
+
+template <class Visit>
+void ContactGrid::ForEachEdgeDisc(Visit&& visit) const {
+  const int32_t perAxis = stride_ - 1;
+  const int32_t stride = stride_;
+  const int32_t* const start = cellStart_.data();
+  const auto visitCells = [&](int32_t firstCell, int32_t endCell) {
+    for (int32_t k = start[firstCell]; k < start[endCell]; ++k) {
+      visit(slots_[static_cast<std::size_t>(k)].disc);
+    }
+  };
+  const int32_t top = (perAxis - 1) * stride;  // the first cell of the top row
+  if (perAxis <= 2) {
+    visitCells(0, top + perAxis);  // every cell is at a wall
+    return;
+  }
+  // The right end of a row, the empty cell after it and the left end of the next row are one
+  // run of slots.
+  visitCells(0, stride + 1);  // the bottom row and the left end of the second
+  for (int32_t row = 1; row + 2 < perAxis; ++row) {
+    visitCells(row * stride + perAxis - 1, (row + 1) * stride + 1);
+  }
+  visitCells(top - stride + perAxis - 1, top + perAxis);  // and the top row
+}

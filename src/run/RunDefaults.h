@@ -1,0 +1,16 @@
+// The constants of a run that the window, the headless tool, the tests and the benchmarks share.
+#pragma once
+
+#include <cstdint>
+
+// One time step, in milliseconds: the window's timer period and the simulated time per step.
+constexpr double kStepMs = 15;
+// Simulated seconds after which the window pauses the run; also the headless tool's default.
+constexpr double kRunLimitSeconds = 300;
+
+// The parameters of the run that the window starts at every show.
+constexpr int32_t kDefaultDiscCount = 100;
+constexpr double kDefaultRadius = 0.035;          // box units
+constexpr double kDefaultIntervalLength = 0.3;    // box units
+constexpr int32_t kDefaultGroupSize = 2;          // collisions per group
+constexpr double kDefaultSpeed = 1;               // box units per second
