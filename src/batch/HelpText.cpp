@@ -16,6 +16,7 @@ std::string VersionText() {
   return std::string(kProgramName) + " " + FREEPATH_VERSION;
 }
 
+// NOLINTNEXTLINE(readability-function-size): the help is one text, not logic.
 std::string HelpText() {
   std::string s;
   s += std::string("Usage: ") + kProgramName + " [options]\n";

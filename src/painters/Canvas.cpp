@@ -60,7 +60,7 @@ void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
   const double b = (y2 - y1) / 2.0;
   // Rows y1 - 1 and y2 are kept empty so that the first and last rows see an outside above
   // and below.
-  std::vector<Span> rows(static_cast<std::size_t>(y2 - y1 + 2));
+  std::vector<Span> rows(static_cast<std::size_t>(y2 - y1) + 2);
   for (int y = y1; y < y2; ++y) {
     const double dy = (y + 0.5 - cy) / b;
     const double q = 1 - dy * dy;
@@ -69,10 +69,10 @@ void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
     Span s;
     s.lo = std::max(x1, static_cast<int>(std::ceil(cx - half - 0.5)));
     s.hi = std::min(x2 - 1, static_cast<int>(std::floor(cx + half - 0.5)));
-    rows[static_cast<std::size_t>(y - y1 + 1)] = s;
+    rows[static_cast<std::size_t>(y - y1) + 1] = s;
   }
   for (int y = y1; y < y2; ++y) {
-    const std::size_t i = static_cast<std::size_t>(y - y1 + 1);
+    const std::size_t i = static_cast<std::size_t>(y - y1) + 1;
     const Span& s = rows[i];
     if (s.Empty()) continue;
     const Span& up = rows[i - 1];

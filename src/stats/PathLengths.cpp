@@ -57,7 +57,7 @@ CountTree* BinLengths(CountTree& countTree, double& binWidth, const LengthTree* 
       // Same node again against the next edge.
       edge = edge + binWidth;
       bin = bin + 1;
-      if (pending) countTree.Insert(std::move(pending));
+      if (pending) countTree.Insert(std::exchange(pending, nullptr));
     } else {
       if (pending) {
         pending->value += n->data->value;

@@ -96,6 +96,11 @@ class RedBlackTree {
   static RedBlackNode<T>* Maximum(RedBlackNode<T>* n);
   void RotateLeft(RedBlackNode<T>* x);
   void RotateRight(RedBlackNode<T>* x);
+  // The child on the left side when `left`, else on the right; and the rotation towards it.
+  static RedBlackNode<T>*& Child(RedBlackNode<T>* n, bool left) { return left ? n->left : n->right; }
+  void Rotate(RedBlackNode<T>* x, bool left) { left ? RotateLeft(x) : RotateRight(x); }
+  void InsertFixup(RedBlackNode<T>* x);
+  void DeleteFixup(RedBlackNode<T>* x, RedBlackNode<T>* xParent);
   // Points the link that led to `from` (its parent's child link, or root) at `to`.
   void ReplaceInParent(RedBlackNode<T>* from, RedBlackNode<T>* to);
   bool Holds(const RedBlackNode<T>* n) const;
@@ -255,44 +260,7 @@ RedBlackNode<T>* RedBlackTree<T>::Insert(std::unique_ptr<T> data) {
     y->right = z;
   }
 
-  x = z;
-  while (x != root && !x->parent->black) {
-    RedBlackNode<T>* g = x->parent->parent;  // present: a red parent is never the root
-    if (x->parent == g->left) {
-      RedBlackNode<T>* u = g->right;
-      if (u != nullptr && !u->black) {
-        x->parent->black = true;
-        u->black = true;
-        g->black = false;
-        x = g;
-      } else {
-        if (x == x->parent->right) {
-          x = x->parent;
-          RotateLeft(x);
-        }
-        x->parent->black = true;
-        g->black = false;
-        RotateRight(g);
-      }
-    } else {
-      RedBlackNode<T>* u = g->left;
-      if (u != nullptr && !u->black) {
-        x->parent->black = true;
-        u->black = true;
-        g->black = false;
-        x = g;
-      } else {
-        if (x == x->parent->left) {
-          x = x->parent;
-          RotateRight(x);
-        }
-        x->parent->black = true;
-        g->black = false;
-        RotateLeft(g);
-      }
-    }
-  }
-  root->black = true;
+  InsertFixup(z);
   return z;
 }
 
@@ -338,63 +306,7 @@ void RedBlackTree<T>::Delete(RedBlackNode<T>* z) {
   }
 
   // z now carries the colour that left the tree; a lost black is pushed up or absorbed.
-  if (z->black) {
-    auto isBlack = [](const RedBlackNode<T>* n) { return n == nullptr || n->black; };
-    while (x != root && isBlack(x)) {
-      if (x == xParent->left) {
-        RedBlackNode<T>* w = xParent->right;
-        if (!w->black) {
-          w->black = true;
-          xParent->black = false;
-          RotateLeft(xParent);
-          w = xParent->right;
-        }
-        if (isBlack(w->left) && isBlack(w->right)) {
-          w->black = false;
-          x = xParent;
-          xParent = x->parent;
-        } else {
-          if (isBlack(w->right)) {
-            w->left->black = true;
-            w->black = false;
-            RotateRight(w);
-            w = xParent->right;
-          }
-          w->black = xParent->black;
-          xParent->black = true;
-          if (w->right != nullptr) w->right->black = true;
-          RotateLeft(xParent);
-          x = root;
-        }
-      } else {
-        RedBlackNode<T>* w = xParent->left;
-        if (!w->black) {
-          w->black = true;
-          xParent->black = false;
-          RotateRight(xParent);
-          w = xParent->left;
-        }
-        if (isBlack(w->right) && isBlack(w->left)) {
-          w->black = false;
-          x = xParent;
-          xParent = x->parent;
-        } else {
-          if (isBlack(w->left)) {
-            w->right->black = true;
-            w->black = false;
-            RotateLeft(w);
-            w = xParent->left;
-          }
-          w->black = xParent->black;
-          xParent->black = true;
-          if (w->left != nullptr) w->left->black = true;
-          RotateRight(xParent);
-          x = root;
-        }
-      }
-    }
-    if (x != nullptr) x->black = true;
-  }
+  if (z->black) DeleteFixup(x, xParent);
   FreeNode(z);
 }
 
@@ -423,3 +335,65 @@ extern template class RedBlackTree<CountRecord>;
 extern template class RedBlackTree<LengthRecord>;
 extern template RedBlackNode<CountRecord>* Successor(RedBlackNode<CountRecord>*);
 extern template RedBlackNode<LengthRecord>* Successor(RedBlackNode<LengthRecord>*);
+
+// Restores the red-black rules after z has been linked in red: a red node with a red parent is
+// recoloured with its red uncle, or rotated under its grandparent. Written once for both sides:
+// `parentIsLeft` picks the side, and the mirror case swaps every left and right.
+template <class T>
+void RedBlackTree<T>::InsertFixup(RedBlackNode<T>* x) {
+  while (x != root && !x->parent->black) {
+    RedBlackNode<T>* g = x->parent->parent;  // present: a red parent is never the root
+    const bool parentIsLeft = x->parent == g->left;
+    RedBlackNode<T>* u = Child(g, !parentIsLeft);
+    if (u != nullptr && !u->black) {
+      x->parent->black = true;
+      u->black = true;
+      g->black = false;
+      x = g;
+      continue;
+    }
+    if (x == Child(x->parent, !parentIsLeft)) {
+      x = x->parent;
+      Rotate(x, parentIsLeft);
+    }
+    x->parent->black = true;
+    g->black = false;
+    Rotate(g, !parentIsLeft);
+  }
+  root->black = true;
+}
+
+// Pushes a lost black up from x (which may be absent, hence its parent) until a red node or the
+// root absorbs it, with the sibling's recolourings and rotations; both sides written once.
+template <class T>
+void RedBlackTree<T>::DeleteFixup(RedBlackNode<T>* x, RedBlackNode<T>* xParent) {
+  const auto isBlack = [](const RedBlackNode<T>* n) { return n == nullptr || n->black; };
+  while (x != root && isBlack(x)) {
+    const bool isLeft = x == xParent->left;
+    RedBlackNode<T>* w = Child(xParent, !isLeft);  // present: x's side is a black short
+    if (!w->black) {
+      w->black = true;
+      xParent->black = false;
+      Rotate(xParent, isLeft);
+      w = Child(xParent, !isLeft);
+    }
+    if (isBlack(w->left) && isBlack(w->right)) {
+      w->black = false;
+      x = xParent;
+      xParent = x->parent;
+      continue;
+    }
+    if (isBlack(Child(w, !isLeft))) {
+      Child(w, isLeft)->black = true;
+      w->black = false;
+      Rotate(w, !isLeft);
+      w = Child(xParent, !isLeft);
+    }
+    w->black = xParent->black;
+    xParent->black = true;
+    if (Child(w, !isLeft) != nullptr) Child(w, !isLeft)->black = true;
+    Rotate(xParent, isLeft);
+    x = root;
+  }
+  if (x != nullptr) x->black = true;
+}

@@ -1,6 +1,7 @@
 // The about window: the institution, the course title and the two authors with their supervisor.
 #pragma once
 
+#include "ui/FixedWindow.h"
 #include "ui/PictureBox.h"
 
 class QLabel;

@@ -1,6 +1,7 @@
 // The main menu: the application's main window, from which the other windows open.
 #pragma once
 
+#include "ui/FixedWindow.h"
 #include "ui/PictureBox.h"
 
 class QCloseEvent;

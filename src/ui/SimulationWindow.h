@@ -130,7 +130,13 @@ class SimulationWindow : public QWidget {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  // The controls from the window's tables, in this order: the three paint boxes, the button
+  // and the bars in focus order, the labels, the timers.
   void BuildControls();
+  void BuildBoxes();
+  void BuildButtonAndBars();
+  void BuildLabels();
+  void BuildTimers();
   // Sizes the label to its text, keeping its left or (right-aligned) right edge.
   void SetLabelText(QLabel* label, const QString& text);
   // Breaks the text into lines of the label's width at spaces and keeps the label's size,

@@ -165,7 +165,13 @@ void SimulationWindow::BuildControls() {
   setPalette(windowPalette);
   setAutoFillBackground(true);
   anchors_ = MakeChild<Anchors>(this);
+  BuildBoxes();
+  BuildButtonAndBars();
+  BuildLabels();
+  BuildTimers();
+}
 
+void SimulationWindow::BuildBoxes() {
   for (const BoxEntry& entry : kBoxes) {
     PaintBox* box = MakeChild<PaintBox>(this);
     box->setGeometry(entry.rect.x, entry.rect.y, entry.rect.w, entry.rect.h);
@@ -174,7 +180,9 @@ void SimulationWindow::BuildControls() {
     anchors_->Add(box, entry.anchors);
     this->*entry.field = box;
   }
+}
 
+void SimulationWindow::BuildButtonAndBars() {
   pauseButton = MakeChild<QPushButton>(this);
   pauseButton->setText(QString::fromUtf8(kButtonText));
   pauseButton->setFont(AppFont(kButtonFontHeight, true));
@@ -200,7 +208,9 @@ void SimulationWindow::BuildControls() {
     previous = bar;
     this->*entry.field = bar;
   }
+}
 
+void SimulationWindow::BuildLabels() {
   for (const LabelEntry& entry : kLabels) {
     QLabel* label = MakeChild<QLabel>(this);
     label->setFont(AppFont(kLabelFontHeight, entry.bold));
@@ -231,7 +241,9 @@ void SimulationWindow::BuildControls() {
   // The chart titles lie over the charts' corners.
   countChartTitle->raise();
   lengthChartTitle->raise();
+}
 
+void SimulationWindow::BuildTimers() {
   tickTimer = MakeChild<QTimer>(this);
   tickTimer->setTimerType(Qt::PreciseTimer);
   tickTimer->setInterval(static_cast<int>(kStepMs));  // each tick advances the run by one step

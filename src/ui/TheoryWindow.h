@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "ui/FixedWindow.h"
 #include "ui/PictureBox.h"
 
 class QPushButton;

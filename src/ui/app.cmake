@@ -33,6 +33,7 @@ inline constexpr char kSupervisorName[] = \"@FREEPATH_SUPERVISOR_C@\";
 
 add_library(freepath_app STATIC
   PictureBox.cpp
+  FixedWindow.cpp
   MainMenuWindow.cpp
   AboutWindow.cpp
   TheoryWindow.cpp
