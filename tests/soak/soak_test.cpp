@@ -77,12 +77,14 @@ QString CheckPaintedState(SimulationWindow& form) {
   QString problem = CheckCountTree(*form.run);
   if (!problem.isEmpty()) return "after the tick's paints, " + problem;
   const QImage chart1 = form.countChartBox->grab().toImage();
-  problem = CheckChartImage(chart1, form.countChartBox->width(), form.countChartBox->height(), false);
+  problem =
+      CheckChartImage(chart1, form.countChartBox->width(), form.countChartBox->height(), false);
   if (!problem.isEmpty()) return "chart 1: " + problem;
   problem = CheckCountTree(*form.run);
   if (!problem.isEmpty()) return "after chart 1, " + problem;
   const QImage chart2 = form.lengthChartBox->grab().toImage();
-  problem = CheckChartImage(chart2, form.lengthChartBox->width(), form.lengthChartBox->height(), true);
+  problem =
+      CheckChartImage(chart2, form.lengthChartBox->width(), form.lengthChartBox->height(), true);
   if (!problem.isEmpty()) return "chart 2: " + problem;
   problem = CheckCountTree(*form.run);
   if (!problem.isEmpty()) return "after chart 2, " + problem;

@@ -52,10 +52,12 @@ void SimulationWindowLayoutTest::layoutFollowsResize() {
   form->show();
   QCOMPARE(form->windowTitle(), QString("Симуляция"));
   QCOMPARE(form->size(), QSize(1008, 619));
-  const QMap<QString, QWidget*> controls = {
-      {"arenaBox", form->arenaBox},     {"countChartBox", form->countChartBox},
-      {"lengthChartBox", form->lengthChartBox}, {"pauseButton", form->pauseButton},
-      {"sizeBar", form->sizeBar}, {"lengthChartTitle", form->lengthChartTitle}};
+  const QMap<QString, QWidget*> controls = {{"arenaBox", form->arenaBox},
+                                            {"countChartBox", form->countChartBox},
+                                            {"lengthChartBox", form->lengthChartBox},
+                                            {"pauseButton", form->pauseButton},
+                                            {"sizeBar", form->sizeBar},
+                                            {"lengthChartTitle", form->lengthChartTitle}};
   QCOMPARE(controls[control]->geometry(), before);
   form->resize(1108, 669);
   QCOMPARE(controls[control]->geometry(), after);

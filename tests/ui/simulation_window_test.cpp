@@ -71,11 +71,11 @@ void SimulationWindowTest::firstShowSetsBarsAndLabelsWithoutRestart() {
   QCOMPARE(form->groupSizeBar->value(), 2);
 
   const QList<QPair<QLabel*, QString>> labels = {
-      {form->discCountMin, "2"},  {form->discCountMax, "350"}, {form->discCountValue, "100"},
-      {form->speedMin, "0"},    {form->speedMax, "1"},     {form->speedValue, "1"},
-      {form->sizeMin, "0.01"},  {form->sizeMax, "0.035"},  {form->sizeValue, "0.035"},
-      {form->lengthMin, "0.1"}, {form->lengthMax, "0.5"},  {form->lengthValue, "0.3"},
-      {form->groupSizeMin, "2"},   {form->groupSizeMax, "8"},    {form->groupSizeValue, "2"},
+      {form->discCountMin, "2"}, {form->discCountMax, "350"}, {form->discCountValue, "100"},
+      {form->speedMin, "0"},     {form->speedMax, "1"},       {form->speedValue, "1"},
+      {form->sizeMin, "0.01"},   {form->sizeMax, "0.035"},    {form->sizeValue, "0.035"},
+      {form->lengthMin, "0.1"},  {form->lengthMax, "0.5"},    {form->lengthValue, "0.3"},
+      {form->groupSizeMin, "2"}, {form->groupSizeMax, "8"},   {form->groupSizeValue, "2"},
   };
   for (const auto& [label, text] : labels) QCOMPARE(label->text(), text);
 
@@ -264,8 +264,9 @@ void SimulationWindowTest::focusOrder() {
     if (w->focusPolicy() & Qt::TabFocus) order.push_back(w);
     w = w->nextInFocusChain();
   } while (w != form->pauseButton && order.size() < 10);
-  const std::vector<QWidget*> expected = {form->pauseButton,       form->discCountBar,      form->speedBar,
-                                          form->sizeBar, form->lengthBar, form->groupSizeBar};
+  const std::vector<QWidget*> expected = {form->pauseButton, form->discCountBar,
+                                          form->speedBar,    form->sizeBar,
+                                          form->lengthBar,   form->groupSizeBar};
   QVERIFY(order == expected);
 }
 

@@ -111,8 +111,7 @@ void SimulationWindowTicksTest::automaticStopAndResume() {
   QCOMPARE(form->elapsed, 0.015);
   QCOMPARE(form->restarts, restarts);
   QCOMPARE(form->run.get(), run);
-  QVERIFY(form->run->Tracer().pos.x != before.x ||
-          form->run->Tracer().pos.y != before.y);
+  QVERIFY(form->run->Tracer().pos.x != before.x || form->run->Tracer().pos.y != before.y);
 }
 
 void SimulationWindowTicksTest::repaintOrder_data() {
