@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "SimulationWindowFixture.h"
 #include "SimulationWindowLog.h"
-#include "painters/Fonts.h"
 #include "ui/SimulationWindow.h"
 
 namespace {
@@ -37,14 +37,8 @@ class SimulationWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    RegisterAppFonts();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-  }
-  void init() {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    form = std::make_unique<SimulationWindow>();
-  }
+  void initTestCase() { SetUpSimulationWindowTests(); }
+  void init() { form = NewSimulationWindow(); }
   void cleanup() { form.reset(); }
 
   void firstShowSetsBarsAndLabelsWithoutRestart();
@@ -242,8 +236,7 @@ void SimulationWindowTest::inputMovesBarsByOne() {
   QFETCH(int, key);
   QFETCH(double, x);
   QFETCH(int, expected);
-  form->show();
-  QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+  QVERIFY(ShowExposed(*form));
   form->changeLog.clear();
   QScrollBar* bar = form->lengthBar;
   if (key != 0) {
