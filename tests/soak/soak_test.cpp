@@ -13,6 +13,7 @@
 #include "WindowChecks.h"
 #include "painters/Fonts.h"
 #include "ui/SimulationWindow.h"
+#include "ui/SimulationWindowFixture.h"
 
 namespace {
 
@@ -118,11 +119,9 @@ void SoakTest::Soak(const Scenario& s) {
   clock.start();
   QtMessageTrap trap;
   SimulationWindow form;
-  form.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&form));
-  form.tickTimer->stop();  // every tick comes from the loop below
-  // The show started its run from the clock; the soak restarts it from a fixed seed.
-  form.rng.Seed(kRunSeed);
+  // Every tick comes from the loop below. The show started its run from the clock; the soak
+  // restarts it from a fixed seed.
+  QVERIFY(ShowWithoutTimer(form, kRunSeed));
   form.ParametersChanged();
   const MemoryLevel reference = MeasureMemory();  // just after the first restart
   BoxCloser closer(form);
