@@ -14,6 +14,7 @@
 #include "run/RunDefaults.h"
 #include "painters/Fonts.h"
 #include "ui/SimulationWindow.h"
+#include "ui/SimulationWindowFixture.h"
 
 namespace {
 
@@ -77,12 +78,14 @@ QString CheckPaintedState(SimulationWindow& form) {
   QString problem = CheckCountTree(*form.run);
   if (!problem.isEmpty()) return "after the tick's paints, " + problem;
   const QImage chart1 = form.countChartBox->grab().toImage();
-  problem = CheckChartImage(chart1, form.countChartBox->width(), form.countChartBox->height(), false);
+  problem =
+      CheckChartImage(chart1, form.countChartBox->width(), form.countChartBox->height(), false);
   if (!problem.isEmpty()) return "chart 1: " + problem;
   problem = CheckCountTree(*form.run);
   if (!problem.isEmpty()) return "after chart 1, " + problem;
   const QImage chart2 = form.lengthChartBox->grab().toImage();
-  problem = CheckChartImage(chart2, form.lengthChartBox->width(), form.lengthChartBox->height(), true);
+  problem =
+      CheckChartImage(chart2, form.lengthChartBox->width(), form.lengthChartBox->height(), true);
   if (!problem.isEmpty()) return "chart 2: " + problem;
   problem = CheckCountTree(*form.run);
   if (!problem.isEmpty()) return "after chart 2, " + problem;
@@ -116,11 +119,9 @@ void SoakTest::Soak(const Scenario& s) {
   clock.start();
   QtMessageTrap trap;
   SimulationWindow form;
-  form.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&form));
-  form.tickTimer->stop();  // every tick comes from the loop below
-  // The show started its run from the clock; the soak restarts it from a fixed seed.
-  form.rng.Seed(kRunSeed);
+  // Every tick comes from the loop below. The show started its run from the clock; the soak
+  // restarts it from a fixed seed.
+  QVERIFY(ShowWithoutTimer(form, kRunSeed));
   form.ParametersChanged();
   const MemoryLevel reference = MeasureMemory();  // just after the first restart
   BoxCloser closer(form);

@@ -1,25 +1,18 @@
 // The coupling of the N and size bars: which bar moves which, and the nested notifications.
-#include <QLocale>
 #include <QtTest>
 #include <cmath>
 #include <memory>
 
+#include "SimulationWindowFixture.h"
 #include "SimulationWindowLog.h"
-#include "painters/Fonts.h"
 #include "ui/SimulationWindow.h"
 
 class SimulationWindowCouplingTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    RegisterAppFonts();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-  }
-  void init() {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    form = std::make_unique<SimulationWindow>();
-  }
+  void initTestCase() { SetUpSimulationWindowTests(); }
+  void init() { form = NewSimulationWindow(); }
   void cleanup() { form.reset(); }
 
   void countMovesSize_data();

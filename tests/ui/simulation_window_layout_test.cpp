@@ -1,11 +1,11 @@
 // The simulation window's controls on the screen: where each one stands, how the anchors move
 // them on a resize, and the texts, fonts and colours of a painted window.
 #include <QImage>
-#include <QLocale>
 #include <QMap>
 #include <QtTest>
 #include <memory>
 
+#include "SimulationWindowFixture.h"
 #include "painters/Fonts.h"
 #include "ui/SimulationWindow.h"
 
@@ -13,11 +13,8 @@ class SimulationWindowLayoutTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    RegisterAppFonts();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-  }
-  void init() { form = std::make_unique<SimulationWindow>(); }
+  void initTestCase() { SetUpSimulationWindowTests(); }
+  void init() { form = NewSimulationWindow(); }
   void cleanup() { form.reset(); }
 
   void layoutFollowsResize_data();
@@ -52,22 +49,21 @@ void SimulationWindowLayoutTest::layoutFollowsResize() {
   form->show();
   QCOMPARE(form->windowTitle(), QString("Симуляция"));
   QCOMPARE(form->size(), QSize(1008, 619));
-  const QMap<QString, QWidget*> controls = {
-      {"arenaBox", form->arenaBox},     {"countChartBox", form->countChartBox},
-      {"lengthChartBox", form->lengthChartBox}, {"pauseButton", form->pauseButton},
-      {"sizeBar", form->sizeBar}, {"lengthChartTitle", form->lengthChartTitle}};
+  const QMap<QString, QWidget*> controls = {{"arenaBox", form->arenaBox},
+                                            {"countChartBox", form->countChartBox},
+                                            {"lengthChartBox", form->lengthChartBox},
+                                            {"pauseButton", form->pauseButton},
+                                            {"sizeBar", form->sizeBar},
+                                            {"lengthChartTitle", form->lengthChartTitle}};
   QCOMPARE(controls[control]->geometry(), before);
   form->resize(1108, 669);
   QCOMPARE(controls[control]->geometry(), after);
 }
 
 void SimulationWindowLayoutTest::screenshot() {
-  form->show();
-  QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-  form->tickTimer->stop();
   // The show seeds the run from the clock; a run from a fixed seed puts the discs in the same
   // places every time, so that the arena's pixels below are repeatable.
-  form->rng.Seed(1);
+  QVERIFY(ShowWithoutTimer(*form, 1));
   form->groupSizeBar->setValue(3);
   for (int i = 0; i < 400; ++i) form->onTick();
   const QImage image = form->grab().toImage();

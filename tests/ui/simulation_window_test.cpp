@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "SimulationWindowFixture.h"
 #include "SimulationWindowLog.h"
-#include "painters/Fonts.h"
 #include "ui/SimulationWindow.h"
 
 namespace {
@@ -37,14 +37,8 @@ class SimulationWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    RegisterAppFonts();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-  }
-  void init() {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    form = std::make_unique<SimulationWindow>();
-  }
+  void initTestCase() { SetUpSimulationWindowTests(); }
+  void init() { form = NewSimulationWindow(); }
   void cleanup() { form.reset(); }
 
   void firstShowSetsBarsAndLabelsWithoutRestart();
@@ -71,11 +65,11 @@ void SimulationWindowTest::firstShowSetsBarsAndLabelsWithoutRestart() {
   QCOMPARE(form->groupSizeBar->value(), 2);
 
   const QList<QPair<QLabel*, QString>> labels = {
-      {form->discCountMin, "2"},  {form->discCountMax, "350"}, {form->discCountValue, "100"},
-      {form->speedMin, "0"},    {form->speedMax, "1"},     {form->speedValue, "1"},
-      {form->sizeMin, "0.01"},  {form->sizeMax, "0.035"},  {form->sizeValue, "0.035"},
-      {form->lengthMin, "0.1"}, {form->lengthMax, "0.5"},  {form->lengthValue, "0.3"},
-      {form->groupSizeMin, "2"},   {form->groupSizeMax, "8"},    {form->groupSizeValue, "2"},
+      {form->discCountMin, "2"}, {form->discCountMax, "350"}, {form->discCountValue, "100"},
+      {form->speedMin, "0"},     {form->speedMax, "1"},       {form->speedValue, "1"},
+      {form->sizeMin, "0.01"},   {form->sizeMax, "0.035"},    {form->sizeValue, "0.035"},
+      {form->lengthMin, "0.1"},  {form->lengthMax, "0.5"},    {form->lengthValue, "0.3"},
+      {form->groupSizeMin, "2"}, {form->groupSizeMax, "8"},   {form->groupSizeValue, "2"},
   };
   for (const auto& [label, text] : labels) QCOMPARE(label->text(), text);
 
@@ -242,8 +236,7 @@ void SimulationWindowTest::inputMovesBarsByOne() {
   QFETCH(int, key);
   QFETCH(double, x);
   QFETCH(int, expected);
-  form->show();
-  QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+  QVERIFY(ShowExposed(*form));
   form->changeLog.clear();
   QScrollBar* bar = form->lengthBar;
   if (key != 0) {
@@ -264,8 +257,9 @@ void SimulationWindowTest::focusOrder() {
     if (w->focusPolicy() & Qt::TabFocus) order.push_back(w);
     w = w->nextInFocusChain();
   } while (w != form->pauseButton && order.size() < 10);
-  const std::vector<QWidget*> expected = {form->pauseButton,       form->discCountBar,      form->speedBar,
-                                          form->sizeBar, form->lengthBar, form->groupSizeBar};
+  const std::vector<QWidget*> expected = {form->pauseButton, form->discCountBar,
+                                          form->speedBar,    form->sizeBar,
+                                          form->lengthBar,   form->groupSizeBar};
   QVERIFY(order == expected);
 }
 

@@ -1,15 +1,14 @@
 // The simulation window's timer loop: ticks, repaints, the automatic stop, pause, restarts
 // and the show after a close.
 #include <QApplication>
-#include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
 
+#include "SimulationWindowFixture.h"
 #include "SimulationWindowLog.h"
 #include "SimulationWindowWatchers.h"
-#include "painters/Fonts.h"
 #include "ui/SimulationWindow.h"
 
 namespace {
@@ -22,14 +21,8 @@ class SimulationWindowTicksTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    RegisterAppFonts();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-  }
-  void init() {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    form = std::make_unique<SimulationWindow>();
-  }
+  void initTestCase() { SetUpSimulationWindowTests(); }
+  void init() { form = NewSimulationWindow(); }
   void cleanup() { form.reset(); }
 
   void automaticStopAndResume_data();
@@ -111,8 +104,7 @@ void SimulationWindowTicksTest::automaticStopAndResume() {
   QCOMPARE(form->elapsed, 0.015);
   QCOMPARE(form->restarts, restarts);
   QCOMPARE(form->run.get(), run);
-  QVERIFY(form->run->Tracer().pos.x != before.x ||
-          form->run->Tracer().pos.y != before.y);
+  QVERIFY(form->run->Tracer().pos.x != before.x || form->run->Tracer().pos.y != before.y);
 }
 
 void SimulationWindowTicksTest::repaintOrder_data() {
@@ -138,9 +130,7 @@ void SimulationWindowTicksTest::repaintOrder() {
   QFETCH(bool, paused);
   QFETCH(QString, action);
   QFETCH(QString, painted);
-  form->show();
-  QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-  form->tickTimer->stop();
+  QVERIFY(ShowWithoutTimer(*form));
   form->onTick();
   if (paused) form->onPauseClicked();
   QCOMPARE(form->paused, paused);
@@ -156,9 +146,7 @@ void SimulationWindowTicksTest::repaintOrder() {
 }
 
 void SimulationWindowTicksTest::pausedTickOnlyRepaintsArena() {
-  form->show();
-  QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-  form->tickTimer->stop();
+  QVERIFY(ShowWithoutTimer(*form));
   form->onTick();
   form->onPauseClicked();
   QVERIFY(form->paused);
@@ -190,9 +178,7 @@ void SimulationWindowTicksTest::pausedTickOnlyRepaintsArena() {
 }
 
 void SimulationWindowTicksTest::restartWhilePausedStaysPausedAndPaintsNothing() {
-  form->show();
-  QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-  form->tickTimer->stop();
+  QVERIFY(ShowWithoutTimer(*form));
   for (int i = 0; i < 5; ++i) form->onTick();
   form->onPauseClicked();
   QVERIFY(form->paused);
