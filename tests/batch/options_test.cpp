@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -126,19 +127,39 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"LastWins",
                  {"-n", "3", "--discs", "4"},
                  [](const BatchOptions& o) { return o.discs == 4; }},
+        // An open lower end of 0 takes the smallest positive double, a subnormal.
+        GoodCase{"RadiusSmallest",
+                 {"-r", "4.9e-324"},
+                 [](const BatchOptions& o) {
+                   return o.radius == std::numeric_limits<double>::denorm_min();
+                 }},
         GoodCase{"RadiusJustBelowHalf",
                  {"-r", "0.49999"},
                  [](const BatchOptions& o) { return o.radius == 0.49999; }},
+        GoodCase{"LengthAtMinimum",
+                 {"-L", "0.001"},
+                 [](const BatchOptions& o) { return o.length == 0.001; }},
         GoodCase{"LengthAtMaximum",
                  {"-L", "100"},
                  [](const BatchOptions& o) { return o.length == 100; }},
         GoodCase{"LengthPlusSign",
                  {"-L", "+0.5"},
                  [](const BatchOptions& o) { return o.length == 0.5; }},
+        GoodCase{"GroupAtMinimum", {"-k", "1"}, [](const BatchOptions& o) { return o.group == 1; }},
         GoodCase{
             "GroupBounds", {"-k", "100"}, [](const BatchOptions& o) { return o.group == 100; }},
+        GoodCase{"SpeedSmallest",
+                 {"-v", "4.9e-324"},
+                 [](const BatchOptions& o) {
+                   return o.speed == std::numeric_limits<double>::denorm_min();
+                 }},
         GoodCase{
             "SpeedExponent", {"--speed=1e2"}, [](const BatchOptions& o) { return o.speed == 100; }},
+        GoodCase{"SecondsSmallest",
+                 {"-t", "4.9e-324"},
+                 [](const BatchOptions& o) {
+                   return o.seconds == std::numeric_limits<double>::denorm_min();
+                 }},
         GoodCase{"SecondsAtMaximum",
                  {"-t", "1e6"},
                  [](const BatchOptions& o) { return o.seconds == 1e6; }},
@@ -146,6 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--seed", "18446744073709551615"},
                  [](const BatchOptions& o) { return o.seed == 18446744073709551615ull; }},
         GoodCase{"SeedZero", {"-s0"}, [](const BatchOptions& o) { return o.seed == 0u; }},
+        GoodCase{"RunsAndJobsAtMinimum",
+                 {"--runs", "1", "-j", "1"},
+                 [](const BatchOptions& o) { return o.runs == 1 && o.jobs == 1; }},
         GoodCase{"RunsAndJobs",
                  {"--runs", "10000", "-j", "1024"},
                  [](const BatchOptions& o) { return o.runs == 10000 && o.jobs == 1024; }},
@@ -161,6 +185,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--chart-size", "16x8192"},
                  [](const BatchOptions& o) {
                    return o.chartSize && o.chartSize->width == 16 && o.chartSize->height == 8192;
+                 }},
+        GoodCase{"ChartSizeOtherEdges",
+                 {"--chart-size", "8192x16"},
+                 [](const BatchOptions& o) {
+                   return o.chartSize && o.chartSize->width == 8192 && o.chartSize->height == 16;
                  }},
         GoodCase{"ProgressOffThenOn",
                  {"--no-progress", "--progress"},
