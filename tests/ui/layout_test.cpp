@@ -409,25 +409,6 @@ class LayoutTest : public QObject {
     // Nothing is drawn outside the box.
     QCOMPARE(shot.pixelColor(box.width() + 5, box.height() + 5), parentColour);
   }
-
-  // With FREEPATH_SHOT_DIR set, leaves pictures of the three windows and of every theory page
-  // there, for a person to look at.
-  void screenshots() {
-    const QString dir = qEnvironmentVariable("FREEPATH_SHOT_DIR");
-    if (dir.isEmpty()) QSKIP("FREEPATH_SHOT_DIR not set");
-    app->mainMenu->show();
-    app->about->show();
-    app->theory->show();
-    QVERIFY(QTest::qWaitForWindowExposed(app->theory.get()));
-    QVERIFY(app->mainMenu->grab().save(dir + "/freepath-menu.png"));
-    QVERIFY(app->about->grab().save(dir + "/freepath-about.png"));
-    for (QPushButton* button : {app->theory->page1Button, app->theory->page2Button, app->theory->page3Button,
-                                app->theory->page4Button}) {
-      button->click();
-      QVERIFY(app->theory->grab().save(
-          dir + QStringLiteral("/freepath-theory-%1.png").arg(app->theory->VisiblePage())));
-    }
-  }
 };
 
 QTEST_MAIN(LayoutTest)
