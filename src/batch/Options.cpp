@@ -206,6 +206,72 @@ const OptionRule* FindShort(char c) {
   return nullptr;
 }
 
+// An option as the user wrote it: its rule, its spelling and a value attached to it.
+struct Spelled {
+  const OptionRule* rule = nullptr;
+  std::string shown;  // "--" and the full long name, or the short form
+  std::optional<std::string> value;
+};
+
+std::string UnexpectedArgument(const std::string& arg) {
+  return "unexpected argument " + Quoted(arg) + ": the tool takes options only";
+}
+
+std::string UnknownOption(const std::string& shown) {
+  return "unknown option " + Quoted(shown) + ": see --help for the options accepted";
+}
+
+// "--name" or "--name=value". The message of the error, or nothing when the option is known.
+std::optional<std::string> ReadLong(const std::string& arg, Spelled& out) {
+  const std::string_view body = std::string_view(arg).substr(2);
+  const auto eq = body.find('=');
+  const std::string_view name = body.substr(0, eq);
+  bool ambiguous = false;
+  out.rule = FindLong(name, ambiguous);
+  out.shown = "--" + std::string(name);
+  if (ambiguous) return "ambiguous option " + Quoted(out.shown) + ": give more of its name";
+  if (out.rule == nullptr) return UnknownOption(out.shown);
+  out.shown = "--" + std::string(out.rule->longName);
+  if (eq != std::string_view::npos) out.value = std::string(body.substr(eq + 1));
+  return std::nullopt;
+}
+
+// "-x" or "-xvalue". The message of the error, or nothing when the option is known.
+std::optional<std::string> ReadShort(const std::string& arg, Spelled& out) {
+  out.rule = FindShort(arg[1]);
+  out.shown = arg.substr(0, 2);
+  if (out.rule == nullptr) return UnknownOption(out.shown);
+  if (arg.size() > 2) out.value = arg.substr(2);
+  return std::nullopt;
+}
+
+// One argument that must be an option. The message of the error, or nothing when it is one.
+std::optional<std::string> ReadOption(const std::string& arg, Spelled& out) {
+  if (arg.size() > 2 && arg[0] == '-' && arg[1] == '-') return ReadLong(arg, out);
+  if (arg.size() >= 2 && arg[0] == '-' && arg[1] != '-') return ReadShort(arg, out);
+  return UnexpectedArgument(arg);
+}
+
+// An option without a value: the finished parse for an error, --help or --version; nothing
+// when its handler has set its field and the parse goes on.
+std::optional<ParseResult> ApplyFlag(const Spelled& option, ParseResult& result) {
+  const OptionRule& rule = *option.rule;
+  if (option.value) {
+    return Fail("option " + Named(option.shown, rule) + " takes no value, but got " +
+                Quoted(*option.value));
+  }
+  if (std::strcmp(rule.longName, "help") == 0) {
+    result.status = ParseStatus::kHelp;
+    return result;
+  }
+  if (std::strcmp(rule.longName, "version") == 0) {
+    result.status = ParseStatus::kVersion;
+    return result;
+  }
+  rule.handler("", result.options);
+  return std::nullopt;
+}
+
 }  // namespace
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -213,68 +279,25 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--") {
-      if (i + 1 < args.size()) {
-        return Fail("unexpected argument " + Quoted(args[i + 1]) + ": the tool takes options only");
-      }
+      if (i + 1 < args.size()) return Fail(UnexpectedArgument(args[i + 1]));
       break;
     }
-    const OptionRule* rule = nullptr;
-    std::string shown;  // the option as the user wrote it
-    std::optional<std::string> value;
-    if (arg.size() > 2 && arg[0] == '-' && arg[1] == '-') {
-      const std::string_view body = std::string_view(arg).substr(2);
-      const auto eq = body.find('=');
-      const std::string_view name = body.substr(0, eq);
-      bool ambiguous = false;
-      rule = FindLong(name, ambiguous);
-      shown = "--" + std::string(name);
-      if (ambiguous) return Fail("ambiguous option " + Quoted(shown) + ": give more of its name");
-      if (rule == nullptr) {
-        return Fail("unknown option " + Quoted(shown) + ": see --help for the options accepted");
-      }
-      shown = "--" + std::string(rule->longName);
-      if (eq != std::string_view::npos) value = std::string(body.substr(eq + 1));
-    } else if (arg.size() >= 2 && arg[0] == '-' && arg[1] != '-') {
-      rule = FindShort(arg[1]);
-      shown = arg.substr(0, 2);
-      if (rule == nullptr) {
-        return Fail("unknown option " + Quoted(shown) + ": see --help for the options accepted");
-      }
-      if (arg.size() > 2) {
-        if (!rule->takesValue) {
-          return Fail("option " + Named(shown, *rule) + " takes no value, but got " +
-                      Quoted(arg.substr(2)));
-        }
-        value = arg.substr(2);
-      }
-    } else {
-      return Fail("unexpected argument " + Quoted(arg) + ": the tool takes options only");
-    }
-
-    if (!rule->takesValue) {
-      if (value) {
-        return Fail("option " + Named(shown, *rule) + " takes no value, but got " + Quoted(*value));
-      }
-      if (std::strcmp(rule->longName, "help") == 0) {
-        result.status = ParseStatus::kHelp;
-        return result;
-      }
-      if (std::strcmp(rule->longName, "version") == 0) {
-        result.status = ParseStatus::kVersion;
-        return result;
-      }
-      rule->handler("", result.options);
+    Spelled option;
+    if (std::optional<std::string> error = ReadOption(arg, option)) return Fail(std::move(*error));
+    const OptionRule& rule = *option.rule;
+    if (!rule.takesValue) {
+      if (std::optional<ParseResult> finished = ApplyFlag(option, result)) return *finished;
       continue;
     }
-    if (!value) {
+    if (!option.value) {
       if (i + 1 >= args.size()) {
-        return Fail("option " + Named(shown, *rule) + " needs a value: " + rule->accepted);
+        return Fail("option " + Named(option.shown, rule) + " needs a value: " + rule.accepted);
       }
-      value = args[++i];
+      option.value = args[++i];
     }
-    if (!rule->handler(*value, result.options)) {
-      return Fail("invalid value " + Quoted(*value) + " for option " + Named(shown, *rule) +
-                  ": expected " + rule->accepted);
+    if (!rule.handler(*option.value, result.options)) {
+      return Fail("invalid value " + Quoted(*option.value) + " for option " +
+                  Named(option.shown, rule) + ": expected " + rule.accepted);
     }
   }
   return result;

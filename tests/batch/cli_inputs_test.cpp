@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "CliHarness.h"
+#include "RejectedArguments.h"
+#include "batch/Options.h"
 
 namespace {
 
@@ -18,18 +20,7 @@ using namespace cli;
 
 // ---- bad input ----
 
-struct BadInput {
-  const char* name;
-  std::vector<std::string> args;  // after "-o <dir>/out.json" and a valid small run
-  // Pieces that the one-line message must carry: the option, the value, what is accepted.
-  std::vector<std::string> mentions;
-};
-
-void PrintTo(const BadInput& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class BadInputs : public ::testing::TestWithParam<BadInput> {};
+class BadInputs : public ::testing::TestWithParam<rejected::Case> {};
 
 // "@dir" in a case's arguments stands for the test's own directory.
 std::vector<std::string> WithDir(const std::vector<std::string>& args, const TempDir& dir) {
@@ -42,9 +33,11 @@ std::vector<std::string> WithDir(const std::vector<std::string>& args, const Tem
 }
 
 TEST_P(BadInputs, ExitTwoWithOneLineAndTheUsageHintAndNoFile) {
-  const BadInput& c = GetParam();
+  const rejected::Case& c = GetParam();
   TempDir dir;
-  const Outcome o = RunTool(Join(Join({"-o", dir / "out.json"}, kSmallRun), WithDir(c.args, dir)));
+  const std::vector<std::string> args =
+      Join(Join({"-o", dir / "out.json"}, kSmallRun), WithDir(c.args, dir));
+  const Outcome o = RunTool(args);
   EXPECT_EQ(o.status, 2);
   EXPECT_TRUE(o.out.empty());
   const std::vector<std::string> lines = Lines(o.err);
@@ -53,47 +46,15 @@ TEST_P(BadInputs, ExitTwoWithOneLineAndTheUsageHintAndNoFile) {
   for (const std::string& m : c.mentions) {
     EXPECT_NE(lines[0].find(m), std::string::npos) << "'" << m << "' missing in: " << lines[0];
   }
+  if (c.stage == rejected::Stage::kParser) {
+    EXPECT_EQ(lines[0], ParseOptions(args).error) << "the program reports what the parser found";
+  }
   EXPECT_NE(lines[1].find("freepath-batch --help"), std::string::npos) << lines[1];
   EXPECT_EQ(dir.Entries(), 0u) << "no output file, not even a temporary one";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, BadInputs,
-    ::testing::Values(
-        BadInput{"DiscsOutOfRange", {"-n", "0"}, {"'0'", "'-n' (--discs)", "1 to 100000"}},
-        BadInput{"DiscsMalformed", {"--discs=ten"}, {"'ten'", "'--discs'", "1 to 100000"}},
-        BadInput{"RadiusOutOfRange", {"-r", "0.5"}, {"'0.5'", "--radius", "0 < R < 0.5"}},
-        BadInput{"RadiusMalformed", {"--radius=abc"}, {"'abc'", "'--radius'", "0 < R < 0.5"}},
-        BadInput{"LengthOutOfRange", {"-L", "0"}, {"'0'", "--length", "0.001 <= L <= 100"}},
-        BadInput{"LengthMalformed", {"--length", "0,3"}, {"'0,3'", "0.001 <= L <= 100"}},
-        BadInput{"GroupOutOfRange", {"-k", "101"}, {"'101'", "--group", "1 to 100"}},
-        BadInput{"GroupMalformed", {"--group", "2.0"}, {"'2.0'", "1 to 100"}},
-        BadInput{"SpeedOutOfRange", {"-v", "-1"}, {"'-1'", "--speed", "0 < S <= 100"}},
-        BadInput{"SpeedMalformed", {"--speed", "fast"}, {"'fast'", "0 < S <= 100"}},
-        BadInput{"SecondsOutOfRange", {"-t", "2e6"}, {"'2e6'", "--seconds", "0 < T <= 1e6"}},
-        BadInput{"SecondsMalformed", {"--seconds", "60s"}, {"'60s'", "0 < T <= 1e6"}},
-        BadInput{"SeedOutOfRange", {"--seed", "-3"}, {"'-3'", "'--seed'", "unsigned 64-bit"}},
-        BadInput{"SeedMalformed", {"-s", "0x10"}, {"'0x10'", "--seed", "unsigned 64-bit"}},
-        BadInput{"RunsOutOfRange", {"--runs", "0"}, {"'0'", "'--runs'", "1 to 10000"}},
-        BadInput{"RunsMalformed", {"--runs=many"}, {"'many'", "1 to 10000"}},
-        BadInput{"JobsOutOfRange", {"-j", "1025"}, {"'1025'", "--jobs", "1 to 1024"}},
-        BadInput{"JobsMalformed", {"--jobs", "two"}, {"'two'", "1 to 1024"}},
-        BadInput{"FormatUnknown", {"-f", "xml"}, {"'xml'", "--format", "json or csv"}},
-        BadInput{"ChartSizeOutOfRange", {"--chart-size", "8x8"}, {"'8x8'", "16 to 8192"}},
-        BadInput{"ChartSizeMalformed", {"--chart-size", "441by162"}, {"'441by162'", "WxH"}},
-        BadInput{"OutputEmpty", {"--output="}, {"''", "'--output'", "file name"}},
-        BadInput{"OutputIsADirectory", {"-o", "@dir"}, {"'--output'", "directory"}},
-        BadInput{"ChartInMissingDirectory",
-                 {"--chart1", "/nonexistent-freepath-dir/c.png"},
-                 {"'/nonexistent-freepath-dir/c.png'", "'--chart1'", "writable directory"}},
-        BadInput{"ChartIsADirectory", {"--chart2", "@dir"}, {"'--chart2'", "directory"}},
-        BadInput{"UnknownLong", {"--colour", "red"}, {"unknown option", "'--colour'"}},
-        BadInput{"UnknownShort", {"-x"}, {"unknown option", "'-x'"}},
-        BadInput{
-            "MissingValue", {"--length"}, {"'--length'", "needs a value", "0.001 <= L <= 100"}},
-        BadInput{"FlagWithValue", {"--progress=yes"}, {"'--progress'", "no value", "'yes'"}},
-        BadInput{"Positional", {"gas.json"}, {"unexpected argument", "'gas.json'"}}),
-    [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, BadInputs, ::testing::ValuesIn(rejected::Cases()),
+                         rejected::CaseName);
 
 TEST(BadInput, AnExistingOutputFileIsLeftAsItWas) {
   TempDir dir;

@@ -3,29 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "RejectedArguments.h"
 #include "batch/Runner.h"
 
 namespace {
 
-struct BadCase {
-  const char* name;
-  std::vector<std::string> args;
-  // Pieces that the one-line message must carry: the option, the value, what is accepted.
-  std::vector<std::string> mentions;
-};
-
-void PrintTo(const BadCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class RejectedArguments : public ::testing::TestWithParam<BadCase> {};
+class RejectedArguments : public ::testing::TestWithParam<rejected::Case> {};
 
 TEST_P(RejectedArguments, NameOptionValueAndAcceptedSet) {
-  const BadCase& c = GetParam();
+  const rejected::Case& c = GetParam();
   const ParseResult r = ParseOptions(c.args);
+  if (c.stage == rejected::Stage::kFiles) {
+    // Any non-empty file name parses; the program refuses it when it checks its files.
+    EXPECT_EQ(r.status, ParseStatus::kRun) << r.error;
+    return;
+  }
   ASSERT_EQ(r.status, ParseStatus::kError);
   EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
   EXPECT_EQ(r.error.rfind("freepath-batch: ", 0), 0u) << r.error;
@@ -34,56 +30,8 @@ TEST_P(RejectedArguments, NameOptionValueAndAcceptedSet) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RejectedArguments,
-    ::testing::Values(
-        BadCase{"DiscsZero", {"-n", "0"}, {"'-n'", "--discs", "'0'", "1 to 100000"}},
-        BadCase{"DiscsTooMany", {"--discs=100001"}, {"'--discs'", "'100001'", "1 to 100000"}},
-        BadCase{"DiscsReal", {"--discs", "2.5"}, {"'2.5'", "integer"}},
-        BadCase{"DiscsTrailing", {"-n10x"}, {"'10x'", "--discs"}},
-        BadCase{"DiscsEmpty", {"--discs="}, {"''", "--discs"}},
-        BadCase{"RadiusZero", {"-r", "0"}, {"--radius", "'0'", "0 < R < 0.5"}},
-        BadCase{"RadiusHalf", {"--radius", "0.5"}, {"'0.5'", "0 < R < 0.5"}},
-        BadCase{"RadiusComma", {"--radius", "0,035"}, {"'0,035'", "0 < R < 0.5"}},
-        BadCase{"RadiusNan", {"--radius", "nan"}, {"'nan'"}},
-        BadCase{"LengthNegative", {"-L", "-1"}, {"--length", "'-1'", "0.001 <= L <= 100"}},
-        BadCase{"LengthAbove", {"--length", "100.5"}, {"'100.5'", "0.001 <= L <= 100"}},
-        BadCase{"LengthInfinite", {"--length", "inf"}, {"'inf'"}},
-        BadCase{"LengthBelowMinimum", {"-L", "1e-300"}, {"'1e-300'", "0.001 <= L <= 100"}},
-        BadCase{"GroupZero", {"-k", "0"}, {"--group", "'0'", "1 to 100"}},
-        BadCase{"GroupAbove", {"--group", "101"}, {"'101'", "1 to 100"}},
-        BadCase{"SpeedZero", {"-v", "0"}, {"--speed", "'0'", "0 < S <= 100"}},
-        BadCase{"SpeedAbove", {"--speed", "1e3"}, {"'1e3'", "0 < S <= 100"}},
-        BadCase{"SecondsZero", {"-t", "0"}, {"--seconds", "'0'", "0 < T <= 1e6"}},
-        BadCase{"SecondsAbove", {"--seconds", "1000001"}, {"'1000001'", "0 < T <= 1e6"}},
-        BadCase{"SecondsWord", {"--seconds", "ten"}, {"'ten'"}},
-        BadCase{"SeedNegative", {"-s", "-1"}, {"--seed", "'-1'", "unsigned 64-bit"}},
-        BadCase{"SeedOverflow",
-                {"--seed", "18446744073709551616"},
-                {"'18446744073709551616'", "18446744073709551615"}},
-        BadCase{"SeedHex", {"--seed", "0x10"}, {"'0x10'"}},
-        BadCase{"RunsZero", {"--runs", "0"}, {"--runs", "'0'", "1 to 10000"}},
-        BadCase{"RunsAbove", {"--runs", "10001"}, {"'10001'", "1 to 10000"}},
-        BadCase{"JobsZero", {"-j", "0"}, {"--jobs", "'0'", "1 to 1024"}},
-        BadCase{"JobsAbove", {"--jobs=1025"}, {"'1025'", "1 to 1024"}},
-        BadCase{"FormatXml", {"-f", "xml"}, {"--format", "'xml'", "json or csv"}},
-        BadCase{"FormatCase", {"--format", "JSON"}, {"'JSON'", "json or csv"}},
-        BadCase{"ChartSizeSmall", {"--chart-size", "15x162"}, {"'15x162'", "16 to 8192"}},
-        BadCase{"ChartSizeLarge", {"--chart-size", "441x8193"}, {"'441x8193'", "16 to 8192"}},
-        BadCase{"ChartSizeOneSide", {"--chart-size", "441"}, {"'441'", "WxH"}},
-        BadCase{"ChartSizeNegative", {"--chart-size", "-441x162"}, {"'-441x162'"}},
-        BadCase{"OutputEmpty", {"--output="}, {"--output", "file name"}},
-        BadCase{"MissingValueAtEnd", {"-t"}, {"'-t'", "needs a value", "0 < T <= 1e6"}},
-        BadCase{"MissingLongValue", {"--seed"}, {"'--seed'", "needs a value"}},
-        BadCase{"UnknownLong", {"--frobnicate"}, {"unknown option", "'--frobnicate'", "--help"}},
-        BadCase{"UnknownShort", {"-x", "1"}, {"unknown option", "'-x'"}},
-        BadCase{"AmbiguousPrefix", {"--chart", "a.png"}, {"ambiguous", "'--chart'"}},
-        BadCase{"FlagWithValue", {"--progress=yes"}, {"'--progress'", "no value", "'yes'"}},
-        BadCase{"ShortFlagWithValue", {"-hx"}, {"'-h'", "no value", "'x'"}},
-        BadCase{"Positional", {"input.txt"}, {"unexpected argument", "'input.txt'"}},
-        BadCase{"AfterDoubleDash", {"--", "-n"}, {"unexpected argument", "'-n'"}},
-        BadCase{"ErrorBeforeHelp", {"-n", "0", "--help"}, {"'0'"}}),
-    [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, RejectedArguments, ::testing::ValuesIn(rejected::Cases()),
+                         rejected::CaseName);
 
 // Each accepted form of each option reaches its field, at the edges of the accepted ranges.
 struct GoodCase {
@@ -126,19 +74,39 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"LastWins",
                  {"-n", "3", "--discs", "4"},
                  [](const BatchOptions& o) { return o.discs == 4; }},
+        // An open lower end of 0 takes the smallest positive double, a subnormal.
+        GoodCase{"RadiusSmallest",
+                 {"-r", "4.9e-324"},
+                 [](const BatchOptions& o) {
+                   return o.radius == std::numeric_limits<double>::denorm_min();
+                 }},
         GoodCase{"RadiusJustBelowHalf",
                  {"-r", "0.49999"},
                  [](const BatchOptions& o) { return o.radius == 0.49999; }},
+        GoodCase{"LengthAtMinimum",
+                 {"-L", "0.001"},
+                 [](const BatchOptions& o) { return o.length == 0.001; }},
         GoodCase{"LengthAtMaximum",
                  {"-L", "100"},
                  [](const BatchOptions& o) { return o.length == 100; }},
         GoodCase{"LengthPlusSign",
                  {"-L", "+0.5"},
                  [](const BatchOptions& o) { return o.length == 0.5; }},
+        GoodCase{"GroupAtMinimum", {"-k", "1"}, [](const BatchOptions& o) { return o.group == 1; }},
         GoodCase{
             "GroupBounds", {"-k", "100"}, [](const BatchOptions& o) { return o.group == 100; }},
+        GoodCase{"SpeedSmallest",
+                 {"-v", "4.9e-324"},
+                 [](const BatchOptions& o) {
+                   return o.speed == std::numeric_limits<double>::denorm_min();
+                 }},
         GoodCase{
             "SpeedExponent", {"--speed=1e2"}, [](const BatchOptions& o) { return o.speed == 100; }},
+        GoodCase{"SecondsSmallest",
+                 {"-t", "4.9e-324"},
+                 [](const BatchOptions& o) {
+                   return o.seconds == std::numeric_limits<double>::denorm_min();
+                 }},
         GoodCase{"SecondsAtMaximum",
                  {"-t", "1e6"},
                  [](const BatchOptions& o) { return o.seconds == 1e6; }},
@@ -146,6 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--seed", "18446744073709551615"},
                  [](const BatchOptions& o) { return o.seed == 18446744073709551615ull; }},
         GoodCase{"SeedZero", {"-s0"}, [](const BatchOptions& o) { return o.seed == 0u; }},
+        GoodCase{"RunsAndJobsAtMinimum",
+                 {"--runs", "1", "-j", "1"},
+                 [](const BatchOptions& o) { return o.runs == 1 && o.jobs == 1; }},
         GoodCase{"RunsAndJobs",
                  {"--runs", "10000", "-j", "1024"},
                  [](const BatchOptions& o) { return o.runs == 10000 && o.jobs == 1024; }},
@@ -161,6 +132,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--chart-size", "16x8192"},
                  [](const BatchOptions& o) {
                    return o.chartSize && o.chartSize->width == 16 && o.chartSize->height == 8192;
+                 }},
+        GoodCase{"ChartSizeOtherEdges",
+                 {"--chart-size", "8192x16"},
+                 [](const BatchOptions& o) {
+                   return o.chartSize && o.chartSize->width == 8192 && o.chartSize->height == 16;
                  }},
         GoodCase{"ProgressOffThenOn",
                  {"--no-progress", "--progress"},

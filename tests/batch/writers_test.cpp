@@ -85,7 +85,17 @@ TEST(Json, KeysInTheirDocumentedOrder) {
                         "\"bin_width\"",
                         "\"fit\"",
                         "\"window_law\"",
-                        "\"measured_mean\""};
+                        "\"lambda\"",
+                        "\"chi_square\"",
+                        "\"degrees_of_freedom\"",
+                        "\"p_value\"",
+                        "\"bins\"",
+                        "\"measured_mean\"",
+                        "\"lambda\"",
+                        "\"chi_square\"",
+                        "\"degrees_of_freedom\"",
+                        "\"p_value\"",
+                        "\"bins\""};
   std::size_t at = 0;
   for (const char* key : keys) {
     const std::size_t found = json.find(key, at);

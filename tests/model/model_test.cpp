@@ -1,12 +1,13 @@
 // Vectors, discs and the collision pass: contacts, exchanges, flags and walls.
-#include "model/CollisionModel.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "model/CollisionModel.h"
 
 namespace {
 
@@ -131,6 +132,10 @@ struct WallCase {
   std::size_t points;  // recorded by the tracer on this pass
 };
 
+void PrintTo(const WallCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class WallTest : public ::testing::TestWithParam<WallCase> {};
 
 TEST_P(WallTest, ReflectsAndRecords) {
@@ -151,7 +156,13 @@ TEST_P(WallTest, ReflectsAndRecords) {
 
 INSTANTIATE_TEST_SUITE_P(
     Walls, WallTest,
-    ::testing::Values(WallCase{"ExactDistanceIsNotReflected", -0.75, 0, -1, 0, -1, 0, 0},
+    // The first rows sit at exactly a wall's reach, |x| or |y| = 1 - r = 0.75 with no rounding
+    // on the way: not yet touching.
+    ::testing::Values(WallCase{"ExactDistanceLeftIsNotReflected", -0.75, 0, -1, 0, -1, 0, 0},
+                      WallCase{"ExactDistanceRightIsNotReflected", 0.75, 0, 1, 0, 1, 0, 0},
+                      WallCase{"ExactDistanceTopIsNotReflected", 0, -0.75, 0, -1, 0, -1, 0},
+                      WallCase{"ExactDistanceBottomIsNotReflected", 0, 0.75, 0, 1, 0, 1, 0},
+                      WallCase{"ExactDistanceCornerIsNotReflected", 0.75, 0.75, 1, 1, 1, 1, 0},
                       WallCase{"LeftWall", -0.8, 0, -1, 0.5, 1, 0.5, 1},
                       WallCase{"RightWall", 0.8, 0, 1, 0.5, -1, 0.5, 1},
                       WallCase{"TopWall", 0, -0.8, 0.5, -1, 0.5, 1, 1},

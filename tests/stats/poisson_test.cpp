@@ -1,6 +1,4 @@
 // Factorial table and Poisson law: table entries, contract limits, reference values, sums.
-#include "stats/PoissonLaw.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +8,7 @@
 #include <string>
 
 #include "stats/Factorial.h"
+#include "stats/PoissonLaw.h"
 
 namespace {
 
@@ -162,6 +161,12 @@ TEST(PoissonLambda, FactorsMultipliedLeftToRight) {
   EXPECT_EQ(poisson.Probability(1, 350, 0.7, 0.035), lambda * std::exp(-lambda));
   EXPECT_EQ(poisson.Probability(3, 350, 0.7, 0.035),
             lambda * lambda * lambda * std::exp(-lambda) / 6);
+  // The table's last entry still takes the product form: λ^k by repeated multiplication, then
+  // × e^-λ, then / k!. The log-space form lands about 5e-14 (relative) away from it.
+  double power = 1.0;
+  for (int32_t i = 0; i < kFactorialTableMax; ++i) power *= lambda;
+  EXPECT_EQ(poisson.Probability(kFactorialTableMax, 350, 0.7, 0.035),
+            power * std::exp(-lambda) / GetFactorial(kFactorialTableMax));
 }
 
 struct LambdaCase {

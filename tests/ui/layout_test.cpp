@@ -10,13 +10,13 @@
 #include <memory>
 
 #include "FreepathNames.h"
-#include "ui/App.h"
 #include "painters/Fonts.h"
-#include "ui/PictureBox.h"
-#include "ui/TheoryWindow.h"
 #include "ui/AboutWindow.h"
-#include "ui/SimulationWindow.h"
+#include "ui/App.h"
 #include "ui/MainMenuWindow.h"
+#include "ui/PictureBox.h"
+#include "ui/SimulationWindow.h"
+#include "ui/TheoryWindow.h"
 
 namespace {
 
@@ -124,38 +124,39 @@ class LayoutTest : public QObject {
     QTest::addColumn<bool>("bold");
     const QString institution = QString::fromUtf8(kInstitutionName);
     QTest::newRow("menu heading") << Window::MainMenu << "heading" << QRect(175, 0, 621, 200)
-                               << Lines({institution, "",
-                                         "Компьютерная демонстрация по курсу лекций", "",
-                                         "Статистическая физика", "",
-                                         "Соотношение статистических свойств длины",
-                                         "траектории и числа столкновений молекул"})
-                               << 21 << false;
-    QTest::newRow("menu startButton") << Window::MainMenu << "startButton" << QRect(405, 232, 161, 44) << "Запуск!"
-                               << 16 << false;
-    QTest::newRow("menu theoryButton") << Window::MainMenu << "theoryButton" << QRect(405, 296, 161, 44) << "Теория"
-                               << 16 << false;
-    QTest::newRow("menu aboutButton") << Window::MainMenu << "aboutButton" << QRect(405, 360, 161, 44)
-                               << "Об авторах" << 16 << false;
-    QTest::newRow("menu exitButton") << Window::MainMenu << "exitButton" << QRect(408, 424, 161, 44) << "Выход"
-                               << 16 << false;
-    QTest::newRow("about heading") << Window::About << "heading" << QRect(163, 0, 621, 225)
-                                << Lines({institution, "",
-                                          "Компьютерная демонстрация по курсу лекций", "",
-                                          "Статистическая физика",
-                                          "Соотношение статистических свойств длины",
-                                          "траектории и числа столкновений молекул", "", "Авторы"})
-                                << 21 << false;
-    QTest::newRow("about firstAuthorName") << Window::About << "firstAuthorName" << QRect(208, 528, 130, 19)
-                                << QString::fromUtf8(kFirstAuthorName) << 16 << false;
-    QTest::newRow("about secondAuthorName") << Window::About << "secondAuthorName" << QRect(599, 528, 145, 19)
-                                << QString::fromUtf8(kSecondAuthorName) << 16 << false;
-    QTest::newRow("about supervisorName") << Window::About << "supervisorName" << QRect(639, 553, 312, 50)
-                                << Lines({"Руководитель", QString::fromUtf8(kSupervisorName)}) << 21
-                                << false;
-    QTest::newRow("about exitButton") << Window::About << "exitButton" << QRect(9, 577, 161, 44) << "Выход"
-                                << 16 << false;
-    QTest::newRow("about startButton") << Window::About << "startButton" << QRect(176, 577, 161, 44) << "Запуск!"
-                                << 16 << false;
+                                  << Lines({institution, "",
+                                            "Компьютерная демонстрация по курсу лекций", "",
+                                            "Статистическая физика", "",
+                                            "Соотношение статистических свойств длины",
+                                            "траектории и числа столкновений молекул"})
+                                  << 21 << false;
+    QTest::newRow("menu startButton") << Window::MainMenu << "startButton"
+                                      << QRect(405, 232, 161, 44) << "Запуск!" << 16 << false;
+    QTest::newRow("menu theoryButton") << Window::MainMenu << "theoryButton"
+                                       << QRect(405, 296, 161, 44) << "Теория" << 16 << false;
+    QTest::newRow("menu aboutButton") << Window::MainMenu << "aboutButton"
+                                      << QRect(405, 360, 161, 44) << "Об авторах" << 16 << false;
+    QTest::newRow("menu exitButton")
+        << Window::MainMenu << "exitButton" << QRect(408, 424, 161, 44) << "Выход" << 16 << false;
+    QTest::newRow("about heading")
+        << Window::About << "heading" << QRect(163, 0, 621, 225)
+        << Lines({institution, "", "Компьютерная демонстрация по курсу лекций", "",
+                  "Статистическая физика", "Соотношение статистических свойств длины",
+                  "траектории и числа столкновений молекул", "", "Авторы"})
+        << 21 << false;
+    QTest::newRow("about firstAuthorName")
+        << Window::About << "firstAuthorName" << QRect(208, 528, 130, 19)
+        << QString::fromUtf8(kFirstAuthorName) << 16 << false;
+    QTest::newRow("about secondAuthorName")
+        << Window::About << "secondAuthorName" << QRect(599, 528, 145, 19)
+        << QString::fromUtf8(kSecondAuthorName) << 16 << false;
+    QTest::newRow("about supervisorName")
+        << Window::About << "supervisorName" << QRect(639, 553, 312, 50)
+        << Lines({"Руководитель", QString::fromUtf8(kSupervisorName)}) << 21 << false;
+    QTest::newRow("about exitButton")
+        << Window::About << "exitButton" << QRect(9, 577, 161, 44) << "Выход" << 16 << false;
+    QTest::newRow("about startButton")
+        << Window::About << "startButton" << QRect(176, 577, 161, 44) << "Запуск!" << 16 << false;
     for (int page = 1; page <= 4; ++page) {
       const QString name = QStringLiteral("page%1Button").arg(page);
       QTest::newRow(qPrintable("theory " + name))
@@ -229,10 +230,16 @@ class LayoutTest : public QObject {
     QTest::addColumn<Window>("window");
     QTest::addColumn<QStringList>("order");
     QTest::addColumn<QStringList>("defaults");
-    QTest::newRow("main menu") << Window::MainMenu << QStringList{"startButton", "theoryButton", "aboutButton", "exitButton"}
-                               << QStringList{"startButton", "theoryButton", "aboutButton", "exitButton"};
-    QTest::newRow("about") << Window::About << QStringList{"startButton", "exitButton"} << QStringList{"startButton"};
-    QTest::newRow("theory") << Window::Theory << QStringList{"page1Button", "page2Button", "page3Button", "page4Button"}
+    QTest::newRow("main menu") << Window::MainMenu
+                               << QStringList{"startButton", "theoryButton", "aboutButton",
+                                              "exitButton"}
+                               << QStringList{"startButton", "theoryButton", "aboutButton",
+                                              "exitButton"};
+    QTest::newRow("about") << Window::About << QStringList{"startButton", "exitButton"}
+                           << QStringList{"startButton"};
+    QTest::newRow("theory") << Window::Theory
+                            << QStringList{"page1Button", "page2Button", "page3Button",
+                                           "page4Button"}
                             << QStringList{};
   }
 
@@ -304,22 +311,22 @@ class LayoutTest : public QObject {
     QTest::addColumn<PictureBox::Fit>("fit");
     QTest::addColumn<QSize>("natural");
     using F = PictureBox::Fit;
-    QTest::newRow("left emblem") << Window::MainMenu << "leftEmblem" << QRect(8, 8, 161, 169) << F::Stretch
-                                 << QSize(300, 305);
+    QTest::newRow("left emblem") << Window::MainMenu << "leftEmblem" << QRect(8, 8, 161, 169)
+                                 << F::Stretch << QSize(300, 305);
     QTest::newRow("right emblem") << Window::MainMenu << "rightEmblem" << QRect(800, 8, 169, 169)
                                   << F::Stretch << QSize(500, 500);
-    QTest::newRow("first author") << Window::About << "firstAuthorPhoto" << QRect(160, 232, 225, 289)
-                                  << F::Natural << QSize(259, 341);
-    QTest::newRow("second author")
-        << Window::About << "secondAuthorPhoto" << QRect(559, 232, 225, 281) << F::Natural << QSize(220, 275);
-    QTest::newRow("page 1") << Window::Theory << "page1Picture" << QRect(0, 0, 681, 505) << F::Natural
-                            << QSize(719, 461);
-    QTest::newRow("page 2") << Window::Theory << "page2Picture" << QRect(0, 0, 689, 593) << F::Natural
-                            << QSize(713, 579);
-    QTest::newRow("page 3") << Window::Theory << "page3Picture" << QRect(0, 0, 689, 593) << F::Natural
-                            << QSize(701, 534);
-    QTest::newRow("page 4") << Window::Theory << "page4Picture" << QRect(0, 0, 689, 593) << F::Natural
-                            << QSize(710, 424);
+    QTest::newRow("first author") << Window::About << "firstAuthorPhoto"
+                                  << QRect(160, 232, 225, 289) << F::Natural << QSize(259, 341);
+    QTest::newRow("second author") << Window::About << "secondAuthorPhoto"
+                                   << QRect(559, 232, 225, 281) << F::Natural << QSize(220, 275);
+    QTest::newRow("page 1") << Window::Theory << "page1Picture" << QRect(0, 0, 681, 505)
+                            << F::Natural << QSize(719, 461);
+    QTest::newRow("page 2") << Window::Theory << "page2Picture" << QRect(0, 0, 689, 593)
+                            << F::Natural << QSize(713, 579);
+    QTest::newRow("page 3") << Window::Theory << "page3Picture" << QRect(0, 0, 689, 593)
+                            << F::Natural << QSize(701, 534);
+    QTest::newRow("page 4") << Window::Theory << "page4Picture" << QRect(0, 0, 689, 593)
+                            << F::Natural << QSize(710, 424);
   }
 
   void pictures() {
@@ -408,25 +415,6 @@ class LayoutTest : public QObject {
     QVERIFY(checked >= 30);
     // Nothing is drawn outside the box.
     QCOMPARE(shot.pixelColor(box.width() + 5, box.height() + 5), parentColour);
-  }
-
-  // With FREEPATH_SHOT_DIR set, leaves pictures of the three windows and of every theory page
-  // there, for a person to look at.
-  void screenshots() {
-    const QString dir = qEnvironmentVariable("FREEPATH_SHOT_DIR");
-    if (dir.isEmpty()) QSKIP("FREEPATH_SHOT_DIR not set");
-    app->mainMenu->show();
-    app->about->show();
-    app->theory->show();
-    QVERIFY(QTest::qWaitForWindowExposed(app->theory.get()));
-    QVERIFY(app->mainMenu->grab().save(dir + "/freepath-menu.png"));
-    QVERIFY(app->about->grab().save(dir + "/freepath-about.png"));
-    for (QPushButton* button : {app->theory->page1Button, app->theory->page2Button, app->theory->page3Button,
-                                app->theory->page4Button}) {
-      button->click();
-      QVERIFY(app->theory->grab().save(
-          dir + QStringLiteral("/freepath-theory-%1.png").arg(app->theory->VisiblePage())));
-    }
   }
 };
 

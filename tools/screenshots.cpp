@@ -1,0 +1,56 @@
+// freepath-screenshots DIR: pictures of the main menu, the about window and every theory page,
+// left in DIR for a person to look at. Without a display, run it with QT_QPA_PLATFORM=offscreen.
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+#include <cstdio>
+
+#include "painters/Fonts.h"
+#include "ui/AboutWindow.h"
+#include "ui/App.h"
+#include "ui/MainMenuWindow.h"
+#include "ui/TheoryWindow.h"
+
+namespace {
+
+constexpr int kStatusFailed = 1;
+constexpr int kStatusUsage = 2;
+
+bool Save(QWidget* window, const QString& path) {
+  if (window->grab().save(path)) return true;
+  std::fprintf(stderr, "freepath-screenshots: cannot write %s\n", qUtf8Printable(path));
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  const QStringList args = QApplication::arguments();
+  if (args.size() != 2) {
+    std::fprintf(stderr, "Usage: freepath-screenshots DIR\n");
+    return kStatusUsage;
+  }
+  const QDir dir(args[1]);
+  if (!dir.exists()) {
+    std::fprintf(stderr, "freepath-screenshots: no directory %s\n", qUtf8Printable(args[1]));
+    return kStatusUsage;
+  }
+  RegisterAppFonts();
+  FreepathApp app;
+  app.mainMenu->show();
+  app.about->show();
+  app.theory->show();
+  QApplication::processEvents();  // lays the windows out before they are grabbed
+  bool saved = Save(app.mainMenu.get(), dir.filePath(QStringLiteral("freepath-menu.png")));
+  saved = Save(app.about.get(), dir.filePath(QStringLiteral("freepath-about.png"))) && saved;
+  for (QPushButton* button : {app.theory->page1Button, app.theory->page2Button,
+                              app.theory->page3Button, app.theory->page4Button}) {
+    button->click();
+    const QString name = QStringLiteral("freepath-theory-%1.png").arg(app.theory->VisiblePage());
+    saved = Save(app.theory.get(), dir.filePath(name)) && saved;
+  }
+  return saved ? 0 : kStatusFailed;
+}
