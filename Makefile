@@ -18,15 +18,12 @@ run: build
 	./build/release/src/ui/freepath
 
 test: build
-	QT_QPA_PLATFORM=offscreen ctest --test-dir build/release --output-on-failure -j $(JOBS) -LE 'soak|fuzz'
+	ctest --preset release -j $(JOBS)
 
 asan-test: deps
 	cmake --preset asan -DFREEPATH_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
 	cmake --build --preset asan -j $(JOBS)
-	QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
-	  ctest --test-dir build/asan --output-on-failure -j $(JOBS) -LE 'soak-long|fuzz'
+	ctest --preset asan -j $(JOBS)
 
 bench: deps
 	cmake --preset bench -DFREEPATH_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
