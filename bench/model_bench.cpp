@@ -13,9 +13,9 @@
 
 #include "BenchMain.h"
 #include "CountingAllocator.h"
-#include "run/SimulationRun.h"
 #include "model/ReferenceModel.h"
 #include "run/RunDefaults.h"
+#include "run/SimulationRun.h"
 
 namespace {
 

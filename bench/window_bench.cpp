@@ -16,8 +16,8 @@
 #include "BenchMain.h"
 #include "CountingAllocator.h"
 #include "painters/Fonts.h"
-#include "ui/SimulationWindow.h"
 #include "run/RunDefaults.h"
+#include "ui/SimulationWindow.h"
 
 namespace {
 
@@ -82,8 +82,7 @@ void Tick(benchmark::State& state, int32_t n, int64_t seconds) {
   const auto ticks = static_cast<double>(state.iterations());
   state.counters["budget_share"] = benchmark::Counter(
       ticks * kStepMs / 1000, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["record_points"] =
-      static_cast<double>(form.run->Tracer().trajectory.size());
+  state.counters["record_points"] = static_cast<double>(form.run->Tracer().trajectory.size());
   state.counters["allocs/tick"] = static_cast<double>(allocations) / ticks;
 }
 

@@ -42,7 +42,7 @@ QImage RenderCountChart(const Summary& s, ChartSize size, const PoissonLaw& pois
     Canvas canvas(painter);
     PrepareCanvas(canvas);
     DrawCountChart(canvas, size.width, size.height, s.histogram.get(), s.parameters.discs,
-               s.parameters.length, s.parameters.radius, poisson);
+                   s.parameters.length, s.parameters.radius, poisson);
   }
   return image;
 }
@@ -53,8 +53,8 @@ QImage RenderLengthChart(const Summary& s, ChartSize size, const PoissonLaw& poi
     QPainter painter(&image);
     Canvas canvas(painter);
     PrepareCanvas(canvas);
-    DrawLengthChart(canvas, size.width, size.height, s.binned, s.parameters.discs, s.parameters.group,
-               s.binWidth, s.parameters.radius, poisson);
+    DrawLengthChart(canvas, size.width, size.height, s.binned, s.parameters.discs,
+                    s.parameters.group, s.binWidth, s.parameters.radius, poisson);
   }
   return image;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+
 #include "run/RunDefaults.h"
 
 // The name the tool's messages start with.

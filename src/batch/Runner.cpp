@@ -73,7 +73,8 @@ std::optional<RunResult> RunOne(const RunParameters& p, uint64_t seed,
   const std::unique_ptr<BrokenLineList> lines = controller.BuildIntervals();
   r.intervals = static_cast<int64_t>(lines->size());
   const CountTree* histogram = controller.CountHistogram(lines.get());
-  for (const auto& node : *histogram) r.collisionCounts.emplace_back(node.data->key, node.data->value);
+  for (const auto& node : *histogram)
+    r.collisionCounts.emplace_back(node.data->key, node.data->value);
   const std::unique_ptr<LengthTree> lengths = controller.GroupLengths();
   for (const auto& node : *lengths) r.groupLengths.emplace_back(node.data->key, node.data->value);
   const std::vector<Vector>& points = controller.Tracer().trajectory;

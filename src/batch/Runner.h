@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "run/SimulationRun.h"
 #include "run/RunDefaults.h"
+#include "run/SimulationRun.h"
 
 // Steps of kStepMs in `seconds`, to the nearest (halves to even).
 int64_t StepCount(double seconds);

@@ -16,12 +16,14 @@ namespace {
 const QColor kWhite(255, 255, 255);
 const QColor kBlack(0, 0, 0);
 const QColor kTracerColor(255, 0, 0);
-constexpr int kPathWidth = 2;   // pixels, the tracer's path while running
+constexpr int kPathWidth = 2;      // pixels, the tracer's path while running
 constexpr int kIntervalWidth = 3;  // pixels, the intervals while paused
 // Tahoma 16 points at 96 dpi.
 constexpr int kLabelPixelHeight = 21;
 
-int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
+int Round(double v) {
+  return static_cast<int>(std::nearbyint(v));
+}
 
 QPoint Mapped(const Vector& p, int side) {
   return QPoint(Round(ToScreen(p.x, side)), Round(ToScreen(p.y, side)));
@@ -68,10 +70,12 @@ void DrawDiscs(Canvas& canvas, int side, const CollisionModel& model) {
 
 }  // namespace
 
-double ToScreen(double v, double side) { return (v + 1) / 2 * side; }
+double ToScreen(double v, double side) {
+  return (v + 1) / 2 * side;
+}
 
-void PaintArena(Canvas& canvas, int width, int height, const SimulationRun* run,
-                bool paused, const BrokenLineList* lines) {
+void PaintArena(Canvas& canvas, int width, int height, const SimulationRun* run, bool paused,
+                const BrokenLineList* lines) {
   const int side = std::min(width, height);
   DrawSquare(canvas, side);
   if (run == nullptr) return;

@@ -32,7 +32,9 @@ Canvas::Canvas(QPainter& painter) : painter_(painter), font_(WithoutAntialias(pa
   painter_.setRenderHint(QPainter::TextAntialiasing, false);
 }
 
-void Canvas::SetFont(const QFont& font) { font_ = WithoutAntialias(font); }
+void Canvas::SetFont(const QFont& font) {
+  font_ = WithoutAntialias(font);
+}
 
 void Canvas::Fill(int x1, int y1, int x2, int y2, const QColor& color) {
   if (x2 <= x1 || y2 <= y1) return;

@@ -31,7 +31,9 @@ constexpr int32_t kLengthLabelEvery = 5;
 constexpr double kAxisScale = 100;
 constexpr int kAxisDigits = 15;
 
-int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
+int Round(double v) {
+  return static_cast<int>(std::nearbyint(v));
+}
 
 // What both charts share once a histogram with at least two keys is known.
 struct Layout {
@@ -70,8 +72,7 @@ void WriteAxisValue(Canvas& canvas, const Layout& l, int32_t column, const QStri
 }
 
 void WriteCount(Canvas& canvas, const Layout& l, int32_t column, const QString& text) {
-  canvas.TextOut(Round(column * l.colWidth + 1 + l.colWidth / 2), Round(kLabelTop * l.h + 1),
-                 text);
+  canvas.TextOut(Round(column * l.colWidth + 1 + l.colWidth / 2), Round(kLabelTop * l.h + 1), text);
 }
 
 void DrawBar(Canvas& canvas, const Layout& l, int32_t column, int32_t v, const QColor& color) {
@@ -133,8 +134,8 @@ void MaxValueVisitor(const RedBlackNode<CountRecord>* node, int32_t& m) {
   if (node->data->value > m) m = node->data->value;
 }
 
-void PaintCountChart(Canvas& canvas, int w, int h, SimulationRun* run,
-                 const BrokenLineList* lines, const PoissonLaw& poisson) {
+void PaintCountChart(Canvas& canvas, int w, int h, SimulationRun* run, const BrokenLineList* lines,
+                     const PoissonLaw& poisson) {
   ChartProbe();
   if (run == nullptr) {
     DrawCountChart(canvas, w, h, nullptr, 0, 0, 0, poisson);
@@ -142,11 +143,11 @@ void PaintCountChart(Canvas& canvas, int w, int h, SimulationRun* run,
   }
   const CountTree* histogram = run->CountHistogram(lines);
   DrawCountChart(canvas, w, h, histogram, static_cast<int32_t>(run->model.discs.size()),
-             run->intervalLength, run->radius, poisson);
+                 run->intervalLength, run->radius, poisson);
 }
 
 void DrawCountChart(Canvas& canvas, int w, int h, const CountTree* histogram, int32_t n,
-                double intervalLength, double radius, const PoissonLaw& poisson) {
+                    double intervalLength, double radius, const PoissonLaw& poisson) {
   DrawBackground(canvas, w, h);
   if (histogram == nullptr || histogram->first == nullptr) return;
   const int32_t maxKey = histogram->last->data->key;
@@ -188,8 +189,7 @@ void DrawCountChart(Canvas& canvas, int w, int h, const CountTree* histogram, in
   canvas.SetPenWidth(1);
 }
 
-void PaintLengthChart(Canvas& canvas, int w, int h, SimulationRun* run,
-                 const PoissonLaw& poisson) {
+void PaintLengthChart(Canvas& canvas, int w, int h, SimulationRun* run, const PoissonLaw& poisson) {
   if (run == nullptr) return;
   const CountTree* binned = nullptr;
   {
@@ -197,11 +197,11 @@ void PaintLengthChart(Canvas& canvas, int w, int h, SimulationRun* run,
     binned = run->BinLengths(lengths.get());
   }
   DrawLengthChart(canvas, w, h, binned, static_cast<int32_t>(run->model.discs.size()),
-             run->groupSize, run->binWidth, run->radius, poisson);
+                  run->groupSize, run->binWidth, run->radius, poisson);
 }
 
 void DrawLengthChart(Canvas& canvas, int w, int h, const CountTree* binned, int32_t n,
-                int32_t groupSize, double binWidth, double radius, const PoissonLaw& poisson) {
+                     int32_t groupSize, double binWidth, double radius, const PoissonLaw& poisson) {
   if (binned == nullptr) return;
   ChartProbe();
   DrawBackground(canvas, w, h);

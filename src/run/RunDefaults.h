@@ -10,7 +10,7 @@ constexpr double kRunLimitSeconds = 300;
 
 // The parameters of the run that the window starts at every show.
 constexpr int32_t kDefaultDiscCount = 100;
-constexpr double kDefaultRadius = 0.035;          // box units
-constexpr double kDefaultIntervalLength = 0.3;    // box units
-constexpr int32_t kDefaultGroupSize = 2;          // collisions per group
-constexpr double kDefaultSpeed = 1;               // box units per second
+constexpr double kDefaultRadius = 0.035;        // box units
+constexpr double kDefaultIntervalLength = 0.3;  // box units
+constexpr int32_t kDefaultGroupSize = 2;        // collisions per group
+constexpr double kDefaultSpeed = 1;             // box units per second

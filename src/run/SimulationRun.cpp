@@ -28,7 +28,7 @@ std::vector<Particle> MakeDiscs(int32_t n, double radius, double speed, RandomSo
 }  // namespace
 
 SimulationRun::SimulationRun(int32_t N, double radius, double intervalLength, int32_t groupSize,
-                         double speed, RandomSource& random)
+                             double speed, RandomSource& random)
     : radius(radius),
       model(MakeDiscs(N, radius, speed, random)),
       intervalLength(intervalLength),

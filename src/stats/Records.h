@@ -19,7 +19,9 @@ struct LengthRecord {
   int32_t value;
 };
 
-inline int32_t CompareInt(int32_t a, int32_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
+inline int32_t CompareInt(int32_t a, int32_t b) {
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
 inline int32_t CompareCountRecords(const CountRecord& a, const CountRecord& b) {
   return CompareInt(a.key, b.key);
 }

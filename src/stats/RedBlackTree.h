@@ -19,7 +19,7 @@ class RedBlackNode {
   RedBlackNode* left = nullptr;
   RedBlackNode* right = nullptr;
   RedBlackNode* parent = nullptr;  // nullptr only for the root
-  bool black = false;         // true = black, false = red
+  bool black = false;              // true = black, false = red
 };
 
 // The next node in key order; defined for every node but the tree's last.
@@ -97,7 +97,9 @@ class RedBlackTree {
   void RotateLeft(RedBlackNode<T>* x);
   void RotateRight(RedBlackNode<T>* x);
   // The child on the left side when `left`, else on the right; and the rotation towards it.
-  static RedBlackNode<T>*& Child(RedBlackNode<T>* n, bool left) { return left ? n->left : n->right; }
+  static RedBlackNode<T>*& Child(RedBlackNode<T>* n, bool left) {
+    return left ? n->left : n->right;
+  }
   void Rotate(RedBlackNode<T>* x, bool left) { left ? RotateLeft(x) : RotateRight(x); }
   void InsertFixup(RedBlackNode<T>* x);
   void DeleteFixup(RedBlackNode<T>* x, RedBlackNode<T>* xParent);

@@ -50,24 +50,24 @@ QString AboutHeading(const QString& institution) {
 AboutWindow::AboutWindow()
     : FixedWindow(QStringLiteral("О программе"), kClientSize, kCream, Placement::DesktopCentre) {
   setObjectName(QStringLiteral("AboutWindow"));
-  heading = MakeLabel(this, "heading", AboutHeading(QString::fromUtf8(kInstitutionName)), kHeadingBox,
-                   kHeadingFontPixels, Qt::AlignHCenter);
-  firstAuthorPhoto = MakePicture(this, "firstAuthorPhoto", QString::fromLatin1(kFirstPhoto), kFirstPhotoBox,
-                     PictureBox::Fit::Natural);
-  secondAuthorPhoto = MakePicture(this, "secondAuthorPhoto", QString::fromLatin1(kSecondPhoto), kSecondPhotoBox,
-                     PictureBox::Fit::Natural);
-  firstAuthorName = MakeLabel(this, "firstAuthorName", QString::fromUtf8(kFirstAuthorName), kFirstNameBox,
-                   kNameFontPixels, Qt::AlignHCenter);
-  secondAuthorName = MakeLabel(this, "secondAuthorName", QString::fromUtf8(kSecondAuthorName), kSecondNameBox,
-                   kNameFontPixels, Qt::AlignHCenter);
-  supervisorName =
-      MakeLabel(this, "supervisorName", QStringLiteral("Руководитель\n") + QString::fromUtf8(kSupervisorName),
-                kSupervisorBox, kHeadingFontPixels, Qt::AlignRight);
+  heading = MakeLabel(this, "heading", AboutHeading(QString::fromUtf8(kInstitutionName)),
+                      kHeadingBox, kHeadingFontPixels, Qt::AlignHCenter);
+  firstAuthorPhoto = MakePicture(this, "firstAuthorPhoto", QString::fromLatin1(kFirstPhoto),
+                                 kFirstPhotoBox, PictureBox::Fit::Natural);
+  secondAuthorPhoto = MakePicture(this, "secondAuthorPhoto", QString::fromLatin1(kSecondPhoto),
+                                  kSecondPhotoBox, PictureBox::Fit::Natural);
+  firstAuthorName = MakeLabel(this, "firstAuthorName", QString::fromUtf8(kFirstAuthorName),
+                              kFirstNameBox, kNameFontPixels, Qt::AlignHCenter);
+  secondAuthorName = MakeLabel(this, "secondAuthorName", QString::fromUtf8(kSecondAuthorName),
+                               kSecondNameBox, kNameFontPixels, Qt::AlignHCenter);
+  supervisorName = MakeLabel(this, "supervisorName",
+                             QStringLiteral("Руководитель\n") + QString::fromUtf8(kSupervisorName),
+                             kSupervisorBox, kHeadingFontPixels, Qt::AlignRight);
   // "Запуск!" comes first in the tab order although it stands to the right of "Выход".
-  startButton = MakeButton(this, "startButton", QStringLiteral("Запуск!"), kStartBox, kButtonFontPixels, false,
-                    true);
-  exitButton =
-      MakeButton(this, "exitButton", QStringLiteral("Выход"), kExitBox, kButtonFontPixels, false, false);
+  startButton = MakeButton(this, "startButton", QStringLiteral("Запуск!"), kStartBox,
+                           kButtonFontPixels, false, true);
+  exitButton = MakeButton(this, "exitButton", QStringLiteral("Выход"), kExitBox, kButtonFontPixels,
+                          false, false);
   Anchor(secondAuthorPhoto, Anchors::Top | Anchors::Right);
   Anchor(secondAuthorName, Anchors::Top | Anchors::Right);
   Anchor(supervisorName, Anchors::Right | Anchors::Bottom);

@@ -18,7 +18,7 @@ class AboutWindow : public FixedWindow {
   void Attach(SimulationWindow* simulation);
 
   void onStartClicked();  // "Запуск!": the simulation window, modally, over this window
-  void onExitClicked();  // "Выход": closes this window, back to the main menu
+  void onExitClicked();   // "Выход": closes this window, back to the main menu
 
   QLabel* heading;
   PictureBox* firstAuthorPhoto;

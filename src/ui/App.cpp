@@ -1,18 +1,17 @@
 // Start-up: the application's windows, their icon and the main event loop.
 #include "ui/App.h"
 
-#include <array>
-
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
 #include <QPushButton>
 #include <QtGlobal>
+#include <array>
 
-#include "ui/TheoryWindow.h"
 #include "ui/AboutWindow.h"
-#include "ui/SimulationWindow.h"
 #include "ui/MainMenuWindow.h"
+#include "ui/SimulationWindow.h"
+#include "ui/TheoryWindow.h"
 
 namespace {
 
@@ -58,7 +57,9 @@ FreepathApp::~FreepathApp() {
   mainMenu.reset();
 }
 
-void FreepathApp::Show() { mainMenu->show(); }
+void FreepathApp::Show() {
+  mainMenu->show();
+}
 
 int FreepathApp::Run() {
   Show();

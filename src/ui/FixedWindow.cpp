@@ -27,7 +27,7 @@ constexpr Qt::WindowFlags kFixedBorderFlags =
 }  // namespace
 
 FixedWindow::FixedWindow(const QString& caption, QSize clientSize, const QColor& background,
-                     Placement placement, QPoint designedPosition)
+                         Placement placement, QPoint designedPosition)
     : QWidget(nullptr, kFixedBorderFlags), placement_(placement) {
   setWindowTitle(caption);
   setFixedSize(clientSize);

@@ -25,8 +25,8 @@ class FixedWindow : public QWidget {
  public:
   enum class Placement { DesktopCentre, Designed };
 
-  FixedWindow(const QString& caption, QSize clientSize, const QColor& background, Placement placement,
-            QPoint designedPosition = {});
+  FixedWindow(const QString& caption, QSize clientSize, const QColor& background,
+              Placement placement, QPoint designedPosition = {});
   ~FixedWindow() override;
 
   // Runs until the window is closed; the windows under it take no input meanwhile. The window has

@@ -9,9 +9,9 @@
 #include <QStringList>
 
 #include "FreepathNames.h"
-#include "ui/TheoryWindow.h"
 #include "ui/AboutWindow.h"
 #include "ui/SimulationWindow.h"
+#include "ui/TheoryWindow.h"
 
 namespace {
 
@@ -50,21 +50,21 @@ QString MenuHeading(const QString& institution) {
 MainMenuWindow::MainMenuWindow()
     : FixedWindow(QStringLiteral("Программа"), kClientSize, kBackground, Placement::DesktopCentre) {
   setObjectName(QStringLiteral("MainMenuWindow"));
-  heading = MakeLabel(this, "heading", MenuHeading(QString::fromUtf8(kInstitutionName)), kHeadingBox,
-                   kHeadingFontPixels, Qt::AlignHCenter);
+  heading = MakeLabel(this, "heading", MenuHeading(QString::fromUtf8(kInstitutionName)),
+                      kHeadingBox, kHeadingFontPixels, Qt::AlignHCenter);
   leftEmblem = MakePicture(this, "leftEmblem", QString::fromLatin1(kLeftEmblem), kLeftEmblemBox,
-                     PictureBox::Fit::Stretch);
+                           PictureBox::Fit::Stretch);
   rightEmblem = MakePicture(this, "rightEmblem", QString::fromLatin1(kRightEmblem), kRightEmblemBox,
-                     PictureBox::Fit::Stretch);
+                            PictureBox::Fit::Stretch);
   // Created in tab order, which is also the focus chain.
-  startButton = MakeButton(this, "startButton", QStringLiteral("Запуск!"), kStartBox, kButtonFontPixels, false,
-                    true);
-  theoryButton = MakeButton(this, "theoryButton", QStringLiteral("Теория"), kTheoryBox, kButtonFontPixels, false,
-                    true);
-  aboutButton = MakeButton(this, "aboutButton", QStringLiteral("Об авторах"), kAboutBox, kButtonFontPixels, false,
-                    true);
-  exitButton =
-      MakeButton(this, "exitButton", QStringLiteral("Выход"), kExitBox, kButtonFontPixels, false, true);
+  startButton = MakeButton(this, "startButton", QStringLiteral("Запуск!"), kStartBox,
+                           kButtonFontPixels, false, true);
+  theoryButton = MakeButton(this, "theoryButton", QStringLiteral("Теория"), kTheoryBox,
+                            kButtonFontPixels, false, true);
+  aboutButton = MakeButton(this, "aboutButton", QStringLiteral("Об авторах"), kAboutBox,
+                           kButtonFontPixels, false, true);
+  exitButton = MakeButton(this, "exitButton", QStringLiteral("Выход"), kExitBox, kButtonFontPixels,
+                          false, true);
   for (QPushButton* button : {startButton, theoryButton, aboutButton, exitButton}) {
     Anchor(button, Anchors::Left | Anchors::Bottom);
   }
@@ -79,7 +79,8 @@ MainMenuWindow::MainMenuWindow()
   connect(exitButton, &QPushButton::clicked, this, &MainMenuWindow::onExitClicked);
 }
 
-void MainMenuWindow::Attach(SimulationWindow* simulation, TheoryWindow* theory, AboutWindow* about) {
+void MainMenuWindow::Attach(SimulationWindow* simulation, TheoryWindow* theory,
+                            AboutWindow* about) {
   simulation_ = simulation;
   theory_ = theory;
   about_ = about;

@@ -20,10 +20,10 @@ class MainMenuWindow : public FixedWindow {
   // The windows that the buttons open; created after this one, owned by the application.
   void Attach(SimulationWindow* simulation, TheoryWindow* theory, AboutWindow* about);
 
-  void onStartClicked();  // "Запуск!": the simulation window, modally
+  void onStartClicked();   // "Запуск!": the simulation window, modally
   void onTheoryClicked();  // "Теория": the theory window, modally
-  void onAboutClicked();  // "Об авторах": the about window, modally
-  void onExitClicked();  // "Выход": closes the main menu, which ends the program
+  void onAboutClicked();   // "Об авторах": the about window, modally
+  void onExitClicked();    // "Выход": closes the main menu, which ends the program
 
   QLabel* heading;
   PictureBox* leftEmblem;

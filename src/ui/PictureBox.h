@@ -8,7 +8,6 @@
 #include <QString>
 #include <QWidget>
 
-
 // Shows one picture, either stretched over the whole box (proportions not kept) or at its natural
 // size from the box's top left corner, clipped to the box. Where the picture does not cover the
 // box the parent's background shows through.

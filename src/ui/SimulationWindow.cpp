@@ -106,7 +106,7 @@ void SimulationWindow::onShow() {
   paused = false;
   run.reset();
   run = std::make_unique<SimulationRun>(kDefaultDiscCount, kDefaultRadius, kDefaultIntervalLength,
-                                             kDefaultGroupSize, kDefaultSpeed, rng);
+                                        kDefaultGroupSize, kDefaultSpeed, rng);
   settingBars = true;
   discCountBar->setValue(static_cast<int>(run->model.discs.size()));
   SetSpeedPosition(run->speed);
@@ -160,7 +160,7 @@ void SimulationWindow::onPauseClicked() {
 }
 
 long double SimulationWindow::MapRange(long double value, long double fromLow, long double fromHigh,
-                               long double toLow, long double toHigh) {
+                                       long double toLow, long double toHigh) {
   const long double offset = value - fromLow;
   const long double fromSpan = fromHigh - fromLow;
   const long double fraction = offset / fromSpan;
@@ -180,37 +180,34 @@ double SimulationWindow::SizeFromPosition(int position) const {
 }
 
 double SimulationWindow::LengthFromPosition(int position) const {
-  return static_cast<double>(MapRange(position, lengthBar->minimum(), lengthBar->maximum(),
-                                      kLengthLow, kLengthHigh));
+  return static_cast<double>(
+      MapRange(position, lengthBar->minimum(), lengthBar->maximum(), kLengthLow, kLengthHigh));
 }
 
 void SimulationWindow::SetSpeedPosition(double speed) {
   speedBar->setValue(BarPosition(
-      speedBar,
-      MapRange(speed, kSpeedLow, kSpeedHigh, speedBar->minimum(), speedBar->maximum())));
+      speedBar, MapRange(speed, kSpeedLow, kSpeedHigh, speedBar->minimum(), speedBar->maximum())));
 }
 
 void SimulationWindow::SetSizePosition(double radius) {
   sizeBar->setValue(BarPosition(
-      sizeBar,
-      MapRange(radius, kSizeLow, kSizeHigh, sizeBar->minimum(), sizeBar->maximum())));
+      sizeBar, MapRange(radius, kSizeLow, kSizeHigh, sizeBar->minimum(), sizeBar->maximum())));
 }
 
 void SimulationWindow::SetLengthPosition(double length) {
-  lengthBar->setValue(BarPosition(
-      lengthBar,
-      MapRange(length, kLengthLow, kLengthHigh, lengthBar->minimum(), lengthBar->maximum())));
+  lengthBar->setValue(BarPosition(lengthBar, MapRange(length, kLengthLow, kLengthHigh,
+                                                      lengthBar->minimum(), lengthBar->maximum())));
 }
 
 void SimulationWindow::WriteIntLabels(const QScrollBar* bar, QLabel* minLabel, QLabel* maxLabel,
-                              QLabel* valueLabel) {
+                                      QLabel* valueLabel) {
   SetLabelText(minLabel, QString::number(bar->minimum()));
   SetLabelText(maxLabel, QString::number(bar->maximum()));
   SetLabelText(valueLabel, QString::number(bar->value()));
 }
 
-void SimulationWindow::WriteRealLabels(const QScrollBar* bar, double low, double high, QLabel* minLabel,
-                               QLabel* maxLabel, QLabel* valueLabel) {
+void SimulationWindow::WriteRealLabels(const QScrollBar* bar, double low, double high,
+                                       QLabel* minLabel, QLabel* maxLabel, QLabel* valueLabel) {
   const auto value = [&](int position) {
     return MapRange(position, bar->minimum(), bar->maximum(), low, high);
   };
@@ -267,10 +264,10 @@ void SimulationWindow::onGroupSizeChanged() {
 void SimulationWindow::ParametersChanged() {
   if (settingBars) return;
   run.reset();
-  run = std::make_unique<SimulationRun>(
-      discCountBar->value(), SizeFromPosition(sizeBar->value()),
-      LengthFromPosition(lengthBar->value()), groupSizeBar->value(),
-      SpeedFromPosition(speedBar->value()), rng);
+  run =
+      std::make_unique<SimulationRun>(discCountBar->value(), SizeFromPosition(sizeBar->value()),
+                                      LengthFromPosition(lengthBar->value()), groupSizeBar->value(),
+                                      SpeedFromPosition(speedBar->value()), rng);
   ++restarts;
 }
 
@@ -280,7 +277,7 @@ void SimulationWindow::paintArena(Canvas& canvas) {
 
 void SimulationWindow::paintCountChart(Canvas& canvas) {
   PaintCountChart(canvas, countChartBox->width(), countChartBox->height(), run.get(), lines.get(),
-              *poisson);
+                  *poisson);
 }
 
 void SimulationWindow::paintLengthChart(Canvas& canvas) {

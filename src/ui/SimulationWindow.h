@@ -12,12 +12,12 @@
 #include <deque>
 #include <memory>
 
-#include "run/SimulationRun.h"
 #include "model/Random.h"
+#include "painters/Canvas.h"
+#include "run/SimulationRun.h"
 #include "stats/BrokenLine.h"
 #include "stats/PoissonLaw.h"
 #include "ui/Anchors.h"
-#include "painters/Canvas.h"
 #include "ui/PaintBox.h"
 
 // n / 1000 in the shortest plain decimal form with at most 15 significant digits (halves to
@@ -103,12 +103,12 @@ class SimulationWindow : public QWidget {
   QTimer* tickTimer;
 
   // The window's state.
-  std::unique_ptr<SimulationRun> run;  // the current run
-  std::unique_ptr<BrokenLineList> lines;    // the tracer's intervals as last rebuilt
+  std::unique_ptr<SimulationRun> run;     // the current run
+  std::unique_ptr<BrokenLineList> lines;  // the tracer's intervals as last rebuilt
   bool paused = false;
   std::unique_ptr<PoissonLaw> poisson;  // for the window's whole life
-  bool settingBars = false;           // the show is setting the bars: restart nothing
-  double elapsed = 0;                 // simulated seconds since the show or the last stop
+  bool settingBars = false;             // the show is setting the bars: restart nothing
+  double elapsed = 0;                   // simulated seconds since the show or the last stop
 
   // Diagnostics for tests and soak runs.
   struct BarChange {
@@ -152,7 +152,8 @@ class SimulationWindow : public QWidget {
 
   Anchors* anchors_;
   // Qt holds back a timer's next events while its own timeout handler runs, so while the
-  // end-of-run box is open inside a tick that tickTimer delivered, this stand-in delivers the ticks.
+  // end-of-run box is open inside a tick that tickTimer delivered, this stand-in delivers the
+  // ticks.
   QTimer* standIn_;
   int tickTimerDepth_ = 0;  // depth of ticks delivered by tickTimer itself
 };

@@ -24,18 +24,20 @@ constexpr int kPageButtonPitch = 48;
 constexpr std::array<const char*, TheoryWindow::kPageCount> kPageResources = {
     ":/content/theory/page1.jpg", ":/content/theory/page2.jpg", ":/content/theory/page3.jpg",
     ":/content/theory/page4.jpg"};
-constexpr std::array<const char*, TheoryWindow::kPageCount> kPictureNames = {"page1Picture", "page2Picture", "page3Picture",
-                                                                            "page4Picture"};
-constexpr std::array<const char*, TheoryWindow::kPageCount> kButtonNames = {"page1Button", "page2Button", "page3Button",
-                                                                           "page4Button"};
+constexpr std::array<const char*, TheoryWindow::kPageCount> kPictureNames = {
+    "page1Picture", "page2Picture", "page3Picture", "page4Picture"};
+constexpr std::array<const char*, TheoryWindow::kPageCount> kButtonNames = {
+    "page1Button", "page2Button", "page3Button", "page4Button"};
 
-QColor ButtonFace() { return QApplication::palette().color(QPalette::Button); }
+QColor ButtonFace() {
+  return QApplication::palette().color(QPalette::Button);
+}
 
 }  // namespace
 
 TheoryWindow::TheoryWindow()
     : FixedWindow(QStringLiteral("Теория"), kClientSize, ButtonFace(), Placement::Designed,
-                kScreenPosition) {
+                  kScreenPosition) {
   setObjectName(QStringLiteral("TheoryWindow"));
   for (int i = 0; i < kPageCount; ++i) {
     pages_[i] = MakePicture(this, kPictureNames[i], QString::fromLatin1(kPageResources[i]),
@@ -66,10 +68,18 @@ TheoryWindow::TheoryWindow()
   connect(page4Button, &QPushButton::clicked, this, &TheoryWindow::onPage4Clicked);
 }
 
-void TheoryWindow::onPage1Clicked() { ShowPage(1); }
-void TheoryWindow::onPage2Clicked() { ShowPage(2); }
-void TheoryWindow::onPage3Clicked() { ShowPage(3); }
-void TheoryWindow::onPage4Clicked() { ShowPage(4); }
+void TheoryWindow::onPage1Clicked() {
+  ShowPage(1);
+}
+void TheoryWindow::onPage2Clicked() {
+  ShowPage(2);
+}
+void TheoryWindow::onPage3Clicked() {
+  ShowPage(3);
+}
+void TheoryWindow::onPage4Clicked() {
+  ShowPage(4);
+}
 
 void TheoryWindow::ShowPage(int page) {
   for (int i = 0; i < kPageCount; ++i) pages_[i]->setVisible(i + 1 == page);

@@ -34,7 +34,8 @@ class TheoryWindow : public FixedWindow {
   QPushButton* page4Button;
 
  private:
-  // Makes page `page` (1 to 4) the visible one; the pictures are set in the order page1Picture to page4Picture.
+  // Makes page `page` (1 to 4) the visible one; the pictures are set in the order page1Picture to
+  // page4Picture.
   void ShowPage(int page);
 
   std::array<PictureBox*, kPageCount> pages_{};

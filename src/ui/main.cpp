@@ -3,8 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
-#include "ui/App.h"
 #include "painters/Fonts.h"
+#include "ui/App.h"
 
 namespace {
 

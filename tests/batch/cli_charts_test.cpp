@@ -11,12 +11,12 @@
 #include <string>
 
 #include "CliHarness.h"
-#include "run/SimulationRun.h"
 #include "model/Random.h"
-#include "stats/PoissonLaw.h"
 #include "painters/Canvas.h"
 #include "painters/ChartPainters.h"
 #include "painters/Fonts.h"
+#include "run/SimulationRun.h"
+#include "stats/PoissonLaw.h"
 
 namespace {
 
@@ -122,7 +122,8 @@ TEST(Charts, MergedRunsAreDrawnFromTheirSummedHistograms) {
   WindowChart chart1(300, 120);
   DrawCountChart(chart1.canvas(), 300, 120, &histogram, 50, 0.3, 0.035, poisson);
   WindowChart chart2(300, 120);
-  DrawLengthChart(chart2.canvas(), 300, 120, &binned, 50, 2, j["bin_width"].toDouble(), 0.035, poisson);
+  DrawLengthChart(chart2.canvas(), 300, 120, &binned, 50, 2, j["bin_width"].toDouble(), 0.035,
+                  poisson);
   const QImage expected1 = chart1.Finish();
   const QImage expected2 = chart2.Finish();
   ASSERT_TRUE(HasColour(expected1, qRgb(0, 128, 0)));

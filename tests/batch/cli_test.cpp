@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "CliHarness.h"
-#include "run/SimulationRun.h"
 #include "model/Random.h"
+#include "run/SimulationRun.h"
 
 namespace {
 

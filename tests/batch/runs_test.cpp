@@ -10,8 +10,8 @@
 
 #include "batch/Runner.h"
 #include "batch/Summary.h"
-#include "run/SimulationRun.h"
 #include "model/Random.h"
+#include "run/SimulationRun.h"
 #include "stats/PoissonLaw.h"
 
 namespace {

@@ -124,9 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string why;
     FUZZ_CHECK(ValidRBTree(*lengths, &why), "length tree: " + why);
     const auto got = LengthPairs(*lengths);
-    FUZZ_CHECK(got == LengthList(want.begin(), want.end()),
-               "the group lengths differ from the record's groups of k = " +
-                   std::to_string(groupSize));
+    FUZZ_CHECK(
+        got == LengthList(want.begin(), want.end()),
+        "the group lengths differ from the record's groups of k = " + std::to_string(groupSize));
     CheckBins(*lengths, want, run);
   }
   return 0;

@@ -13,8 +13,8 @@
 #include "FuzzCheck.h"
 #include "FuzzInput.h"
 #include "stats/Records.h"
-#include "stats/RedBlackTreeCheck.h"
 #include "stats/RedBlackTree.h"
+#include "stats/RedBlackTreeCheck.h"
 
 namespace {
 

@@ -7,13 +7,12 @@
 #include <string>
 
 #include "TestScale.h"
-#include "run/SimulationRun.h"
 #include "model/ReferenceModel.h"
 #include "model/ScriptedRandom.h"
 #include "run/RunDefaults.h"
+#include "run/SimulationRun.h"
 
 namespace {
-
 
 class Fnv1a {
  public:

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "TestScale.h"
-#include "run/SimulationRun.h"
 #include "run/RunDefaults.h"
+#include "run/SimulationRun.h"
 
 namespace {
 

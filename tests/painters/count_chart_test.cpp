@@ -104,7 +104,7 @@ void CountChartTest::chart1BackgroundAlone() {
   const auto histogram = Tree(pairs);
   PaintedImage actual(441, 162, kWhite, kText);
   DrawCountChart(actual.canvas(), 441, 162, hasTree ? histogram.get() : nullptr, kDiscs, kLength,
-             kRadius, poisson);
+                 kRadius, poisson);
   const QString difference = ImageDifference(actual.Done(), BackgroundAlone(441, 162));
   QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }

@@ -88,8 +88,8 @@ void LengthChartTest::chart2WithoutBars() {
   QFETCH(bool, background);
   const auto binned = Tree(pairs);
   PaintedImage actual(545, 162, kWhite, kText);
-  DrawLengthChart(actual.canvas(), 545, 162, hasTree ? binned.get() : nullptr, kDiscs, 2, 0.03, kRadius,
-             poisson);
+  DrawLengthChart(actual.canvas(), 545, 162, hasTree ? binned.get() : nullptr, kDiscs, 2, 0.03,
+                  kRadius, poisson);
   const QImage expected = background ? BackgroundAlone(545, 162) : Untouched(545, 162);
   const QString difference = ImageDifference(actual.Done(), expected);
   QVERIFY2(difference.isEmpty(), qPrintable(difference));

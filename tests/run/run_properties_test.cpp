@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "run/SimulationRun.h"
 #include "model/Random.h"
-#include "stats/TreeRecords.h"
 #include "run/RunDefaults.h"
+#include "run/SimulationRun.h"
+#include "stats/TreeRecords.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "run/SimulationRun.h"
 #include "model/ScriptedRandom.h"
 #include "model/Utils.h"
+#include "run/SimulationRun.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <cstdio>
 #include <functional>
 
-#include "ui/App.h"
 #include "painters/Fonts.h"
-#include "ui/TheoryWindow.h"
-#include "ui/AboutWindow.h"
-#include "ui/SimulationWindow.h"
-#include "ui/MainMenuWindow.h"
 #include "run/RunDefaults.h"
+#include "ui/AboutWindow.h"
+#include "ui/App.h"
+#include "ui/MainMenuWindow.h"
+#include "ui/SimulationWindow.h"
+#include "ui/TheoryWindow.h"
 
 namespace {
 
@@ -109,7 +109,9 @@ void RunScript(FreepathApp& app) {
   OpenAndDrive(app.mainMenu->startButton, &sim, [&sim] { DriveSimulation(sim); });
   OpenAndDrive(app.mainMenu->theoryButton, app.theory.get(), [&app] {
     TheoryWindow& theory = *app.theory;
-    for (QPushButton* page : {theory.page2Button, theory.page3Button, theory.page4Button, theory.page1Button}) page->click();
+    for (QPushButton* page :
+         {theory.page2Button, theory.page3Button, theory.page4Button, theory.page1Button})
+      page->click();
     Check(theory.VisiblePage() == 1, "the theory window did not come back to page 1");
   });
   OpenAndDrive(app.mainMenu->aboutButton, app.about.get(), [&app, &sim] {

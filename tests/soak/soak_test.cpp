@@ -11,8 +11,8 @@
 #include "MemoryGauge.h"
 #include "SoakScript.h"
 #include "WindowChecks.h"
-#include "run/RunDefaults.h"
 #include "painters/Fonts.h"
+#include "run/RunDefaults.h"
 #include "ui/SimulationWindow.h"
 #include "ui/SimulationWindowFixture.h"
 

@@ -1,4 +1,6 @@
 // Cutting the tracer's record into intervals of length L, and the histogram of their counts.
+#include "stats/Intervals.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "stats/Intervals.h"
 #include "TreeRecords.h"
 
 namespace {

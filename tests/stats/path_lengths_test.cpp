@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "TreeRecords.h"
 #include "stats/Intervals.h"
 #include "stats/PathLengths.h"
-#include "TreeRecords.h"
 
 namespace {
 
@@ -70,8 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 std::unique_ptr<LengthTree> MakeLengthTree(const LengthPairList& lengths) {
   auto tree = std::make_unique<LengthTree>(CompareLengthRecords);
-  for (const auto& [key, value] : lengths)
-    tree->Insert(std::make_unique<LengthRecord>(key, value));
+  for (const auto& [key, value] : lengths) tree->Insert(std::make_unique<LengthRecord>(key, value));
   return tree;
 }
 
@@ -156,7 +155,8 @@ TEST(BinLengths, GroupOfKOneWithZeroLengthFallsIntoBinZero) {
   SharedHistograms run;
   const std::unique_ptr<LengthTree> lengths = GroupLengths(OnXAxis({0, 0.1, 0.3, 0.6}), 1);
   EXPECT_EQ(LengthPairs(*lengths), (LengthPairList{{0.0, 1}, {0.1, 1}}));
-  EXPECT_EQ(CountPairs(*BinLengths(run.countTree, run.binWidth, lengths.get())), (CountPairList{{0, 1}, {4, 1}}));
+  EXPECT_EQ(CountPairs(*BinLengths(run.countTree, run.binWidth, lengths.get())),
+            (CountPairList{{0, 1}, {4, 1}}));
   EXPECT_EQ(run.binWidth, kInitialBinWidth);
 }
 

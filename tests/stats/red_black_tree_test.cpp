@@ -1,6 +1,4 @@
 // Tests of the red-black tree: structure after each operation, node identity and record ownership.
-#include "stats/RedBlackTree.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "stats/Records.h"
+#include "stats/RedBlackTree.h"
 #include "stats/RedBlackTreeCheck.h"
 
 namespace {

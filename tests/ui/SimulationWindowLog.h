@@ -25,11 +25,11 @@ inline std::vector<Change> Log(const SimulationWindow& form) {
 inline QString Describe(const SimulationWindow& form, const std::vector<Change>& log) {
   QStringList parts;
   for (const Change& c : log) {
-    const QString name = c.bar == form.discCountBar        ? "N"
-                         : c.bar == form.speedBar  ? "speed"
-                         : c.bar == form.sizeBar   ? "size"
-                         : c.bar == form.lengthBar ? "length"
-                                                      : "k";
+    const QString name = c.bar == form.discCountBar ? "N"
+                         : c.bar == form.speedBar   ? "speed"
+                         : c.bar == form.sizeBar    ? "size"
+                         : c.bar == form.lengthBar  ? "length"
+                                                    : "k";
     parts << QString("%1@%2%3").arg(name).arg(c.position).arg(c.restarted ? "+restart" : "");
   }
   return parts.join(", ");

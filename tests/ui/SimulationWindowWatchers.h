@@ -76,8 +76,9 @@ class BoxCloser : public QObject {
 class PaintRecorder : public QObject {
  public:
   explicit PaintRecorder(const SimulationWindow& form)
-      : names_{
-            {form.arenaBox, "arena"}, {form.countChartBox, "chart 1"}, {form.lengthChartBox, "chart 2"}} {
+      : names_{{form.arenaBox, "arena"},
+               {form.countChartBox, "chart 1"},
+               {form.lengthChartBox, "chart 2"}} {
     for (auto it = names_.cbegin(); it != names_.cend(); ++it) {
       const_cast<QObject*>(it.key())->installEventFilter(this);
     }

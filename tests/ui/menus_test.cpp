@@ -10,11 +10,11 @@
 #include <functional>
 #include <memory>
 
-#include "ui/App.h"
-#include "ui/TheoryWindow.h"
 #include "ui/AboutWindow.h"
-#include "ui/SimulationWindow.h"
+#include "ui/App.h"
 #include "ui/MainMenuWindow.h"
+#include "ui/SimulationWindow.h"
+#include "ui/TheoryWindow.h"
 
 namespace {
 
@@ -147,8 +147,7 @@ class MenusTest : public QObject {
   void everyWindowCarriesTheIcon() {
     for (QWidget* w :
          {static_cast<QWidget*>(app->mainMenu.get()), static_cast<QWidget*>(app->about.get()),
-          static_cast<QWidget*>(app->simulation.get()),
-          static_cast<QWidget*>(app->theory.get())}) {
+          static_cast<QWidget*>(app->simulation.get()), static_cast<QWidget*>(app->theory.get())}) {
       const QList<QSize> sizes = w->windowIcon().availableSizes();
       QVERIFY2(sizes.contains(QSize(32, 32)), qPrintable(w->windowTitle()));
       QVERIFY2(sizes.contains(QSize(256, 256)), qPrintable(w->windowTitle()));
@@ -271,7 +270,8 @@ class MenusTest : public QObject {
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("closesWindow");
     QTest::addColumn<Window>("opens");
-    QTest::newRow("menu Запуск!") << Window::MainMenu << "startButton" << false << Window::Simulation;
+    QTest::newRow("menu Запуск!") << Window::MainMenu << "startButton" << false
+                                  << Window::Simulation;
     QTest::newRow("menu Теория") << Window::MainMenu << "theoryButton" << false << Window::Theory;
     QTest::newRow("menu Об авторах") << Window::MainMenu << "aboutButton" << false << Window::About;
     QTest::newRow("menu Выход") << Window::MainMenu << "exitButton" << true << Window::MainMenu;
@@ -367,8 +367,8 @@ class MenusTest : public QObject {
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
     QTest::addColumn<QStringList>("events");
-    // The four pictures are set in the order page1Picture to page4Picture, so the new page appears before the old
-    // one goes when it lies above it in that order, and after it when it lies below.
+    // The four pictures are set in the order page1Picture to page4Picture, so the new page appears
+    // before the old one goes when it lies above it in that order, and after it when it lies below.
     QTest::newRow("start, page 1 again") << 1 << 1 << QStringList{};
     QTest::newRow("1 to 2") << 1 << 2 << QStringList{"hide page1Picture", "show page2Picture"};
     QTest::newRow("3 to 1") << 3 << 1 << QStringList{"show page1Picture", "hide page3Picture"};
@@ -382,9 +382,10 @@ class MenusTest : public QObject {
     QFETCH(int, to);
     QFETCH(QStringList, events);
     TheoryWindow& theory = *app->theory;
-    const std::array<QPushButton*, 4> buttons = {theory.page1Button, theory.page2Button, theory.page3Button,
-                                                 theory.page4Button};
-    const std::array<PictureBox*, 4> pages = {theory.page1Picture, theory.page2Picture, theory.page3Picture, theory.page4Picture};
+    const std::array<QPushButton*, 4> buttons = {theory.page1Button, theory.page2Button,
+                                                 theory.page3Button, theory.page4Button};
+    const std::array<PictureBox*, 4> pages = {theory.page1Picture, theory.page2Picture,
+                                              theory.page3Picture, theory.page4Picture};
     theory.show();
     QVERIFY(QTest::qWaitForWindowExposed(&theory));
     buttons[from - 1]->click();
