@@ -13,5 +13,5 @@ cmake --build --preset release -j "$JOBS" >/dev/null
 # GCC's own warning options are unknown to clang; they are not what this step checks.
 git ls-files -z 'src/*.cpp' |
   xargs -0 -P "$JOBS" -n 4 "$CLANG_TIDY" -p build/release --quiet \
-    --extra-arg=-Wno-unknown-warning-option
+    --extra-arg=-Wno-unknown-warning-option 2> >(grep -v ' warnings\? generated\.$' >&2)
 echo "clang-tidy: $(git ls-files 'src/*.cpp' | wc -l) files without a finding"
