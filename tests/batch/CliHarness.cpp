@@ -2,6 +2,7 @@
 // draws the reference charts, so a QGuiApplication lives for the whole test run).
 #include "CliHarness.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -130,6 +131,21 @@ TempDir::~TempDir() {
 std::size_t TempDir::Entries() const {
   return static_cast<std::size_t>(
       std::distance(fs::directory_iterator(path_), fs::directory_iterator()));
+}
+
+std::size_t OpenFilesIn(pid_t pid, const TempDir& dir) {
+  const std::string prefix = dir.path().string() + "/";
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  std::size_t count = 0;
+  DIR* d = opendir(fds.c_str());
+  if (d == nullptr) return 0;
+  while (const dirent* e = readdir(d)) {
+    char target[4096];
+    const ssize_t n = readlink((fds + "/" + e->d_name).c_str(), target, sizeof target);
+    if (n > 0 && std::string(target, static_cast<std::size_t>(n)).rfind(prefix, 0) == 0) ++count;
+  }
+  closedir(d);
+  return count;
 }
 
 std::string ReadFile(const fs::path& p) {

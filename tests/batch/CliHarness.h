@@ -47,6 +47,10 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// The files that process `pid` holds open in `dir`, its unnamed ones included (/proc shows
+// them as "DIR/#INODE (deleted)").
+std::size_t OpenFilesIn(pid_t pid, const TempDir& dir);
+
 std::string ReadFile(const std::filesystem::path& p);
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b);
 std::vector<std::string> Lines(const std::string& text);
