@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QtGlobal>
+#include <cstdio>
 #include <cstdlib>
 
 #include "painters/Canvas.h"
@@ -26,10 +28,18 @@ void PrepareCanvas(Canvas& canvas) {
   canvas.SetBrushColor(QColor(255, 255, 255));
 }
 
+// The tool alone speaks on standard error, one line per failure that a script can rely on;
+// Qt's own notes (a missing XDG_RUNTIME_DIR on a headless machine, say) are dropped, and only
+// a fatal one, which ends the process, is still shown.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
 }  // namespace
 
 std::unique_ptr<QGuiApplication> MakeChartApplication(int& argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);  // a chart needs no display
+  qInstallMessageHandler(QuietQtMessages);
   auto app = std::make_unique<QGuiApplication>(argc, argv);
   RegisterAppFonts();
   return app;

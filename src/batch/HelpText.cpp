@@ -99,7 +99,13 @@ What the output holds (the JSON keys; CSV gives the same figures as
 A figure that is undefined (such as a mean over no intervals) is null in JSON
 and nan in CSV.
 
-Exit status: 0 on success, 2 for a bad option or an unwritable file, 130 when
+A FILE that is a device or a named pipe is written directly, in order; one
+that is a symbolic link stays a link, and the file it leads to is replaced.
+
+Exit status: 0 on success, 1 when an output could not be written (a full
+disk, a device or a pipe that refused it), 2 for a bad option or an unwritable
+file, found before the runs start (a directory, a missing folder, a symbolic
+link to nothing or into a folder that cannot be written), 130 when
 interrupted (no partial file is left behind).
 
 Examples:

@@ -1,49 +1,55 @@
-// Output files written under a temporary name beside their target and renamed into place at
-// the end, so that an error or an interruption never leaves a partial file.
+// A run's output files, each made complete in a temporary and all put in place at the end, so
+// that an error or an interruption never leaves a partial file.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "files/OutputFile.h"
 
 class PendingFiles {
  public:
-  PendingFiles() = default;
+  explicit PendingFiles(TemporaryStyle style = TemporaryStyle::kUnnamedWherePossible)
+      : style_(style) {}
   ~PendingFiles();  // removes whatever was not committed
   PendingFiles(const PendingFiles&) = delete;
   PendingFiles& operator=(const PendingFiles&) = delete;
 
-  // Creates an empty temporary file in target's directory and returns its slot, or -1 with
-  // `error` saying why target cannot be written (a directory, no such directory, no
-  // permission). At most kMaxFiles files at a time over all instances.
+  // Opens target's temporary (in the directory of the file a link leads to), or target
+  // itself when it is a device or a FIFO, and returns its slot; -1 with `error` saying why
+  // target cannot be written (a directory, a dangling link, no such directory, no
+  // permission). At most kMaxFiles files per instance.
   int Reserve(const std::string& target, std::string& error);
-  const std::string& TempPath(int slot) const {
-    return files_[static_cast<std::size_t>(slot)].temp;
-  }
-  const std::string& Target(int slot) const {
-    return files_[static_cast<std::size_t>(slot)].target;
-  }
-  // Replaces the temporary file's content; false with `error` on failure.
-  bool Write(int slot, const std::string& data, std::string& error);
-  // Renames every temporary file onto its target, in slot order; false with `error` at the
-  // first failure (the files not yet renamed stay temporary and are removed later).
+  // The named temporary; empty when it is unnamed or the target is written directly.
+  const std::string& TempPath(int slot) const { return File(slot).file.TemporaryPath(); }
+  const std::string& Target(int slot) const { return File(slot).target; }
+  // Appends to the slot's temporary, or sends the bytes to its device or FIFO; false with
+  // `error` on failure.
+  bool Write(int slot, std::string_view data, std::string& error);
+  // Puts every file in place, in slot order; false with `error` at the first failure (the
+  // files not yet in place stay temporary and are removed later).
   bool Commit(std::string& error);
   void RemoveAll();
 
   static constexpr int kMaxFiles = 4;
 
  private:
-  struct File {
-    std::string target;
-    std::string temp;
-    int globalSlot;  // its entry in the interrupt handler's list
+  struct Entry {
+    std::string target;  // as the user named it
+    OutputFile file;
     bool committed = false;
   };
-  std::vector<File> files_;
+  Entry& File(int slot) { return files_[static_cast<std::size_t>(slot)]; }
+  const Entry& File(int slot) const { return files_[static_cast<std::size_t>(slot)]; }
+
+  TemporaryStyle style_;
+  std::vector<Entry> files_;
 };
 
-// SIGINT and SIGTERM remove every temporary file not yet committed, say so on standard error
-// and end the process with status 130. Install once, before reserving files.
+// SIGINT and SIGTERM remove every named temporary file not yet committed, say so on standard
+// error and end the process with status 130. Install once, before reserving files.
 void InstallInterruptHandlers();
 // From now on SIGINT and SIGTERM are ignored, and a held one is dropped: once every file is in
 // place an interruption has nothing left to undo and must not report a failure.

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -13,10 +14,13 @@
 #include "batch/Runner.h"
 #include "batch/Summary.h"
 #include "batch/Writers.h"
+#include "files/OutputFile.h"
 #include "model/Random.h"
 #include "stats/PoissonLaw.h"
 
 #ifdef FREEPATH_BATCH_CHARTS
+#include <QBuffer>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
 
@@ -96,29 +100,30 @@ int main(int argc, char** argv) {
 #endif
 
   InstallInterruptHandlers();
+  IgnoreBrokenPipes();  // a reader that goes away is a write error with a message, not a death
+  // Every output is opened before the runs, so that a name that cannot be written costs no
+  // simulation. Interrupts stay deliverable here: a FIFO's open waits for its reader, and the
+  // handler knows every named temporary from before it exists.
   PendingFiles files;
   int outputSlot = -1;
   int chart1Slot = -1;
   int chart2Slot = -1;
-  {
-    const SignalHold hold;
-    struct Target {
-      const std::string& path;
-      const char* option;
-      int& slot;
-    };
-    const Target targets[] = {{o.output, "--output", outputSlot},
-                              {o.chart1, "--chart1", chart1Slot},
-                              {o.chart2, "--chart2", chart2Slot}};
-    for (const Target& t : targets) {
-      if (t.path.empty()) continue;
-      std::string error;
-      t.slot = files.Reserve(t.path, error);
-      if (t.slot < 0) {
-        files.RemoveAll();
-        return BadInput("freepath-batch: cannot write '" + t.path + "' for option '" + t.option +
-                        "' (" + error + "): expected a file in a writable directory");
-      }
+  struct Target {
+    const std::string& path;
+    const char* option;
+    int& slot;
+  };
+  const Target targets[] = {{o.output, "--output", outputSlot},
+                            {o.chart1, "--chart1", chart1Slot},
+                            {o.chart2, "--chart2", chart2Slot}};
+  for (const Target& t : targets) {
+    if (t.path.empty()) continue;
+    std::string error;
+    t.slot = files.Reserve(t.path, error);
+    if (t.slot < 0) {
+      files.RemoveAll();
+      return BadInput("freepath-batch: cannot write '" + t.path + "' for option '" + t.option +
+                      "' (" + error + "): expected a file in a writable directory");
     }
   }
 
@@ -150,21 +155,34 @@ int main(int argc, char** argv) {
     for (const auto& c : charts) {
       if (c.slot < 0) continue;
       const QImage image = c.render(summary, o.chartSize.value_or(c.defaultSize), poisson);
-      if (!image.save(QString::fromStdString(files.TempPath(c.slot)), "PNG")) {
-        return Failure("cannot write the image '" + files.Target(c.slot) + "'");
+      // Encoded in memory, so that libpng never meets a write error of its own (it would
+      // print it); the writer reports the file's errors.
+      QByteArray png;
+      QBuffer buffer(&png);
+      buffer.open(QIODevice::WriteOnly);
+      if (!image.save(&buffer, "PNG")) {
+        return Failure("cannot encode the image '" + files.Target(c.slot) + "'");
+      }
+      std::string error;
+      if (!files.Write(c.slot,
+                       std::string_view(png.constData(), static_cast<std::size_t>(png.size())),
+                       error)) {
+        return Failure("cannot write '" + files.Target(c.slot) + "': " + error);
       }
     }
   }
 #endif
 
-  const SignalHold hold;  // from here the result is complete: nothing is left half-renamed
+  // Not held back: a FIFO's reader may take its time, and an interrupt must still end the wait.
   if (outputSlot >= 0) {
     std::string error;
     if (!files.Write(outputSlot, text, error)) {
       return Failure("cannot write '" + o.output + "': " + error);
     }
-  } else if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
-             std::fflush(stdout) != 0) {
+  }
+  const SignalHold hold;  // from here the result is complete: nothing is left half-renamed
+  if (outputSlot < 0 && (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+                         std::fflush(stdout) != 0)) {
     return Failure("cannot write to standard output");
   }
   std::string error;

@@ -2,6 +2,7 @@
 // draws the reference charts, so a QGuiApplication lives for the whole test run).
 #include "CliHarness.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -30,8 +31,20 @@ namespace fs = std::filesystem;
 const char* const kTool = FREEPATH_BATCH_EXECUTABLE;
 constexpr int kPollMs = 20;
 
-std::vector<char*> Argv(const std::vector<std::string>& args) {
-  std::vector<char*> argv{const_cast<char*>(kTool)};
+const char* const kSetpriv = "/usr/bin/setpriv";
+const char* const kOrdinaryUser[] = {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"};
+
+bool Demotes(RunAs user) {
+  return user == RunAs::kOrdinaryUser && geteuid() == 0;
+}
+
+std::vector<char*> Argv(const std::vector<std::string>& args, RunAs user = RunAs::kCaller) {
+  std::vector<char*> argv;
+  if (Demotes(user)) {
+    argv.push_back(const_cast<char*>(kSetpriv));
+    for (const char* a : kOrdinaryUser) argv.push_back(const_cast<char*>(a));
+  }
+  argv.push_back(const_cast<char*>(kTool));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   return argv;
@@ -51,7 +64,7 @@ void Drain(int master, std::string& into) {
 
 const std::vector<std::string> kSmallRun{"-t", "30", "-n", "50", "--no-progress"};
 
-Outcome RunTool(const std::vector<std::string>& args, ErrorSink sink) {
+Outcome RunTool(const std::vector<std::string>& args, ErrorSink sink, RunAs user) {
   TempDir io;
   const std::string outPath = io / "stdout";
   const std::string errPath = io / "stderr";
@@ -76,10 +89,10 @@ Outcome RunTool(const std::vector<std::string>& args, ErrorSink sink) {
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
   }
-  std::vector<char*> argv = Argv(args);
+  std::vector<char*> argv = Argv(args, user);
   pid_t pid = 0;
   Outcome o;
-  if (posix_spawn(&pid, kTool, &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
     int wstatus = 0;
     rusage usage{};
     if (master >= 0) {
@@ -130,6 +143,21 @@ TempDir::~TempDir() {
 std::size_t TempDir::Entries() const {
   return static_cast<std::size_t>(
       std::distance(fs::directory_iterator(path_), fs::directory_iterator()));
+}
+
+std::size_t OpenFilesIn(pid_t pid, const TempDir& dir) {
+  const std::string prefix = dir.path().string() + "/";
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  std::size_t count = 0;
+  DIR* d = opendir(fds.c_str());
+  if (d == nullptr) return 0;
+  while (const dirent* e = readdir(d)) {
+    char target[4096];
+    const ssize_t n = readlink((fds + "/" + e->d_name).c_str(), target, sizeof target);
+    if (n > 0 && std::string(target, static_cast<std::size_t>(n)).rfind(prefix, 0) == 0) ++count;
+  }
+  closedir(d);
+  return count;
 }
 
 std::string ReadFile(const fs::path& p) {

@@ -24,9 +24,14 @@ struct Outcome {
 // Where the tool's standard error goes.
 enum class ErrorSink { kFile, kTerminal };
 
+// Whom the tool runs as: the test's own user, or an ordinary user for whom permissions apply
+// (nobody, through setpriv, when the tests run as root, as CI does).
+enum class RunAs { kCaller, kOrdinaryUser };
+
 // Runs the tool with the given arguments, its standard output in a file and its standard
 // error in a file or on a pseudo-terminal, and waits for its end.
-Outcome RunTool(const std::vector<std::string>& args, ErrorSink sink = ErrorSink::kFile);
+Outcome RunTool(const std::vector<std::string>& args, ErrorSink sink = ErrorSink::kFile,
+                RunAs user = RunAs::kCaller);
 
 // Starts the tool with its standard error discarded and returns its process id (0 on
 // failure); the caller waits for it.
@@ -46,6 +51,10 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// The files that process `pid` holds open in `dir`, its unnamed ones included (/proc shows
+// them as "DIR/#INODE (deleted)").
+std::size_t OpenFilesIn(pid_t pid, const TempDir& dir);
 
 std::string ReadFile(const std::filesystem::path& p);
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b);

@@ -126,28 +126,52 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- interruption ----
 
-class Interrupted : public ::testing::TestWithParam<int> {};
+// SIGINT and SIGTERM are caught and end the run with 130; SIGKILL cannot be caught, and the
+// unnamed temporaries must vanish with the process by themselves.
+struct InterruptCase {
+  const char* name;
+  int signal;
+  bool exits;  // normally, with status 130
+};
 
-TEST_P(Interrupted, LeavesNoFileAndExits130) {
+void PrintTo(const InterruptCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Interrupted : public ::testing::TestWithParam<InterruptCase> {};
+
+TEST_P(Interrupted, LeavesNoFile) {
+  const InterruptCase& c = GetParam();
   TempDir dir;
   const pid_t pid = StartTool({"-t", "1e6", "-n", "200", "--no-progress", "-o", dir / "r.json",
                                "--chart1", dir / "c1.png"});
   ASSERT_GT(pid, 0);
-  // The run has begun once both temporary files exist.
+  // The run has begun once both outputs are open.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (dir.Entries() < 2 && std::chrono::steady_clock::now() < deadline) {
+  while (OpenFilesIn(pid, dir) < 2 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  EXPECT_EQ(dir.Entries(), 2u);
-  kill(pid, GetParam());
+  EXPECT_EQ(OpenFilesIn(pid, dir), 2u);
+  kill(pid, c.signal);
   int wstatus = 0;
   ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
-  ASSERT_TRUE(WIFEXITED(wstatus));
-  EXPECT_EQ(WEXITSTATUS(wstatus), 130);
+  if (c.exits) {
+    ASSERT_TRUE(WIFEXITED(wstatus));
+    EXPECT_EQ(WEXITSTATUS(wstatus), 130);
+  } else {
+    ASSERT_TRUE(WIFSIGNALED(wstatus));
+    EXPECT_EQ(WTERMSIG(wstatus), c.signal);
+  }
   EXPECT_EQ(dir.Entries(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, ::testing::Values(SIGINT, SIGTERM));
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
+                         ::testing::Values(InterruptCase{"Interrupt", SIGINT, true},
+                                           InterruptCase{"Terminate", SIGTERM, true},
+                                           InterruptCase{"Kill", SIGKILL, false}),
+                         [](const ::testing::TestParamInfo<InterruptCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // ---- a very large gas ----
 

@@ -50,7 +50,7 @@ TEST(Help, ExamplesParseIntoRuns) {
 TEST(Help, UsageHintAndExitStatuses) {
   EXPECT_NE(UsageHint().find(std::string(kProgramName) + " --help"), std::string::npos);
   const std::string help = HelpText();
-  for (const char* piece : {"Exit status: 0", "2 for a bad option", "130"}) {
+  for (const char* piece : {"Exit status: 0", "1 when an output", "2 for a bad option", "130"}) {
     EXPECT_NE(help.find(piece), std::string::npos) << piece;
   }
 }

@@ -39,11 +39,13 @@ class PendingFilesTest : public ::testing::Test {
   fs::path dir_;
 };
 
+// Named temporaries, where the system has no unnamed ones (the unnamed kind is tested with the
+// writer itself).
 TEST_F(PendingFilesTest, TargetAppearsOnlyOnCommit) {
   const std::string target = (dir_ / "out.json").string();
   std::string error;
   {
-    PendingFiles files;
+    PendingFiles files(TemporaryStyle::kNamed);
     const int slot = files.Reserve(target, error);
     ASSERT_GE(slot, 0) << error;
     EXPECT_EQ(fs::path(files.TempPath(slot)).parent_path(), dir_);
@@ -65,7 +67,7 @@ TEST_F(PendingFilesTest, UncommittedFilesAreRemovedAndAnOldTargetKept) {
   std::ofstream(target) << "previous";
   std::string error;
   {
-    PendingFiles files;
+    PendingFiles files(TemporaryStyle::kNamed);
     const int a = files.Reserve(target, error);
     const int b = files.Reserve((dir_ / "chart.png").string(), error);
     ASSERT_GE(a, 0);
