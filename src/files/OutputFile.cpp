@@ -68,7 +68,8 @@ bool OutputFile::Open(const std::string& name, std::string& error, TemporaryStyl
   if (target_.kind == TargetKind::kWrittenThrough) {
     // No O_TRUNC: a device ignores it and a FIFO has nothing to cut; O_NOCTTY so that a
     // terminal named as the output does not become the tool's controlling one.
-    fd_ = open(target_.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    fd_ = open(target_.path.c_str(),
+               O_WRONLY | O_NOCTTY | O_CLOEXEC | (target_.append ? O_APPEND : 0));
     if (fd_ < 0) error = std::strerror(errno);
     return fd_ >= 0;
   }

@@ -26,6 +26,29 @@ std::string Canonical(const std::string& path) {
   return out;
 }
 
+bool StartsWith(const std::string& s, const char* prefix) {
+  return s.rfind(prefix, 0) == 0;
+}
+
+// Whether `name`, or a link on its way to its file, is one of the descriptors the process holds.
+// Such a file was opened by whoever started the process, perhaps to append to it: replacing it
+// by name would throw away what it held, and writing it from its start would overwrite it.
+bool NamesOpenDescriptor(std::string name) {
+  constexpr int kMaxHops = 40;  // as the kernel's own limit on a chain of links
+  for (int hop = 0; hop < kMaxHops; ++hop) {
+    if (name == "/dev/stdout" || name == "/dev/stderr" || StartsWith(name, "/dev/fd/") ||
+        StartsWith(name, "/proc/self/fd/") || StartsWith(name, "/proc/thread-self/fd/")) {
+      return true;
+    }
+    struct stat st {};
+    if (lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+    const std::string next = LinkText(name);
+    if (next.empty()) return false;
+    name = next.front() == '/' ? next : DirectoryOf(name) + "/" + next;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string DirectoryOf(const std::string& path) {
@@ -70,6 +93,14 @@ bool ResolveOutputTarget(const std::string& name, OutputTarget& target, std::str
     }
     // A device or a pipe is opened through the link itself: links such as /dev/stdout end
     // in /proc entries that have no name to resolve to.
+    if (S_ISREG(st.st_mode) && NamesOpenDescriptor(name)) {
+      if (access(name.c_str(), W_OK) != 0) {
+        error = std::strerror(errno);
+        return false;
+      }
+      target = OutputTarget{TargetKind::kWrittenThrough, name, true};
+      return true;
+    }
     if (S_ISREG(st.st_mode)) {
       path = Canonical(name);
       if (path.empty()) {

@@ -16,6 +16,9 @@ struct OutputTarget {
   // The file that is replaced or written: `name` itself, or the final target of the symbolic
   // link(s) that `name` is, so that a link stays a link and its target gets the output.
   std::string path;
+  // Written through at the end of what the file already holds: set for a descriptor that the
+  // process was handed (/dev/stdout, /dev/fd/N), which a shell may have opened with `>>`.
+  bool append = false;
 };
 
 // Resolves `name`; false with `error` saying why it cannot be an output (a directory, a

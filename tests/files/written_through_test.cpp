@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -110,5 +112,39 @@ TEST_F(ScratchDir, ALinkToADeviceIsWrittenThrough) {
   EXPECT_TRUE(std::filesystem::is_symlink(At("sink")));
   EXPECT_EQ(Entries(), 1u);
 }
+
+
+// A descriptor the process was handed, named as /dev/fd/N, /proc/self/fd/N or through a link to
+// one (as /dev/stdout is): a shell's `>>` asked for the output after what the file holds, so it
+// is appended there, never written from the start and never replaced by name.
+class HandedDescriptor : public ScratchDir, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HandedDescriptor, IsAppendedToAndKeepsWhatCameBefore) {
+  const std::string file = At("log");
+  const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "before\n", 7), 7);
+  std::string name = std::string(GetParam()) + std::to_string(fd);
+  if (std::string(GetParam()) == "link") {
+    name = At("out");
+    ASSERT_EQ(symlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name.c_str()), 0);
+  }
+  OutputFile out;
+  std::string error;
+  ASSERT_TRUE(out.Open(name, error)) << error;
+  EXPECT_EQ(out.Kind(), TargetKind::kWrittenThrough);
+  ASSERT_TRUE(out.Write("after\n", error)) << error;
+  ASSERT_TRUE(out.Commit(error)) << error;
+  close(fd);
+  std::ifstream in(file);
+  const std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(held, "before\nafter\n");
+  struct stat st {};
+  ASSERT_EQ(lstat(file.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, HandedDescriptor,
+                         ::testing::Values("/dev/fd/", "/proc/self/fd/", "link"));
 
 }  // namespace
