@@ -72,6 +72,74 @@ int32_t DefaultJobs() {
   return static_cast<int32_t>(std::clamp<unsigned>(cores, kMinJobs, kMaxJobs));
 }
 
+// The files' places among the pending outputs; -1 for an output not asked for.
+struct OutputSlots {
+  int output = -1;
+  int chart1 = -1;
+  int chart2 = -1;
+};
+
+// Opens every output before the runs, so that a name that cannot be written costs no
+// simulation; the message for the first that cannot be opened, or "". Interrupts stay
+// deliverable here: a FIFO's open waits for its reader, and the handler knows every named
+// temporary from before it exists.
+std::string ReserveOutputs(const BatchOptions& o, PendingFiles& files, OutputSlots& reserved) {
+  struct Target {
+    const std::string& path;
+    const char* option;
+    int& slot;
+  };
+  const Target targets[] = {{o.output, "--output", reserved.output},
+                            {o.chart1, "--chart1", reserved.chart1},
+                            {o.chart2, "--chart2", reserved.chart2}};
+  for (const Target& t : targets) {
+    if (t.path.empty()) continue;
+    std::string error;
+    t.slot = files.Reserve(t.path, error);
+    if (t.slot < 0) {
+      files.RemoveAll();
+      return "freepath-batch: cannot write '" + t.path + "' for option '" + t.option + "' (" +
+             error + "): expected a file in a writable directory";
+    }
+  }
+  return std::string();
+}
+
+#ifdef FREEPATH_BATCH_CHARTS
+// Draws the charts asked for and hands their PNG bytes to their pending files; the message of
+// the first failure, or "".
+std::string WriteCharts(const Summary& summary, const BatchOptions& o, const PoissonLaw& poisson,
+                        PendingFiles& files, const OutputSlots& reserved, char** argv) {
+  if (reserved.chart1 < 0 && reserved.chart2 < 0) return std::string();
+  int qtArgc = 1;
+  const auto app = MakeChartApplication(qtArgc, argv);
+  const struct {
+    int slot;
+    ChartSize defaultSize;
+    QImage (*render)(const Summary&, ChartSize, const PoissonLaw&);
+  } charts[] = {{reserved.chart1, kDefaultChart1Size, RenderCountChart},
+                {reserved.chart2, kDefaultChart2Size, RenderLengthChart}};
+  for (const auto& c : charts) {
+    if (c.slot < 0) continue;
+    const QImage image = c.render(summary, o.chartSize.value_or(c.defaultSize), poisson);
+    // Encoded in memory, so that libpng never meets a write error of its own (it would print
+    // it); the writer reports the file's errors.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+      return "cannot encode the image '" + files.Target(c.slot) + "'";
+    std::string error;
+    if (!files.Write(c.slot,
+                     std::string_view(png.constData(), static_cast<std::size_t>(png.size())),
+                     error)) {
+      return "cannot write '" + files.Target(c.slot) + "': " + error;
+    }
+  }
+  return std::string();
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,30 +169,10 @@ int main(int argc, char** argv) {
 
   InstallInterruptHandlers();
   IgnoreBrokenPipes();  // a reader that goes away is a write error with a message, not a death
-  // Every output is opened before the runs, so that a name that cannot be written costs no
-  // simulation. Interrupts stay deliverable here: a FIFO's open waits for its reader, and the
-  // handler knows every named temporary from before it exists.
   PendingFiles files;
-  int outputSlot = -1;
-  int chart1Slot = -1;
-  int chart2Slot = -1;
-  struct Target {
-    const std::string& path;
-    const char* option;
-    int& slot;
-  };
-  const Target targets[] = {{o.output, "--output", outputSlot},
-                            {o.chart1, "--chart1", chart1Slot},
-                            {o.chart2, "--chart2", chart2Slot}};
-  for (const Target& t : targets) {
-    if (t.path.empty()) continue;
-    std::string error;
-    t.slot = files.Reserve(t.path, error);
-    if (t.slot < 0) {
-      files.RemoveAll();
-      return BadInput("freepath-batch: cannot write '" + t.path + "' for option '" + t.option +
-                      "' (" + error + "): expected a file in a writable directory");
-    }
+  OutputSlots reserved;
+  if (const std::string error = ReserveOutputs(o, files, reserved); !error.empty()) {
+    return BadInput(error);
   }
 
   RunParameters p{o.discs, o.radius, o.length, o.group, o.speed, StepCount(o.seconds)};
@@ -143,46 +191,22 @@ int main(int argc, char** argv) {
   const std::string text = o.format == OutputFormat::kJson ? WriteJson(summary) : WriteCsv(summary);
 
 #ifdef FREEPATH_BATCH_CHARTS
-  if (chart1Slot >= 0 || chart2Slot >= 0) {
-    int qtArgc = 1;
-    const auto app = MakeChartApplication(qtArgc, argv);
-    const struct {
-      int slot;
-      ChartSize defaultSize;
-      QImage (*render)(const Summary&, ChartSize, const PoissonLaw&);
-    } charts[] = {{chart1Slot, kDefaultChart1Size, RenderCountChart},
-                  {chart2Slot, kDefaultChart2Size, RenderLengthChart}};
-    for (const auto& c : charts) {
-      if (c.slot < 0) continue;
-      const QImage image = c.render(summary, o.chartSize.value_or(c.defaultSize), poisson);
-      // Encoded in memory, so that libpng never meets a write error of its own (it would
-      // print it); the writer reports the file's errors.
-      QByteArray png;
-      QBuffer buffer(&png);
-      buffer.open(QIODevice::WriteOnly);
-      if (!image.save(&buffer, "PNG")) {
-        return Failure("cannot encode the image '" + files.Target(c.slot) + "'");
-      }
-      std::string error;
-      if (!files.Write(c.slot,
-                       std::string_view(png.constData(), static_cast<std::size_t>(png.size())),
-                       error)) {
-        return Failure("cannot write '" + files.Target(c.slot) + "': " + error);
-      }
-    }
+  if (const std::string error = WriteCharts(summary, o, poisson, files, reserved, argv);
+      !error.empty()) {
+    return Failure(error);
   }
 #endif
 
   // Not held back: a FIFO's reader may take its time, and an interrupt must still end the wait.
-  if (outputSlot >= 0) {
+  if (reserved.output >= 0) {
     std::string error;
-    if (!files.Write(outputSlot, text, error)) {
+    if (!files.Write(reserved.output, text, error)) {
       return Failure("cannot write '" + o.output + "': " + error);
     }
   }
   const SignalHold hold;  // from here the result is complete: nothing is left half-renamed
-  if (outputSlot < 0 && (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
-                         std::fflush(stdout) != 0)) {
+  if (reserved.output < 0 && (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+                              std::fflush(stdout) != 0)) {
     return Failure("cannot write to standard output");
   }
   std::string error;

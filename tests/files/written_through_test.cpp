@@ -113,7 +113,6 @@ TEST_F(ScratchDir, ALinkToADeviceIsWrittenThrough) {
   EXPECT_EQ(Entries(), 1u);
 }
 
-
 // A descriptor the process was handed, named as /dev/fd/N, /proc/self/fd/N or through a link to
 // one (as /dev/stdout is): a shell's `>>` asked for the output after what the file holds, so it
 // is appended there, never written from the start and never replaced by name.
