@@ -47,7 +47,7 @@ bool PendingFiles::Commit(std::string& error) {
   for (Entry& f : files_) {
     if (f.committed) continue;
     if (!f.file.Commit(error)) {
-      error = "cannot write '" + f.target + "': " + error;
+      error.insert(0, "cannot write '" + f.target + "': ");
       return false;
     }
     f.committed = true;

@@ -29,7 +29,7 @@ std::string HiddenPattern(const std::string& path) {
 
 // Opening a new file in `directory` failed: errno's text, and for a link where it led.
 std::string CreateError(const std::string& name, const std::string& path) {
-  const std::string reason = std::strerror(errno);
+  std::string reason = std::strerror(errno);
   if (name == path) return reason;
   return "it links to '" + path + "', whose directory cannot take a new file: " + reason;
 }

@@ -44,7 +44,11 @@ bool NamesOpenDescriptor(std::string name) {
     if (lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
     const std::string next = LinkText(name);
     if (next.empty()) return false;
-    name = next.front() == '/' ? next : DirectoryOf(name) + "/" + next;
+    if (next.front() == '/') {
+      name = next;
+    } else {
+      name = DirectoryOf(name).append("/").append(next);
+    }
   }
   return false;
 }
