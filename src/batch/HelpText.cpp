@@ -80,6 +80,10 @@ What the output holds (the JSON keys; CSV gives the same figures as
   mean_collisions, collision_variance, fano
                          mean and variance of the collisions per interval;
                          their ratio (the Fano factor) is 1 for a Poisson law
+  disc_collisions_per_interval, wall_bounces_per_interval
+                         the mean per interval of the tracer's collisions
+                         with other discs and of its bounces off the walls;
+                         they add up to mean_collisions
   poisson_mean           lambda = sqrt(2) L R N, the mean of the window's law
   mean_free_path         the tracer's path divided by its free paths
   mean_free_path_theory  L / poisson_mean, the free path of the window's law

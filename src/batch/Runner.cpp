@@ -38,6 +38,8 @@ void MergedResult::Add(const RunResult& run) {
     collisionCounts[k] += count;
   }
   intervals += run.intervals;
+  discCollisions += run.discCollisions;
+  wallBounces += run.wallBounces;
   tracerPoints += run.tracerPoints;
   if (run.tracerPoints > 0) freePaths += run.tracerPoints - 1;
   pathLength += run.pathLength;
@@ -72,6 +74,10 @@ std::optional<RunResult> RunOne(const RunParameters& p, uint64_t seed,
   r.seed = seed;
   const std::unique_ptr<BrokenLineList> lines = controller.BuildIntervals();
   r.intervals = static_cast<int64_t>(lines->size());
+  for (const BrokenLine& line : *lines) {
+    r.wallBounces += line.wallBounces;
+    r.discCollisions += line.collisions - line.wallBounces;
+  }
   const CountTree* histogram = controller.CountHistogram(lines.get());
   for (const auto& node : *histogram)
     r.collisionCounts.emplace_back(node.data->key, node.data->value);

@@ -30,6 +30,9 @@ struct RunResult {
   // (collision count, intervals with it), rising counts, as CountHistogram gives them.
   std::vector<std::pair<int32_t, int32_t>> collisionCounts;
   int64_t intervals = 0;
+  // The collisions counted in the complete intervals, split by what turned the tracer.
+  int64_t discCollisions = 0;
+  int64_t wallBounces = 0;
   // (group length, groups with it), rising lengths, as GroupLengths gives them.
   std::vector<std::pair<double, int32_t>> groupLengths;
   int64_t tracerPoints = 0;
@@ -44,6 +47,8 @@ struct MergedResult {
   std::vector<uint64_t> seeds;
   std::vector<int64_t> collisionCounts;  // index = collisions, value = intervals
   int64_t intervals = 0;
+  int64_t discCollisions = 0;
+  int64_t wallBounces = 0;
   int64_t tracerPoints = 0;
   int64_t freePaths = 0;
   double pathLength = 0;

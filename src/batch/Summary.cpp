@@ -48,6 +48,8 @@ Summary Summarize(const RunParameters& p, double seconds, const MergedResult& me
     s.meanCollisions = mean;
     s.collisionVariance = squares / n;
     if (mean > 0) s.fano = *s.collisionVariance / mean;
+    s.discCollisionsPerInterval = static_cast<double>(merged.discCollisions) / n;
+    s.wallBouncesPerInterval = static_cast<double>(merged.wallBounces) / n;
   }
   s.poissonMean = WindowLambda(p.discs, p.length, p.radius);
   if (merged.freePaths > 0) {

@@ -35,6 +35,10 @@ struct Summary {
   std::optional<double> meanCollisions;
   std::optional<double> collisionVariance;  // of the histogram itself (divided by intervals)
   std::optional<double> fano;
+  // The mean per interval of the collisions with other discs and of the bounces off the walls;
+  // they add up to meanCollisions. Absent with no interval.
+  std::optional<double> discCollisionsPerInterval;
+  std::optional<double> wallBouncesPerInterval;
   double poissonMean = 0;              // √2·L·R·N
   std::optional<double> meanFreePath;  // absent with no free path
   double meanFreePathTheory = 0;       // L / poissonMean

@@ -98,6 +98,9 @@ std::string WriteJson(const Summary& s) {
   out += "  \"mean_collisions\": " + Optional(s.meanCollisions, "null") + ",\n";
   out += "  \"collision_variance\": " + Optional(s.collisionVariance, "null") + ",\n";
   out += "  \"fano\": " + Optional(s.fano, "null") + ",\n";
+  out += "  \"disc_collisions_per_interval\": " + Optional(s.discCollisionsPerInterval, "null") +
+         ",\n";
+  out += "  \"wall_bounces_per_interval\": " + Optional(s.wallBouncesPerInterval, "null") + ",\n";
   out += "  \"poisson_mean\": " + FormatNumber(s.poissonMean) + ",\n";
   out += "  \"mean_free_path\": " + Optional(s.meanFreePath, "null") + ",\n";
   out += "  \"mean_free_path_theory\": " + FormatNumber(s.meanFreePathTheory) + ",\n";
@@ -138,6 +141,8 @@ std::string WriteCsv(const Summary& s) {
   line("mean_collisions", Optional(s.meanCollisions, "nan"));
   line("collision_variance", Optional(s.collisionVariance, "nan"));
   line("fano", Optional(s.fano, "nan"));
+  line("disc_collisions_per_interval", Optional(s.discCollisionsPerInterval, "nan"));
+  line("wall_bounces_per_interval", Optional(s.wallBouncesPerInterval, "nan"));
   line("poisson_mean", Optional(s.poissonMean, "nan"));
   line("mean_free_path", Optional(s.meanFreePath, "nan"));
   line("mean_free_path_theory", Optional(s.meanFreePathTheory, "nan"));

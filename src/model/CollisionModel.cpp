@@ -52,7 +52,7 @@ void CollisionModel::Collide(Particle& a, Particle& b) {
   }
   if (contacts.Get(a.index, b.index)) return;  // resolved on the pass where it began
   contacts.Set(a.index, b.index, true);
-  if (a.isTracer) a.AddTrajectoryPoint(a.pos);
+  if (a.isTracer) a.AddTrajectoryPoint(a.pos, PathPoint::kDisc);
   Exchange(a, b, dx, dy);
 }
 
@@ -63,19 +63,19 @@ void CollisionModel::Walls(Particle& p) {
   const double r = p.radius;
   if (p.pos.x + 1 < r) {
     p.vel.x = std::fabs(p.vel.x);
-    if (p.isTracer) p.AddTrajectoryPoint(p.pos);
+    if (p.isTracer) p.AddTrajectoryPoint(p.pos, PathPoint::kWall);
   }
   if (p.pos.x - 1 > -r) {
     p.vel.x = -std::fabs(p.vel.x);
-    if (p.isTracer) p.AddTrajectoryPoint(p.pos);
+    if (p.isTracer) p.AddTrajectoryPoint(p.pos, PathPoint::kWall);
   }
   if (p.pos.y + 1 < r) {
     p.vel.y = std::fabs(p.vel.y);
-    if (p.isTracer) p.AddTrajectoryPoint(p.pos);
+    if (p.isTracer) p.AddTrajectoryPoint(p.pos, PathPoint::kWall);
   }
   if (p.pos.y - 1 > -r) {
     p.vel.y = -std::fabs(p.vel.y);
-    if (p.isTracer) p.AddTrajectoryPoint(p.pos);
+    if (p.isTracer) p.AddTrajectoryPoint(p.pos, PathPoint::kWall);
   }
 }
 
@@ -125,7 +125,7 @@ void CollisionModel::ExchangeNewContacts(const std::vector<uint64_t>& touching) 
     Particle& d = discOf(fresh_[q], false);
     double dx, dy;
     Overlap(a, d, dx, dy);
-    if (a.isTracer) a.AddTrajectoryPoint(a.pos);
+    if (a.isTracer) a.AddTrajectoryPoint(a.pos, PathPoint::kDisc);
     Exchange(a, d, dx, dy);
   }
 }

@@ -16,20 +16,27 @@ class Segment {
   Vector endPoint;
 };
 
+// What a recorded point of the tracer's path is: the start, or where a collision turned it.
+enum class PathPoint : uint8_t { kStart, kDisc, kWall };
+
 // One hard disc. Owns its recorded points; only the tracer ever records any.
 class Particle {
  public:
   Particle(Vector pos, double vx, double vy, double radius, int32_t index)
       : pos(pos), vel{vx, vy}, radius(radius), index(index) {}
 
-  void AddTrajectoryPoint(Vector p) { trajectory.push_back(p); }
+  void AddTrajectoryPoint(Vector p, PathPoint kind) {
+    trajectory.push_back(p);
+    pointKinds.push_back(kind);
+  }
 
   Vector pos;
   Vector vel;
   double radius;
   int32_t index;  // position in the model's disc list
   bool isTracer = false;
-  std::vector<Vector> trajectory;  // oldest first
+  std::vector<Vector> trajectory;     // oldest first
+  std::vector<PathPoint> pointKinds;  // of each point of trajectory, in the same order
 };
 
 // The contact test of a pair, centre b - centre a = (dx, dy), contact distance s: per-axis

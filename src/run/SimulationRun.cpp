@@ -39,7 +39,7 @@ SimulationRun::SimulationRun(int32_t N, double radius, double intervalLength, in
   assert(N >= 1 && radius > 0 && intervalLength > 0 && groupSize >= 1);
   Particle& tracer = model.discs.front();
   tracer.isTracer = true;
-  tracer.AddTrajectoryPoint(tracer.pos);
+  tracer.AddTrajectoryPoint(tracer.pos, PathPoint::kStart);
 }
 
 void SimulationRun::Advance(double intervalMs) {
@@ -52,7 +52,7 @@ void SimulationRun::Advance(double intervalMs) {
 }
 
 std::unique_ptr<BrokenLineList> SimulationRun::BuildIntervals() const {
-  return CutIntervals(Tracer().trajectory, intervalLength);
+  return CutIntervals(Tracer().trajectory, intervalLength, &Tracer().pointKinds);
 }
 
 CountTree* SimulationRun::CountHistogram(const BrokenLineList* lines) {

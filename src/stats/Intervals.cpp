@@ -5,21 +5,22 @@
 
 #include "model/Utils.h"
 
-std::unique_ptr<BrokenLineList> CutIntervals(const std::vector<Vector>& points, double L) {
+std::unique_ptr<BrokenLineList> CutIntervals(const std::vector<Vector>& points, double L,
+                                             const std::vector<PathPoint>* kinds) {
   auto lines = std::make_unique<BrokenLineList>();
   lines->emplace_back();  // the interval being filled is always the last one
   double acc = 0.0;       // path length already in the last interval; stays below L
   Vector prev{0.0, 0.0};  // end of the path handled so far
-  bool started = false;
-  for (const Vector& cur : points) {
-    if (!started) {
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const Vector& cur = points[i];
+    if (i == 0) {
       prev = cur;
-      started = true;
       continue;
     }
     // The one collision that ends this free path is counted where the free path begins, that
     // is, in the interval that receives its first piece.
     int32_t c = 1;
+    const int32_t wall = kinds != nullptr && i < kinds->size() && (*kinds)[i] == PathPoint::kWall;
     Vector d = VecSub(cur, prev);
     // Equality counts as full: a free path ending exactly on a boundary closes the interval
     // there, and the next one starts with a zero-length piece.
@@ -29,6 +30,7 @@ std::unique_ptr<BrokenLineList> CutIntervals(const std::vector<Vector>& points, 
       BrokenLine& full = lines->back();
       full.segments.emplace_back(prev, end);
       full.collisions += IntMin(c, 1);
+      full.wallBounces += IntMin(c, 1) * wall;
       c = IntMax(c - 1, 0);
       prev = end;
       lines->emplace_back();
@@ -38,6 +40,7 @@ std::unique_ptr<BrokenLineList> CutIntervals(const std::vector<Vector>& points, 
     BrokenLine& open = lines->back();
     open.segments.emplace_back(prev, cur);
     open.collisions += IntMin(c, 1);
+    open.wallBounces += IntMin(c, 1) * wall;
     acc = acc + VecLen(d);
     prev = cur;
   }

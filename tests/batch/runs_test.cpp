@@ -66,10 +66,36 @@ TEST(RunOne, CollectsWhatTheWindowsRunHoldsAfterItsSteps) {
   EXPECT_EQ(r->pathLength, path);
 }
 
+// Every collision counted in an interval is either a disc's or a wall's: the split adds up to
+// the histogram's sum, and in a box of 100 discs the tracer meets both kinds.
+TEST(RunOne, SplitsTheCountedCollisionsIntoDiscsAndWalls) {
+  const RunParameters p{100, 0.035, 0.3, 2, 1, 4000};
+  const std::optional<RunResult> r = RunOne(p, 5);
+  ASSERT_TRUE(r);
+  int64_t counted = 0;
+  for (const auto& [collisions, intervals] : r->collisionCounts) {
+    counted += int64_t{collisions} * intervals;
+  }
+  EXPECT_EQ(r->discCollisions + r->wallBounces, counted);
+  EXPECT_GT(r->wallBounces, 0);
+  EXPECT_GT(r->discCollisions, r->wallBounces);
+  MergedResult m;
+  m.Add(*r);
+  m.Add(*r);
+  EXPECT_EQ(m.discCollisions, 2 * r->discCollisions);
+  EXPECT_EQ(m.wallBounces, 2 * r->wallBounces);
+  const PoissonLaw poisson;
+  const Summary s = Summarize(p, 60, m, poisson);
+  ASSERT_TRUE(s.discCollisionsPerInterval && s.wallBouncesPerInterval && s.meanCollisions);
+  EXPECT_NEAR(*s.discCollisionsPerInterval + *s.wallBouncesPerInterval, *s.meanCollisions, 1e-12);
+}
+
 void ExpectSameMerge(const MergedResult& a, const MergedResult& b) {
   EXPECT_EQ(a.seeds, b.seeds);
   EXPECT_EQ(a.collisionCounts, b.collisionCounts);
   EXPECT_EQ(a.intervals, b.intervals);
+  EXPECT_EQ(a.discCollisions, b.discCollisions);
+  EXPECT_EQ(a.wallBounces, b.wallBounces);
   EXPECT_EQ(a.tracerPoints, b.tracerPoints);
   EXPECT_EQ(a.freePaths, b.freePaths);
   EXPECT_EQ(a.pathLength, b.pathLength);  // bit for bit: added in run order

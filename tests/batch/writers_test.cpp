@@ -78,6 +78,8 @@ TEST(Json, KeysInTheirDocumentedOrder) {
                         "\"mean_collisions\"",
                         "\"collision_variance\"",
                         "\"fano\"",
+                        "\"disc_collisions_per_interval\"",
+                        "\"wall_bounces_per_interval\"",
                         "\"poisson_mean\"",
                         "\"mean_free_path\"",
                         "\"mean_free_path_theory\"",

@@ -51,7 +51,7 @@ class ReferenceModel {
     }
     if (cell) return;
     cell = true;
-    if (a.isTracer) a.AddTrajectoryPoint(a.pos);
+    if (a.isTracer) a.AddTrajectoryPoint(a.pos, PathPoint::kDisc);
     const double d = VecLen(VecSub(a.pos, b.pos));
     if (d == 0.0) return;
     const double nx = dx / d;
@@ -78,7 +78,7 @@ class ReferenceModel {
 
   static void Reflect(Particle& p, double& component, double value) {
     component = value;
-    if (p.isTracer) p.AddTrajectoryPoint(p.pos);
+    if (p.isTracer) p.AddTrajectoryPoint(p.pos, PathPoint::kWall);
   }
 
   std::size_t n_;

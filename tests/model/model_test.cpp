@@ -45,7 +45,7 @@ TEST(ParticleTest, ConstructionAndRecordedPointsAreCopies) {
   EXPECT_EQ(p.index, 7);
   EXPECT_FALSE(p.isTracer);
   EXPECT_TRUE(p.trajectory.empty());
-  p.AddTrajectoryPoint(p.pos);
+  p.AddTrajectoryPoint(p.pos, PathPoint::kStart);
   p.pos = MakeVector(0.9, 0.9);
   ASSERT_EQ(p.trajectory.size(), 1u);
   EXPECT_EQ(p.trajectory[0].x, 0.1);

@@ -121,6 +121,25 @@ TEST(CutIntervals, EachCallCutsTheWholeRecordAfresh) {
   EXPECT_EQ((*before)[0].collisions, 1);
 }
 
+// With the kinds of the points, each interval also counts its wall bounces among its collisions:
+// the bounce that ends a free path is counted where that free path begins.
+TEST(CutIntervals, CountsTheWallBouncesAmongTheCollisions) {
+  const std::vector<Vector> record = {{0, 0}, {0.25, 0}, {1.25, 0}, {1.25, 1.0}, {1.25, 1.125}};
+  const std::vector<PathPoint> kinds = {PathPoint::kStart, PathPoint::kWall, PathPoint::kDisc,
+                                        PathPoint::kWall, PathPoint::kWall};
+  const std::unique_ptr<BrokenLineList> lines = CutIntervals(record, 0.5, &kinds);
+  ASSERT_EQ(lines->size(), 4u);
+  const std::vector<int32_t> collisions{2, 0, 1, 0};
+  const std::vector<int32_t> bounces{1, 0, 1, 0};
+  for (std::size_t i = 0; i < lines->size(); ++i) {
+    EXPECT_EQ((*lines)[i].collisions, collisions[i]) << "interval " << i;
+    EXPECT_EQ((*lines)[i].wallBounces, bounces[i]) << "interval " << i;
+  }
+  // Without the kinds nothing is known of the walls.
+  const std::unique_ptr<BrokenLineList> unknown = CutIntervals(record, 0.5);
+  for (const BrokenLine& line : *unknown) EXPECT_EQ(line.wallBounces, 0);
+}
+
 struct HistogramCase {
   std::string name;
   std::vector<int32_t> counts;
