@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QCoreApplication>
 #include <QPalette>
 #include <QPushButton>
 
@@ -36,8 +37,8 @@ QColor ButtonFace() {
 }  // namespace
 
 TheoryWindow::TheoryWindow()
-    : FixedWindow(QStringLiteral("Теория"), kClientSize, ButtonFace(), Placement::Designed,
-                  kScreenPosition) {
+    : FixedWindow(QCoreApplication::translate("TheoryWindow", "Теория"), kClientSize, ButtonFace(),
+                  Placement::Designed, kScreenPosition) {
   setObjectName(QStringLiteral("TheoryWindow"));
   for (int i = 0; i < kPageCount; ++i) {
     pages_[i] = MakePicture(this, kPictureNames[i], QString::fromLatin1(kPageResources[i]),
@@ -51,7 +52,8 @@ TheoryWindow::TheoryWindow()
 
   std::array<QPushButton*, kPageCount> buttons{};
   for (int i = 0; i < kPageCount; ++i) {
-    buttons[i] = MakeButton(this, kButtonNames[i], QStringLiteral("Страница %1").arg(i + 1),
+    buttons[i] = MakeButton(this, kButtonNames[i],
+                            QCoreApplication::translate("TheoryWindow", "Страница %1").arg(i + 1),
                             kPageButtonBox.translated(0, i * kPageButtonPitch), kButtonFontPixels,
                             kButtonBold, false);
     if (i > 0) setTabOrder(buttons[i - 1], buttons[i]);
