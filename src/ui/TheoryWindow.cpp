@@ -22,9 +22,12 @@ constexpr QRect kPageButtonBox(696, 8, 169, 41);
 // The page buttons stand one under another at this pitch.
 constexpr int kPageButtonPitch = 48;
 
+// A translation names the pages typeset in its own language (content/theory/<language>/).
 constexpr std::array<const char*, TheoryWindow::kPageCount> kPageResources = {
-    ":/content/theory/page1.jpg", ":/content/theory/page2.jpg", ":/content/theory/page3.jpg",
-    ":/content/theory/page4.jpg"};
+    QT_TRANSLATE_NOOP("TheoryWindow", ":/content/theory/page1.jpg"),
+    QT_TRANSLATE_NOOP("TheoryWindow", ":/content/theory/page2.jpg"),
+    QT_TRANSLATE_NOOP("TheoryWindow", ":/content/theory/page3.jpg"),
+    QT_TRANSLATE_NOOP("TheoryWindow", ":/content/theory/page4.jpg")};
 constexpr std::array<const char*, TheoryWindow::kPageCount> kPictureNames = {
     "page1Picture", "page2Picture", "page3Picture", "page4Picture"};
 constexpr std::array<const char*, TheoryWindow::kPageCount> kButtonNames = {
@@ -41,7 +44,8 @@ TheoryWindow::TheoryWindow()
                   Placement::Designed, kScreenPosition) {
   setObjectName(QStringLiteral("TheoryWindow"));
   for (int i = 0; i < kPageCount; ++i) {
-    pages_[i] = MakePicture(this, kPictureNames[i], QString::fromLatin1(kPageResources[i]),
+    pages_[i] = MakePicture(this, kPictureNames[i],
+                            QCoreApplication::translate("TheoryWindow", kPageResources[i]),
                             i == 0 ? kFirstPageBox : kOtherPageBox, PictureBox::Fit::Natural);
     pages_[i]->setVisible(i == 0);
   }

@@ -52,6 +52,10 @@ set(FREEPATH_CONTENT_FILES
   theory/page2.jpg
   theory/page3.jpg
   theory/page4.jpg
+  theory/en/page1.jpg
+  theory/en/page2.jpg
+  theory/en/page3.jpg
+  theory/en/page4.jpg
   pictures/emblem-left.jpg
   pictures/emblem-right.jpg
   pictures/author1.jpg

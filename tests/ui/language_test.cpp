@@ -15,6 +15,7 @@
 #include "ui/AboutWindow.h"
 #include "ui/App.h"
 #include "ui/MainMenuWindow.h"
+#include "ui/PictureBox.h"
 #include "ui/SimulationWindow.h"
 #include "ui/TheoryWindow.h"
 
@@ -205,6 +206,27 @@ class LanguageTest : public QObject {
     QCOMPARE(SimulationWindow::Translated("Симуляция завершена"),
              QStringLiteral("The simulation has ended"));
     QCOMPARE(SimulationWindow::Translated("Сообщение"), QStringLiteral("Message"));
+  }
+
+  void theoryPagesAreTypesetInTheLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("ru") << "ru"
+                        << ":/content/theory/";
+    QTest::newRow("en") << "en"
+                        << ":/content/theory/en/";
+  }
+  void theoryPagesAreTypesetInTheLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, folder);
+    Build(language);
+    const PictureBox* pages[] = {app->theory->page1Picture, app->theory->page2Picture,
+                                 app->theory->page3Picture, app->theory->page4Picture};
+    for (int i = 0; i < 4; ++i) {
+      const QImage expected(folder + QStringLiteral("page%1.jpg").arg(i + 1));
+      QVERIFY(!expected.isNull());
+      QCOMPARE(pages[i]->Picture(), expected.convertToFormat(pages[i]->Picture().format()));
+    }
   }
 
   void russianStaysAsItWas() {

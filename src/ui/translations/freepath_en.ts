@@ -145,6 +145,22 @@ number of collisions</translation>
 <context>
     <name>TheoryWindow</name>
     <message>
+        <source>:/content/theory/page1.jpg</source>
+        <translation>:/content/theory/en/page1.jpg</translation>
+    </message>
+    <message>
+        <source>:/content/theory/page2.jpg</source>
+        <translation>:/content/theory/en/page2.jpg</translation>
+    </message>
+    <message>
+        <source>:/content/theory/page3.jpg</source>
+        <translation>:/content/theory/en/page3.jpg</translation>
+    </message>
+    <message>
+        <source>:/content/theory/page4.jpg</source>
+        <translation>:/content/theory/en/page4.jpg</translation>
+    </message>
+    <message>
         <source>Теория</source>
         <translation>Theory</translation>
     </message>
