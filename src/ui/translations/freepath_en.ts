@@ -134,8 +134,9 @@ path length</translation>
     <message>
         <source>Длина траектории при заданном
 числе столкновений</source>
-        <translation>Path length over a given
-number of collisions</translation>
+        <translation>Path length over
+a given number
+of collisions</translation>
     </message>
     <message>
         <source>Длина траектории</source>
