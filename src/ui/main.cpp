@@ -43,6 +43,7 @@ int main(int argc, char* argv[]) {
   // QApplication keeps pointers into these for its whole life.
   std::vector<std::string> qtStorage = line.qtArguments;
   std::vector<char*> qtArgv;
+  qtArgv.reserve(qtStorage.size() + 1);
   for (std::string& argument : qtStorage) qtArgv.push_back(argument.data());
   qtArgv.push_back(nullptr);
   int qtArgc = static_cast<int>(qtStorage.size());
