@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
+scripts/install-deps
 cmake --build build/release --target freepath_session -j "$(nproc 2>/dev/null || echo 2)"
 scripts/valgrind-session build/release
 echo "50-valgrind: ok"

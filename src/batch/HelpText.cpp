@@ -12,8 +12,12 @@ std::string UsageHint() {
          " --help' for more information.";
 }
 
+std::string ProgramVersion() {
+  return FREEPATH_VERSION;
+}
+
 std::string VersionText() {
-  return std::string(kProgramName) + " " + FREEPATH_VERSION;
+  return std::string(kProgramName) + " " + ProgramVersion();
 }
 
 // NOLINTNEXTLINE(readability-function-size): the help is one text, not logic.
@@ -69,6 +73,7 @@ Numbers are written with a dot, in the shortest form that reads back exactly.
 
 What the output holds (the JSON keys; CSV gives the same figures as
 "# name: value" lines, then the two histograms as tables):
+  tool                   this program's name and version
   parameters             the options above and the number of steps
   seeds                  the seed of every run
   tracer_points          points recorded on the tracer's path: its start

@@ -77,3 +77,5 @@ std::string HelpText();
 // The line printed after an error message.
 std::string UsageHint();
 std::string VersionText();
+// The project's version alone, as the JSON output names it.
+std::string ProgramVersion();

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "batch/Options.h"
+
 namespace {
 
 template <class Int>
@@ -77,7 +79,9 @@ std::string FormatNumber(double v) {
 }
 
 std::string WriteJson(const Summary& s) {
-  std::string out = "{\n  \"parameters\": ";
+  // Which program, of which version, wrote the figures: a reader can tell outputs apart.
+  std::string out = std::string("{\n  \"tool\": {\"name\": \"") + kProgramName +
+                    "\", \"version\": \"" + ProgramVersion() + "\"},\n  \"parameters\": ";
   JsonObject(out, ParameterFigures(s));
   out += ",\n  \"seeds\": [";
   for (std::size_t i = 0; i < s.seeds.size(); ++i) {
@@ -129,6 +133,8 @@ std::string WriteCsv(const Summary& s) {
   auto line = [&out](const std::string& name, const std::string& value) {
     out += "# " + name + ": " + value + "\n";
   };
+  line("tool.name", kProgramName);
+  line("tool.version", ProgramVersion());
   for (const Figure& f : ParameterFigures(s)) line("parameters." + f.name, Text(f, "nan"));
   std::string seeds;
   for (std::size_t i = 0; i < s.seeds.size(); ++i) {

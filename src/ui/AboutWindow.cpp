@@ -2,6 +2,7 @@
 #include "ui/AboutWindow.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
@@ -26,6 +27,8 @@ constexpr QRect kFirstNameBox(208, 528, 130, 19);
 constexpr QRect kSecondNameBox(599, 528, 145, 19);
 constexpr QRect kSupervisorBox(639, 553, 312, 50);
 constexpr QRect kExitBox(9, 577, 161, 44);
+constexpr QRect kVersionBox(8, 8, 140, 14);
+constexpr int kVersionFontPixels = 11;
 constexpr QRect kStartBox(176, 577, 161, 44);
 
 const char* const kFirstPhoto = ":/content/pictures/author1.jpg";
@@ -35,20 +38,22 @@ const char* const kSecondPhoto = ":/content/pictures/author2.jpg";
 
 QString AboutHeading(const QString& institution) {
   // Unlike the main menu's, no empty line follows "Статистическая физика".
-  return QStringList{institution,
-                     QString(),
-                     QStringLiteral("Компьютерная демонстрация по курсу лекций"),
-                     QString(),
-                     QStringLiteral("Статистическая физика"),
-                     QStringLiteral("Соотношение статистических свойств длины"),
-                     QStringLiteral("траектории и числа столкновений молекул"),
-                     QString(),
-                     QStringLiteral("Авторы")}
+  return QStringList{
+      institution,
+      QString(),
+      QCoreApplication::translate("AboutWindow", "Компьютерная демонстрация по курсу лекций"),
+      QString(),
+      QCoreApplication::translate("AboutWindow", "Статистическая физика"),
+      QCoreApplication::translate("AboutWindow", "Соотношение статистических свойств длины"),
+      QCoreApplication::translate("AboutWindow", "траектории и числа столкновений молекул"),
+      QString(),
+      QCoreApplication::translate("AboutWindow", "Авторы")}
       .join(QLatin1Char('\n'));
 }
 
 AboutWindow::AboutWindow()
-    : FixedWindow(QStringLiteral("О программе"), kClientSize, kCream, Placement::DesktopCentre) {
+    : FixedWindow(QCoreApplication::translate("AboutWindow", "О программе"), kClientSize, kCream,
+                  Placement::DesktopCentre) {
   setObjectName(QStringLiteral("AboutWindow"));
   heading = MakeLabel(this, "heading", AboutHeading(QString::fromUtf8(kInstitutionName)),
                       kHeadingBox, kHeadingFontPixels, Qt::AlignHCenter);
@@ -61,13 +66,19 @@ AboutWindow::AboutWindow()
   secondAuthorName = MakeLabel(this, "secondAuthorName", QString::fromUtf8(kSecondAuthorName),
                                kSecondNameBox, kNameFontPixels, Qt::AlignHCenter);
   supervisorName = MakeLabel(this, "supervisorName",
-                             QStringLiteral("Руководитель\n") + QString::fromUtf8(kSupervisorName),
+                             QCoreApplication::translate("AboutWindow", "Руководитель") +
+                                 QLatin1Char('\n') + QString::fromUtf8(kSupervisorName),
                              kSupervisorBox, kHeadingFontPixels, Qt::AlignRight);
+  versionLabel = MakeLabel(
+      this, "versionLabel",
+      QCoreApplication::translate("AboutWindow", "Версия %1").arg(QLatin1String(FREEPATH_VERSION)),
+      kVersionBox, kVersionFontPixels, Qt::AlignLeft);
   // "Запуск!" comes first in the tab order although it stands to the right of "Выход".
-  startButton = MakeButton(this, "startButton", QStringLiteral("Запуск!"), kStartBox,
-                           kButtonFontPixels, false, true);
-  exitButton = MakeButton(this, "exitButton", QStringLiteral("Выход"), kExitBox, kButtonFontPixels,
-                          false, false);
+  startButton =
+      MakeButton(this, "startButton", QCoreApplication::translate("AboutWindow", "Запуск!"),
+                 kStartBox, kButtonFontPixels, false, true);
+  exitButton = MakeButton(this, "exitButton", QCoreApplication::translate("AboutWindow", "Выход"),
+                          kExitBox, kButtonFontPixels, false, false);
   Anchor(secondAuthorPhoto, Anchors::Top | Anchors::Right);
   Anchor(secondAuthorName, Anchors::Top | Anchors::Right);
   Anchor(supervisorName, Anchors::Right | Anchors::Bottom);

@@ -26,6 +26,8 @@ class AboutWindow : public FixedWindow {
   QLabel* firstAuthorName;
   QLabel* secondAuthorName;
   QLabel* supervisorName;
+  // The program's version, small in the top left corner that nothing else uses.
+  QLabel* versionLabel;
   QPushButton* startButton;
   QPushButton* exitButton;
 

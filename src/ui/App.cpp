@@ -5,10 +5,12 @@
 #include <QFile>
 #include <QIcon>
 #include <QPushButton>
+#include <QTranslator>
 #include <QtGlobal>
 #include <array>
 
 #include "ui/AboutWindow.h"
+#include "ui/CommandLine.h"
 #include "ui/MainMenuWindow.h"
 #include "ui/SimulationWindow.h"
 #include "ui/TheoryWindow.h"
@@ -31,6 +33,14 @@ QIcon AppIcon() {
     }
   }
   return icon;
+}
+
+bool InstallLanguage(QTranslator& translator, const std::string& code) {
+  const Language* language = FindLanguage(code);
+  if (language == nullptr) return false;
+  if (*language->translation == '\0') return true;
+  if (!translator.load(QString::fromLatin1(language->translation))) return false;
+  return QCoreApplication::installTranslator(&translator);
 }
 
 FreepathApp::FreepathApp() {

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 class QIcon;
+class QTranslator;
 class AboutWindow;
 class MainMenuWindow;
 class SimulationWindow;
@@ -30,3 +32,8 @@ struct FreepathApp {
 
 // The program's icon at 32 and 256 pixels, from the resources.
 QIcon AppIcon();
+// Makes the windows speak the language of that code (one of kLanguages): loads its embedded
+// translation into translator, which must outlive the windows, and installs it. Russian needs
+// none. False when the code is unknown or its translation cannot be loaded. Call before the
+// windows are created: they take their texts once.
+bool InstallLanguage(QTranslator& translator, const std::string& code);

@@ -36,19 +36,21 @@ const char* const kRightEmblem = ":/content/pictures/emblem-right.jpg";
 }  // namespace
 
 QString MenuHeading(const QString& institution) {
-  return QStringList{institution,
-                     QString(),
-                     QStringLiteral("Компьютерная демонстрация по курсу лекций"),
-                     QString(),
-                     QStringLiteral("Статистическая физика"),
-                     QString(),
-                     QStringLiteral("Соотношение статистических свойств длины"),
-                     QStringLiteral("траектории и числа столкновений молекул")}
+  return QStringList{
+      institution,
+      QString(),
+      QCoreApplication::translate("MainMenuWindow", "Компьютерная демонстрация по курсу лекций"),
+      QString(),
+      QCoreApplication::translate("MainMenuWindow", "Статистическая физика"),
+      QString(),
+      QCoreApplication::translate("MainMenuWindow", "Соотношение статистических свойств длины"),
+      QCoreApplication::translate("MainMenuWindow", "траектории и числа столкновений молекул")}
       .join(QLatin1Char('\n'));
 }
 
 MainMenuWindow::MainMenuWindow()
-    : FixedWindow(QStringLiteral("Программа"), kClientSize, kBackground, Placement::DesktopCentre) {
+    : FixedWindow(QCoreApplication::translate("MainMenuWindow", "Программа"), kClientSize,
+                  kBackground, Placement::DesktopCentre) {
   setObjectName(QStringLiteral("MainMenuWindow"));
   heading = MakeLabel(this, "heading", MenuHeading(QString::fromUtf8(kInstitutionName)),
                       kHeadingBox, kHeadingFontPixels, Qt::AlignHCenter);
@@ -57,14 +59,18 @@ MainMenuWindow::MainMenuWindow()
   rightEmblem = MakePicture(this, "rightEmblem", QString::fromLatin1(kRightEmblem), kRightEmblemBox,
                             PictureBox::Fit::Stretch);
   // Created in tab order, which is also the focus chain.
-  startButton = MakeButton(this, "startButton", QStringLiteral("Запуск!"), kStartBox,
-                           kButtonFontPixels, false, true);
-  theoryButton = MakeButton(this, "theoryButton", QStringLiteral("Теория"), kTheoryBox,
-                            kButtonFontPixels, false, true);
-  aboutButton = MakeButton(this, "aboutButton", QStringLiteral("Об авторах"), kAboutBox,
-                           kButtonFontPixels, false, true);
-  exitButton = MakeButton(this, "exitButton", QStringLiteral("Выход"), kExitBox, kButtonFontPixels,
-                          false, true);
+  startButton =
+      MakeButton(this, "startButton", QCoreApplication::translate("MainMenuWindow", "Запуск!"),
+                 kStartBox, kButtonFontPixels, false, true);
+  theoryButton =
+      MakeButton(this, "theoryButton", QCoreApplication::translate("MainMenuWindow", "Теория"),
+                 kTheoryBox, kButtonFontPixels, false, true);
+  aboutButton =
+      MakeButton(this, "aboutButton", QCoreApplication::translate("MainMenuWindow", "Об авторах"),
+                 kAboutBox, kButtonFontPixels, false, true);
+  exitButton =
+      MakeButton(this, "exitButton", QCoreApplication::translate("MainMenuWindow", "Выход"),
+                 kExitBox, kButtonFontPixels, false, true);
   for (QPushButton* button : {startButton, theoryButton, aboutButton, exitButton}) {
     Anchor(button, Anchors::Left | Anchors::Bottom);
   }

@@ -2,6 +2,7 @@
 // automatic stop, and the show and close of the window.
 #include "ui/SimulationWindow.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QHideEvent>
 #include <QLocale>
@@ -35,8 +36,8 @@ constexpr double kLengthLow = 0.1, kLengthHigh = 0.5;  // interval length, box u
 
 // The run that every show starts.
 
-constexpr const char* kEndText = "Симуляция завершена";
-constexpr const char* kEndTitle = "Сообщение";
+constexpr const char* kEndText = QT_TRANSLATE_NOOP("SimulationWindow", "Симуляция завершена");
+constexpr const char* kEndTitle = QT_TRANSLATE_NOOP("SimulationWindow", "Сообщение");
 
 // Nearest integer, halves to even, after clamping to the bar's range.
 int BarPosition(const QScrollBar* bar, long double value) {
@@ -140,8 +141,8 @@ void SimulationWindow::onTick() {
 }
 
 void SimulationWindow::ShowEndOfRunMessage() {
-  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kEndTitle), QString::fromUtf8(kEndText),
-                  QMessageBox::Ok, this);
+  QMessageBox box(QMessageBox::NoIcon, Translated(kEndTitle), Translated(kEndText), QMessageBox::Ok,
+                  this);
   if (tickTimerDepth_ > 0 && tickTimer->isActive()) standIn_->start(tickTimer->interval());
   box.exec();
   standIn_->stop();

@@ -61,6 +61,9 @@ class SimulationWindow : public QWidget {
   void SetLengthPosition(double length);
   // (value - fromLow) / (fromHigh - fromLow) * (toHigh - toLow) + toLow, in that order and in
   // extended precision; callers that need a double narrow the result.
+  // A text of this window in the installed language; the texts are written in Russian and
+  // marked with QT_TRANSLATE_NOOP("SimulationWindow", ...).
+  static QString Translated(const char* text);
   static long double MapRange(long double value, long double fromLow, long double fromHigh,
                               long double toLow, long double toHigh);
 

@@ -1,5 +1,6 @@
 // The simulation window's controls: their table of positions, texts and fonts, and the labels
 // that size themselves to their text.
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPalette>
@@ -26,8 +27,8 @@ constexpr int kWindowFontHeight = 11;  // pixels
 constexpr int kButtonFontHeight = 24;
 constexpr int kLabelFontHeight = 16;
 
-constexpr const char* kCaption = "Симуляция";
-constexpr const char* kButtonText = "Пауза/запуск";
+constexpr const char* kCaption = QT_TRANSLATE_NOOP("SimulationWindow", "Симуляция");
+constexpr const char* kButtonText = QT_TRANSLATE_NOOP("SimulationWindow", "Пауза/запуск");
 // Set by the bar handlers before the window is first seen.
 constexpr const char* kValuePlaceholder = "9999";
 constexpr const char* kMinPlaceholder = "partCntMin";
@@ -122,7 +123,7 @@ struct LabelEntry {
 
 const LabelEntry kLabels[] = {
     {&SimulationWindow::discCountTitle,
-     "Количество частиц",
+     QT_TRANSLATE_NOOP("SimulationWindow", "Количество частиц"),
      {840, 64, 161, 19},
      kT | kR,
      true,
@@ -146,7 +147,7 @@ const LabelEntry kLabels[] = {
      true,
      LabelStyle::Right},
     {&SimulationWindow::speedTitle,
-     "Скорость",
+     QT_TRANSLATE_NOOP("SimulationWindow", "Скорость"),
      {920, 136, 77, 19},
      kT | kR,
      true,
@@ -169,7 +170,12 @@ const LabelEntry kLabels[] = {
      kT | kR,
      true,
      LabelStyle::Right},
-    {&SimulationWindow::sizeTitle, "Размер", {936, 208, 61, 19}, kT | kR, true, LabelStyle::Left},
+    {&SimulationWindow::sizeTitle,
+     QT_TRANSLATE_NOOP("SimulationWindow", "Размер"),
+     {936, 208, 61, 19},
+     kT | kR,
+     true,
+     LabelStyle::Left},
     {&SimulationWindow::sizeValue,
      kValuePlaceholder,
      {956, 232, 40, 19},
@@ -189,7 +195,7 @@ const LabelEntry kLabels[] = {
      true,
      LabelStyle::Right},
     {&SimulationWindow::lengthTitle,
-     "Длина интервала",
+     QT_TRANSLATE_NOOP("SimulationWindow", "Длина интервала"),
      {848, 280, 146, 19},
      kT | kR,
      true,
@@ -213,7 +219,7 @@ const LabelEntry kLabels[] = {
      true,
      LabelStyle::Right},
     {&SimulationWindow::groupSizeTitle,
-     "Число столкновений",
+     QT_TRANSLATE_NOOP("SimulationWindow", "Число столкновений"),
      {824, 352, 172, 19},
      kT | kR,
      true,
@@ -237,37 +243,37 @@ const LabelEntry kLabels[] = {
      true,
      LabelStyle::Right},
     {&SimulationWindow::countChartYTitle,
-     "Число реализаций",
+     QT_TRANSLATE_NOOP("SimulationWindow", "Число реализаций"),
      {8, 412, 134, 19},
      kL | kB,
      false,
      LabelStyle::Left},
     {&SimulationWindow::lengthChartYTitle,
-     "Число реализаций",
+     QT_TRANSLATE_NOOP("SimulationWindow", "Число реализаций"),
      {456, 412, 134, 19},
      kR | kB,
      false,
      LabelStyle::Left},
     {&SimulationWindow::countChartTitle,
-     "Число столкновений на заданной\nдлине траектории",
+     QT_TRANSLATE_NOOP("SimulationWindow", "Число столкновений на заданной\nдлине траектории"),
      {195, 432, 246, 38},
      kR | kB,
      false,
      LabelStyle::ChartTitle},
     {&SimulationWindow::lengthChartTitle,
-     "Длина траектории при заданном\nчисле столкновений",
+     QT_TRANSLATE_NOOP("SimulationWindow", "Длина траектории при заданном\nчисле столкновений"),
      {844, 432, 149, 57},
      kR | kB,
      false,
      LabelStyle::ChartTitle},
     {&SimulationWindow::countChartXTitle,
-     "Число столкновений",
+     QT_TRANSLATE_NOOP("SimulationWindow", "Число столкновений"),
      {296, 596, 151, 19},
      kR | kB,
      false,
      LabelStyle::Left},
     {&SimulationWindow::lengthChartXTitle,
-     "Длина траектории",
+     QT_TRANSLATE_NOOP("SimulationWindow", "Длина траектории"),
      {864, 592, 136, 19},
      kR | kB,
      false,
@@ -282,9 +288,13 @@ T* MakeChild(Parent* parent) {
 
 }  // namespace
 
+QString SimulationWindow::Translated(const char* text) {
+  return QCoreApplication::translate("SimulationWindow", text);
+}
+
 void SimulationWindow::BuildControls() {
   RegisterAppFonts();
-  setWindowTitle(QString::fromUtf8(kCaption));
+  setWindowTitle(Translated(kCaption));
   resize(kClientWidth, kClientHeight);
   setFont(AppFont(kWindowFontHeight));
   QPalette windowPalette = palette();
@@ -311,7 +321,7 @@ void SimulationWindow::BuildBoxes() {
 
 void SimulationWindow::BuildButtonAndBars() {
   pauseButton = MakeChild<QPushButton>(this);
-  pauseButton->setText(QString::fromUtf8(kButtonText));
+  pauseButton->setText(Translated(kButtonText));
   pauseButton->setFont(AppFont(kButtonFontHeight, true));
   pauseButton->setGeometry(kButtonRect.x, kButtonRect.y, kButtonRect.w, kButtonRect.h);
   anchors_->Add(pauseButton, kButtonAnchors);
@@ -344,7 +354,7 @@ void SimulationWindow::BuildLabels() {
     label->setGeometry(entry.rect.x, entry.rect.y, entry.rect.w, entry.rect.h);
     this->*entry.field = label;
     anchors_->Add(label, entry.anchors);
-    const QString text = QString::fromUtf8(entry.text);
+    const QString text = Translated(entry.text);
     switch (entry.style) {
       case LabelStyle::Left:
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QCoreApplication>
 #include <QPalette>
 #include <QPushButton>
 
@@ -21,9 +22,12 @@ constexpr QRect kPageButtonBox(696, 8, 169, 41);
 // The page buttons stand one under another at this pitch.
 constexpr int kPageButtonPitch = 48;
 
+// A translation names the pages typeset in its own language (content/theory/<language>/).
 constexpr std::array<const char*, TheoryWindow::kPageCount> kPageResources = {
-    ":/content/theory/page1.jpg", ":/content/theory/page2.jpg", ":/content/theory/page3.jpg",
-    ":/content/theory/page4.jpg"};
+    QT_TRANSLATE_NOOP("TheoryWindow", ":/content/theory/page1.jpg"),
+    QT_TRANSLATE_NOOP("TheoryWindow", ":/content/theory/page2.jpg"),
+    QT_TRANSLATE_NOOP("TheoryWindow", ":/content/theory/page3.jpg"),
+    QT_TRANSLATE_NOOP("TheoryWindow", ":/content/theory/page4.jpg")};
 constexpr std::array<const char*, TheoryWindow::kPageCount> kPictureNames = {
     "page1Picture", "page2Picture", "page3Picture", "page4Picture"};
 constexpr std::array<const char*, TheoryWindow::kPageCount> kButtonNames = {
@@ -36,11 +40,12 @@ QColor ButtonFace() {
 }  // namespace
 
 TheoryWindow::TheoryWindow()
-    : FixedWindow(QStringLiteral("Теория"), kClientSize, ButtonFace(), Placement::Designed,
-                  kScreenPosition) {
+    : FixedWindow(QCoreApplication::translate("TheoryWindow", "Теория"), kClientSize, ButtonFace(),
+                  Placement::Designed, kScreenPosition) {
   setObjectName(QStringLiteral("TheoryWindow"));
   for (int i = 0; i < kPageCount; ++i) {
-    pages_[i] = MakePicture(this, kPictureNames[i], QString::fromLatin1(kPageResources[i]),
+    pages_[i] = MakePicture(this, kPictureNames[i],
+                            QCoreApplication::translate("TheoryWindow", kPageResources[i]),
                             i == 0 ? kFirstPageBox : kOtherPageBox, PictureBox::Fit::Natural);
     pages_[i]->setVisible(i == 0);
   }
@@ -51,7 +56,8 @@ TheoryWindow::TheoryWindow()
 
   std::array<QPushButton*, kPageCount> buttons{};
   for (int i = 0; i < kPageCount; ++i) {
-    buttons[i] = MakeButton(this, kButtonNames[i], QStringLiteral("Страница %1").arg(i + 1),
+    buttons[i] = MakeButton(this, kButtonNames[i],
+                            QCoreApplication::translate("TheoryWindow", "Страница %1").arg(i + 1),
                             kPageButtonBox.translated(0, i * kPageButtonPitch), kButtonFontPixels,
                             kButtonBold, false);
     if (i > 0) setTabOrder(buttons[i - 1], buttons[i]);

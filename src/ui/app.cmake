@@ -38,7 +38,10 @@ add_library(freepath_app STATIC
   AboutWindow.cpp
   TheoryWindow.cpp
   App.cpp
+  CommandLine.cpp
 )
+# One version for the whole project: the about window and --version show it.
+target_compile_definitions(freepath_app PRIVATE FREEPATH_VERSION="${PROJECT_VERSION}")
 target_include_directories(freepath_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/.. ${FREEPATH_NAMES_DIR})
 target_link_libraries(freepath_app PUBLIC freepath_ui Qt6::Widgets)
 
@@ -49,6 +52,10 @@ set(FREEPATH_CONTENT_FILES
   theory/page2.jpg
   theory/page3.jpg
   theory/page4.jpg
+  theory/en/page1.jpg
+  theory/en/page2.jpg
+  theory/en/page3.jpg
+  theory/en/page4.jpg
   pictures/emblem-left.jpg
   pictures/emblem-right.jpg
   pictures/author1.jpg
@@ -63,6 +70,22 @@ qt_add_resources(freepath_app freepath_content
   PREFIX /content
   BASE ${FREEPATH_CONTENT_DIR}
   FILES ${FREEPATH_CONTENT_PATHS}
+)
+
+# English beside Russian: the texts are written in Russian in the code, and the English file is
+# compiled by lrelease and embedded under :/i18n. lupdate's sources are both window libraries.
+find_package(Qt6 6.4 REQUIRED COMPONENTS LinguistTools)
+get_target_property(FREEPATH_UI_SOURCES freepath_ui SOURCES)
+get_target_property(FREEPATH_APP_SOURCES freepath_app SOURCES)
+set(FREEPATH_TRANSLATED_SOURCES ${FREEPATH_UI_SOURCES} ${FREEPATH_APP_SOURCES})
+list(FILTER FREEPATH_TRANSLATED_SOURCES INCLUDE REGEX "\\.cpp$")
+list(TRANSFORM FREEPATH_TRANSLATED_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+set(FREEPATH_TS_FILES ${CMAKE_CURRENT_SOURCE_DIR}/translations/freepath_en.ts)
+qt_add_translations(freepath_app
+  TS_FILES ${FREEPATH_TS_FILES}
+  SOURCES ${FREEPATH_TRANSLATED_SOURCES}
+  RESOURCE_PREFIX /i18n
+  LUPDATE_OPTIONS -no-obsolete -locations none
 )
 
 add_executable(freepath main.cpp)

@@ -121,6 +121,20 @@ double LawValue(double lambda, int k) {
   return std::pow(lambda, k) * std::exp(-lambda) / std::tgamma(k + 1.0);
 }
 
+TEST(Figures, TheJsonNamesTheToolAndTheVersionThatItsVersionOptionPrints) {
+  const Outcome version = RunTool({"--version"});
+  ASSERT_EQ(version.status, 0) << version.err;
+  const std::string line = version.out.substr(0, version.out.find('\n'));
+  const std::size_t space = line.find(' ');
+  ASSERT_NE(space, std::string::npos) << line;
+  const Outcome o = RunTool(Join(kSmallRun, {"-s", "3"}));
+  ASSERT_EQ(o.status, 0) << o.err;
+  const QJsonObject tool = ParseJson(o.out)["tool"].toObject();
+  EXPECT_EQ(tool["name"].toString().toStdString(), line.substr(0, space));
+  EXPECT_EQ(tool["version"].toString().toStdString(), line.substr(space + 1));
+  EXPECT_FALSE(tool["version"].toString().isEmpty());
+}
+
 TEST(Figures, KnownSmallRunsKeepTheirInvariants) {
   const Outcome o = RunTool(Join(kSmallRun, {"-s", "17", "--runs", "2"}));
   ASSERT_EQ(o.status, 0) << o.err;
@@ -250,6 +264,11 @@ TEST(Figures, CsvCarriesTheSameNumbersAsJson) {
   for (const auto& [name, value] : scalars) {
     if (name == "seeds") {
       EXPECT_EQ(value, "23 24 25");
+      continue;
+    }
+    if (name.rfind("tool.", 0) == 0) {
+      EXPECT_EQ(value, At(j, name).toString().toStdString()) << name;
+      EXPECT_FALSE(value.empty()) << name;
       continue;
     }
     ExpectSameNumber(value, At(j, name), name);

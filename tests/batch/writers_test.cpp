@@ -63,7 +63,10 @@ Summary SmallSummary(const PoissonLaw& poisson) {
 TEST(Json, KeysInTheirDocumentedOrder) {
   const PoissonLaw poisson;
   const std::string json = WriteJson(SmallSummary(poisson));
-  const char* keys[] = {"\"parameters\"",
+  const char* keys[] = {"\"tool\"",
+                        "\"name\"",
+                        "\"version\"",
+                        "\"parameters\"",
                         "\"discs\"",
                         "\"radius\"",
                         "\"length\"",
