@@ -12,8 +12,12 @@ std::string UsageHint() {
          " --help' for more information.";
 }
 
+std::string ToolVersion() {
+  return FREEPATH_VERSION;
+}
+
 std::string VersionText() {
-  return std::string(kProgramName) + " " + FREEPATH_VERSION;
+  return std::string(kProgramName) + " " + ToolVersion();
 }
 
 // NOLINTNEXTLINE(readability-function-size): the help is one text, not logic.

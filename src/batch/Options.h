@@ -77,3 +77,5 @@ std::string HelpText();
 // The line printed after an error message.
 std::string UsageHint();
 std::string VersionText();
+// The version alone, as the JSON output records it.
+std::string ToolVersion();

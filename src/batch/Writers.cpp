@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "batch/Options.h"
+
 namespace {
 
 template <class Int>
@@ -117,7 +119,9 @@ std::string WriteJson(const Summary& s) {
     JsonObject(out, FitFigures(*fits[i]));
     out += i == 0 ? ",\n" : "\n";
   }
-  out += "  }\n}\n";
+  out += "  },\n";
+  out += "  \"tool\": {\"name\": \"" + std::string(kProgramName) + "\", \"version\": \"" +
+         ToolVersion() + "\"}\n}\n";
   return out;
 }
 
