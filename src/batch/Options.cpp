@@ -325,30 +325,65 @@ std::optional<ParseResult> ApplyFlag(const Spelled& option, ParseResult& result)
   return std::nullopt;
 }
 
+// An option's value, attached or the next argument (advancing i), handed to its handler. The
+// message of an error, or nothing.
+std::optional<std::string> ApplyValue(Spelled& option, const std::vector<std::string>& args,
+                                      std::size_t& i, BatchOptions& options) {
+  const OptionRule& rule = *option.rule;
+  if (!option.value) {
+    if (i + 1 >= args.size()) {
+      return "option " + Named(option.shown, rule) + " needs a value: " + rule.accepted;
+    }
+    option.value = args[++i];
+  }
+  if (!rule.handler(*option.value, options)) {
+    return "invalid value " + Quoted(*option.value) + " for option " + Named(option.shown, rule) +
+           ": expected " + rule.accepted;
+  }
+  return std::nullopt;
+}
+
+// Where the parse stands between two arguments.
+struct Cursor {
+  bool merge = false;
+  bool optionsEnded = false;  // after "--"
+};
+
+// args[i] when it is no option: a file to merge, or the "--" that ends the options. True when
+// it was one, with `error` set when it is refused.
+bool TakePlain(const std::vector<std::string>& args, std::size_t i, Cursor& at,
+               BatchOptions& options, std::optional<std::string>& error) {
+  const std::string& arg = args[i];
+  const bool isOption = arg.size() >= 2 && arg[0] == '-';
+  if (at.merge && (at.optionsEnded || (!isOption && arg != "--"))) {
+    if (arg.empty()) error = "an empty file name to merge";
+    options.inputs.push_back(arg);
+    return true;
+  }
+  if (arg != "--") return false;
+  if (!at.merge && i + 1 < args.size()) error = UnexpectedArgument(args[i + 1]);
+  at.optionsEnded = true;
+  return true;
+}
+
 }  // namespace
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
   ParseResult result;
   BatchOptions& o = result.options;
-  o.merge = !args.empty() && args.front() == "merge";
-  bool optionsEnded = false;
-  for (std::size_t i = o.merge ? 1 : 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const bool isOption = !optionsEnded && arg.size() >= 2 && arg[0] == '-';
-    if (o.merge && !isOption && arg != "--") {
-      if (arg.empty()) return Fail("an empty file name to merge");
-      o.inputs.push_back(arg);
-      continue;
-    }
-    if (arg == "--" && !optionsEnded) {
-      if (!o.merge && i + 1 < args.size()) return Fail(UnexpectedArgument(args[i + 1]));
-      optionsEnded = true;
+  Cursor at;
+  at.merge = o.merge = !args.empty() && args.front() == "merge";
+  for (std::size_t i = at.merge ? 1 : 0; i < args.size(); ++i) {
+    std::optional<std::string> error;
+    if (TakePlain(args, i, at, o, error)) {
+      if (error) return Fail(std::move(*error));
+      if (at.optionsEnded && !at.merge) break;
       continue;
     }
     Spelled option;
-    if (std::optional<std::string> error = ReadOption(arg, option)) return Fail(std::move(*error));
+    if (error = ReadOption(args[i], option); error) return Fail(std::move(*error));
     const OptionRule& rule = *option.rule;
-    if (o.merge && !MergeTakes(rule)) {
+    if (at.merge && !MergeTakes(rule)) {
       return Fail("option " + Named(option.shown, rule) +
                   " does not apply to 'merge': the shards' results hold the experiment");
     }
@@ -356,16 +391,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (std::optional<ParseResult> finished = ApplyFlag(option, result)) return *finished;
       continue;
     }
-    if (!option.value) {
-      if (i + 1 >= args.size()) {
-        return Fail("option " + Named(option.shown, rule) + " needs a value: " + rule.accepted);
-      }
-      option.value = args[++i];
-    }
-    if (!rule.handler(*option.value, result.options)) {
-      return Fail("invalid value " + Quoted(*option.value) + " for option " +
-                  Named(option.shown, rule) + ": expected " + rule.accepted);
-    }
+    if (error = ApplyValue(option, args, i, o); error) return Fail(std::move(*error));
   }
   return result;
 }
