@@ -1,6 +1,7 @@
 // JSON reader: a recursive descent over the text with a bounded depth.
 #include "batch/JsonReader.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -162,8 +163,9 @@ class Reader {
       SkipSpace();
       if (pos_ >= text_.size() || text_[pos_++] != ':') return Fail("a key without its colon");
       SkipSpace();
-      out.members.emplace_back(std::move(key), JsonValue{});
-      if (!Value(out.members.back().second, depth + 1)) return false;
+      out.keys.push_back(std::move(key));
+      out.items.emplace_back();
+      if (!Value(out.items.back(), depth + 1)) return false;
       SkipSpace();
       if (pos_ >= text_.size()) return Fail("the text ends inside an object");
       const char c = text_[pos_++];
@@ -191,8 +193,8 @@ std::optional<Number> Exact(const JsonValue& v) {
 
 const JsonValue* JsonValue::Find(std::string_view name) const {
   if (kind != Kind::kObject) return nullptr;
-  for (const auto& [key, value] : members) {
-    if (key == name) return &value;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] == name) return &items[i];
   }
   return nullptr;
 }

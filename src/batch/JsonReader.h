@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 struct JsonValue {
@@ -14,8 +13,8 @@ struct JsonValue {
   bool boolean = false;
   // kNumber: the number's own text; kString: the decoded string.
   std::string text;
-  std::vector<JsonValue> items;                            // kArray
-  std::vector<std::pair<std::string, JsonValue>> members;  // kObject, in the text's order
+  std::vector<JsonValue> items;   // kArray; kObject: the members' values
+  std::vector<std::string> keys;  // kObject: the members' names, in the text's order
 
   // The member named `name` of an object; nullptr when absent or when this is no object.
   const JsonValue* Find(std::string_view name) const;

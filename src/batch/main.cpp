@@ -191,7 +191,10 @@ Study StudyOfShards(const BatchOptions& o) {
     std::string text;
     std::string error;
     if (!ReadWholeFile(name, text, error)) {
-      return Failed(BadInput(program + "cannot read '" + name + "': " + error));
+      std::string message = program;
+      message += "cannot read '" + name + "': ";
+      message += error;
+      return Failed(BadInput(message));
     }
     std::optional<ShardFile> shard = ReadShard(name, text, error);
     if (!shard) return Failed(BadInput(program + error));
