@@ -94,6 +94,23 @@ TEST(Merge, OfMergedShardsEqualsTheSingleRun) {
   EXPECT_EQ(staged.out, whole.out);
 }
 
+// A merge draws the charts of the whole study, as the single run draws them.
+TEST(Merge, DrawsTheChartsOfTheSingleRun) {
+  TempDir dir;
+  RunShard({0, 2, 1}, dir / "a.json");
+  RunShard({2, 3, 2}, dir / "b.json");
+  const Outcome merged = RunTool({"merge", dir / "a.json", dir / "b.json", "-o", dir / "m.json",
+                                  "--chart1", dir / "m1.png", "--chart2", dir / "m2.png"});
+  const Outcome whole = RunTool(Join(kStudy, {"--runs", "5", "-o", dir / "w.json", "--chart1",
+                                              dir / "w1.png", "--chart2", dir / "w2.png"}));
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  EXPECT_EQ(ReadFile(dir / "m.json"), ReadFile(dir / "w.json"));
+  EXPECT_EQ(ReadFile(dir / "m1.png"), ReadFile(dir / "w1.png"));
+  EXPECT_EQ(ReadFile(dir / "m2.png"), ReadFile(dir / "w2.png"));
+  EXPECT_GT(ReadFile(dir / "m2.png").size(), 100U);
+}
+
 // The rising width of each shard depends on its own longest group, so shards binned without
 // --bin-width rarely agree, and are refused rather than merged into bins that one run of them
 // all would not give.
