@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "stats/Factorial.h"
 #include "stats/PoissonLaw.h"
@@ -104,7 +105,10 @@ ChiSquareFit FitPoisson(const std::vector<int64_t>& counts, double lambda,
   fit.lambda = lambda;
   int64_t total = 0;
   for (int64_t c : counts) total += c;
-  if (counts.empty() || total == 0) return fit;
+  if (counts.empty() || total == 0) {
+    fit.unavailable = "no complete interval to test";
+    return fit;
+  }
 
   // Cells are closed from the tail towards 0 as soon as they expect enough.
   std::vector<FitCell>& cells = fit.cells;
@@ -145,6 +149,10 @@ ChiSquareFit FitPoisson(const std::vector<int64_t>& counts, double lambda,
   fit.degreesOfFreedom = fit.bins - 1 - fittedParameters;
   if (fit.degreesOfFreedom >= 1) {
     fit.pValue = std::isfinite(chi) ? ChiSquarePValue(chi, fit.degreesOfFreedom) : 0.0;
+  } else {
+    fit.unavailable = "too few bins: " + std::to_string(fit.bins) +
+                      " after merging the tail, at least " + std::to_string(2 + fittedParameters) +
+                      " needed for one degree of freedom";
   }
   return fit;
 }

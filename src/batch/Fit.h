@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 class PoissonLaw;
@@ -45,6 +46,7 @@ struct ChiSquareFit {
   std::optional<double> chiSquare;  // absent when there is nothing to test
   int32_t degreesOfFreedom = 0;     // bins - 1 - fitted parameters; may be below 1
   std::optional<double> pValue;     // absent when degreesOfFreedom < 1
+  std::string unavailable;          // why chiSquare or pValue is absent; empty when neither is
   std::vector<FitCell> cells;       // rising counts
 };
 

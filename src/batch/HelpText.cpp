@@ -12,18 +12,19 @@ std::string UsageHint() {
          " --help' for more information.";
 }
 
-std::string ProgramVersion() {
+std::string ToolVersion() {
   return FREEPATH_VERSION;
 }
 
 std::string VersionText() {
-  return std::string(kProgramName) + " " + ProgramVersion();
+  return std::string(kProgramName) + " " + ToolVersion();
 }
 
 // NOLINTNEXTLINE(readability-function-size): the help is one text, not logic.
 std::string HelpText() {
   std::string s;
   s += std::string("Usage: ") + kProgramName + " [options]\n";
+  s += std::string("   or: ") + kProgramName + " merge [output options] FILE...\n";
   s += R"(
 Runs the hard-disc gas of the freepath demonstration without a window. The
 first disc is the tracer; the tool reports the two histograms of its path:
@@ -51,18 +52,28 @@ Experiment:
                         integer (default: from the clock; the output shows
                         it, so any run can be repeated)
       --runs R          independent runs, run i seeded with SEED + i; their
-                        histograms are added up (default 1; 1 to 10000)
+                        histograms are added up (default 1; 1 to 1000000000)
+      --first-run I     index of the first run (default 0; 0 to 1e15): runs
+                        I to I + R - 1 of a study, a shard of it to merge
+      --bin-width W     fixed width of the path-length bins (0.0001 to 100;
+                        default: 0.03, raised to a twentieth of the longest
+                        group); shards of a study to merge need one
+      --strict          refuse the gas, exit 2, when it draws a warning
   -j, --jobs J          worker threads for the runs (default: the number of
                         cores; 1 to 1024); the output does not depend on it
 
 Output:
   -f, --format FORMAT   json (default) or csv
   -o, --output FILE     write the result to FILE (default: standard output)
-      --chart1 FILE.png draw the collision histogram as the window does
+  -o -                  the result on standard output (as without -o)
+      --chart1 FILE.png draw the collision histogram as the window does; a
+                        PNG image, so FILE ends in .png or has no extension;
+                        - writes it to standard output (then give -o FILE)
       --chart2 FILE.png draw the path-length histogram as the window does
       --chart-size WxH  size of the chart images in pixels, 16 to 8192 each
                         (default 441x162 for chart 1, 545x162 for chart 2)
-      --progress        show a progress bar on standard error
+      --progress        show a progress bar, with the time left, on standard
+                        error
       --no-progress     do not (default: shown when standard error is a
                         terminal)
   -h, --help            show this help and exit
@@ -105,8 +116,29 @@ What the output holds (the JSON keys; CSV gives the same figures as
                          count is at least 5. A small p-value (say below
                          0.05) means the histogram is unlikely to come from
                          that law.
+  warnings               what may make the gas mislead (see Checks below)
+  tool                   name and version of the tool that wrote the result
+  study                  the seed, the first run and the number of runs, the
+                         fixed bin width (null: rising), the free paths and
+                         each run's path length: what a merge reads back
 A figure that is undefined (such as a mean over no intervals) is null in JSON
-and nan in CSV.
+and nan in CSV; a fit that cannot be made (too few bins for one degree of
+freedom) has its degrees of freedom and p-value null, and its reason.
+
+Checks: a gas whose discs would cover more of the box than the densest
+packing of discs (N pi r^2 / 4 > pi / (2 sqrt 3) = 0.9069) is refused (exit 2).
+A warning goes to standard error, and into "warnings", when the packing
+fraction is above 0.5 (the discs are placed at random, so most start
+overlapping others) and when a disc may move more than its contact distance
+in one step (S sqrt(2) 0.015 > 2R): collisions are then missed.
+
+Merge: "merge FILE..." reads JSON results of shards of one study (the same
+options and seed, --first-run and --runs slicing the runs, the same
+--bin-width) and writes the result of the whole study, byte for byte what one
+run of all its runs writes. Files that overlap, leave a gap, disagree on an
+option, the seed or the bins, or are not complete results of this tool are
+refused with exit 2, naming the files, and nothing is written. It takes the
+output options (-f, -o, --chart1, --chart2, --chart-size) only.
 
 A FILE that is a device or a named pipe is written directly, in order; one
 that is a symbolic link stays a link, and the file it leads to is replaced.
@@ -126,6 +158,14 @@ Examples:
   s += kProgramName;
   s += R"( -n 200 -L 0.5 --runs 20 -s 7 -f csv -o gas.csv --chart1 c1.png
       twenty runs of 300 s added up, as CSV, with the first chart as an image
+  )";
+  s += kProgramName;
+  s += R"( -s 7 --runs 50 --first-run 50 --bin-width 0.05 -o b.json
+      the second half of a study of 100 runs, a shard to merge
+  )";
+  s += kProgramName;
+  s += R"( merge a.json b.json -o study.json
+      the whole study from its two halves (docs/batch.md, docs/cluster.md)
 )";
   return s;
 }

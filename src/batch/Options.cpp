@@ -1,6 +1,7 @@
 // Parsing of the headless tool's command line: the option table and the GNU forms.
 #include "batch/Options.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -33,6 +34,10 @@ std::optional<double> ParseReal(std::string_view text) {
   if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
   return value;
 }
+
+constexpr const char* kChartNameAccepted =
+    "a file name for a PNG image, ending in .png or without an extension, or - for standard "
+    "output";
 
 // A handler stores the value and returns true, or returns false when the value is not in
 // the accepted set that `accepted` of the option describes.
@@ -79,6 +84,25 @@ bool NonEmptyPath(std::string_view text, std::string& out) {
   return true;
 }
 
+// The extension of the path's last part, lower case, without its dot; "" when it has none.
+std::string Extension(std::string_view path) {
+  const auto slash = path.find_last_of('/');
+  const std::string_view base = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const auto dot = base.find_last_of('.');
+  if (dot == std::string_view::npos || dot == 0) return std::string();
+  std::string ext(base.substr(dot + 1));
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+// A chart is always a PNG image: a name with another extension would mislead every program
+// that opens the file by its name. A name without one (a device, a FIFO, "-") is taken.
+bool ChartPath(std::string_view text, std::string& out) {
+  const std::string ext = Extension(text);
+  if (!ext.empty() && ext != "png") return false;
+  return NonEmptyPath(text, out);
+}
+
 const OptionRule kOptions[] = {
     {"discs", 'n', true, "an integer from 1 to 100000",
      [](std::string_view v, BatchOptions& o) {
@@ -114,8 +138,27 @@ const OptionRule kOptions[] = {
        o.seed = *s;
        return true;
      }},
-    {"runs", '\0', true, "an integer from 1 to 10000",
+    {"runs", '\0', true, "an integer from 1 to 1000000000",
      [](std::string_view v, BatchOptions& o) { return IntInRange(v, kMinRuns, kMaxRuns, o.runs); }},
+    {"first-run", '\0', true, "an integer from 0 to 1000000000000000",
+     [](std::string_view v, BatchOptions& o) {
+       const auto i = ParseInteger<uint64_t>(v);
+       if (!i || *i > kMaxFirstRun) return false;
+       o.firstRun = *i;
+       return true;
+     }},
+    {"bin-width", '\0', true, "a real number W with 0.0001 <= W <= 100",
+     [](std::string_view v, BatchOptions& o) {
+       double width = 0;
+       if (!PositiveReal(v, kMaxBinWidth, false, width) || width < kMinBinWidth) return false;
+       o.binWidth = width;
+       return true;
+     }},
+    {"strict", '\0', false, nullptr,
+     [](std::string_view, BatchOptions& o) {
+       o.strict = true;
+       return true;
+     }},
     {"jobs", 'j', true, "an integer from 1 to 1024",
      [](std::string_view v, BatchOptions& o) {
        int32_t j = 0;
@@ -136,10 +179,10 @@ const OptionRule kOptions[] = {
      }},
     {"output", 'o', true, "a file name",
      [](std::string_view v, BatchOptions& o) { return NonEmptyPath(v, o.output); }},
-    {"chart1", '\0', true, "a file name for a PNG image",
-     [](std::string_view v, BatchOptions& o) { return NonEmptyPath(v, o.chart1); }},
-    {"chart2", '\0', true, "a file name for a PNG image",
-     [](std::string_view v, BatchOptions& o) { return NonEmptyPath(v, o.chart2); }},
+    {"chart1", '\0', true, kChartNameAccepted,
+     [](std::string_view v, BatchOptions& o) { return ChartPath(v, o.chart1); }},
+    {"chart2", '\0', true, kChartNameAccepted,
+     [](std::string_view v, BatchOptions& o) { return ChartPath(v, o.chart2); }},
     {"chart-size", '\0', true, "WxH with W and H integers from 16 to 8192, e.g. 441x162",
      [](std::string_view v, BatchOptions& o) {
        ChartSize size{};
@@ -217,6 +260,16 @@ std::string UnexpectedArgument(const std::string& arg) {
   return "unexpected argument " + Quoted(arg) + ": the tool takes options only";
 }
 
+// The options a merge takes: where and how its result goes. The others belong to the shards.
+bool MergeTakes(const OptionRule& rule) {
+  static const char* const kTaken[] = {"format",   "output",      "chart1", "chart2", "chart-size",
+                                       "progress", "no-progress", "help",   "version"};
+  for (const char* name : kTaken) {
+    if (std::strcmp(rule.longName, name) == 0) return true;
+  }
+  return false;
+}
+
 std::string UnknownOption(const std::string& shown) {
   return "unknown option " + Quoted(shown) + ": see --help for the options accepted";
 }
@@ -272,33 +325,73 @@ std::optional<ParseResult> ApplyFlag(const Spelled& option, ParseResult& result)
   return std::nullopt;
 }
 
+// An option's value, attached or the next argument (advancing i), handed to its handler. The
+// message of an error, or nothing.
+std::optional<std::string> ApplyValue(Spelled& option, const std::vector<std::string>& args,
+                                      std::size_t& i, BatchOptions& options) {
+  const OptionRule& rule = *option.rule;
+  if (!option.value) {
+    if (i + 1 >= args.size()) {
+      return "option " + Named(option.shown, rule) + " needs a value: " + rule.accepted;
+    }
+    option.value = args[++i];
+  }
+  if (!rule.handler(*option.value, options)) {
+    return "invalid value " + Quoted(*option.value) + " for option " + Named(option.shown, rule) +
+           ": expected " + rule.accepted;
+  }
+  return std::nullopt;
+}
+
+// Where the parse stands between two arguments.
+struct Cursor {
+  bool merge = false;
+  bool optionsEnded = false;  // after "--"
+};
+
+// args[i] when it is no option: a file to merge, or the "--" that ends the options. True when
+// it was one, with `error` set when it is refused.
+bool TakePlain(const std::vector<std::string>& args, std::size_t i, Cursor& at,
+               BatchOptions& options, std::optional<std::string>& error) {
+  const std::string& arg = args[i];
+  const bool isOption = arg.size() >= 2 && arg[0] == '-';
+  if (at.merge && (at.optionsEnded || (!isOption && arg != "--"))) {
+    if (arg.empty()) error = "an empty file name to merge";
+    options.inputs.push_back(arg);
+    return true;
+  }
+  if (arg != "--") return false;
+  if (!at.merge && i + 1 < args.size()) error = UnexpectedArgument(args[i + 1]);
+  at.optionsEnded = true;
+  return true;
+}
+
 }  // namespace
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
   ParseResult result;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--") {
-      if (i + 1 < args.size()) return Fail(UnexpectedArgument(args[i + 1]));
-      break;
+  BatchOptions& o = result.options;
+  Cursor at;
+  at.merge = o.merge = !args.empty() && args.front() == "merge";
+  for (std::size_t i = at.merge ? 1 : 0; i < args.size(); ++i) {
+    std::optional<std::string> error;
+    if (TakePlain(args, i, at, o, error)) {
+      if (error) return Fail(std::move(*error));
+      if (at.optionsEnded && !at.merge) break;
+      continue;
     }
     Spelled option;
-    if (std::optional<std::string> error = ReadOption(arg, option)) return Fail(std::move(*error));
+    if (error = ReadOption(args[i], option); error) return Fail(std::move(*error));
     const OptionRule& rule = *option.rule;
+    if (at.merge && !MergeTakes(rule)) {
+      return Fail("option " + Named(option.shown, rule) +
+                  " does not apply to 'merge': the shards' results hold the experiment");
+    }
     if (!rule.takesValue) {
       if (std::optional<ParseResult> finished = ApplyFlag(option, result)) return *finished;
       continue;
     }
-    if (!option.value) {
-      if (i + 1 >= args.size()) {
-        return Fail("option " + Named(option.shown, rule) + " needs a value: " + rule.accepted);
-      }
-      option.value = args[++i];
-    }
-    if (!rule.handler(*option.value, result.options)) {
-      return Fail("invalid value " + Quoted(*option.value) + " for option " +
-                  Named(option.shown, rule) + ": expected " + rule.accepted);
-    }
+    if (error = ApplyValue(option, args, i, o); error) return Fail(std::move(*error));
   }
   return result;
 }

@@ -31,7 +31,12 @@ constexpr int32_t kMaxGroup = 100;
 constexpr double kMaxSpeed = 100;    // box units per second
 constexpr double kMaxSeconds = 1e6;  // simulated seconds
 constexpr int32_t kMinRuns = 1;
-constexpr int32_t kMaxRuns = 10000;
+// A study may be cut into shards of a billion runs: no run costs memory until it is done.
+constexpr int32_t kMaxRuns = 1000000000;
+// Below 2^53, so that every JSON reader keeps the index exact.
+constexpr uint64_t kMaxFirstRun = 1000000000000000;
+constexpr double kMinBinWidth = 0.0001;  // box units
+constexpr double kMaxBinWidth = 100;     // box units
 constexpr int32_t kMinJobs = 1;
 constexpr int32_t kMaxJobs = 1024;
 constexpr int32_t kMinChartSide = 16;    // pixels
@@ -50,13 +55,18 @@ struct BatchOptions {
   double seconds = kRunLimitSeconds;
   std::optional<uint64_t> seed;  // absent: taken from the clock
   int32_t runs = 1;
-  std::optional<int32_t> jobs;  // absent: the number of cores
+  uint64_t firstRun = 0;           // run i is seeded with SEED + i
+  std::optional<double> binWidth;  // absent: the window's rising width
+  bool strict = false;             // warnings about the gas are errors
+  std::optional<int32_t> jobs;     // absent: the number of cores
   OutputFormat format = OutputFormat::kJson;
   std::string output;  // empty: standard output
   std::string chart1;  // empty: no image
   std::string chart2;
   std::optional<ChartSize> chartSize;  // absent: each chart's window size
   std::optional<bool> progress;        // absent: on when standard error is a terminal
+  bool merge = false;                  // "merge FILE...": shards' results instead of runs
+  std::vector<std::string> inputs;     // the files to merge
 };
 
 enum class ParseStatus { kRun, kHelp, kVersion, kError };
@@ -70,12 +80,13 @@ struct ParseResult {
 // Parses the arguments after the program name. GNU forms: "--name value", "--name=value", an
 // unambiguous prefix of a long name, "-x value" and "-xvalue"; "--" ends the options. The last
 // of repeated options wins. --help or --version anywhere wins over everything but an error
-// found before it.
+// found before it. A first argument "merge" takes file names among the output options, and
+// refuses the options of the experiment (the shards hold them).
 ParseResult ParseOptions(const std::vector<std::string>& args);
 
 std::string HelpText();
 // The line printed after an error message.
 std::string UsageHint();
 std::string VersionText();
-// The project's version alone, as the JSON output names it.
-std::string ProgramVersion();
+// The version alone, as the JSON output records it.
+std::string ToolVersion();

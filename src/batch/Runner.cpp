@@ -5,6 +5,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -43,6 +44,7 @@ void MergedResult::Add(const RunResult& run) {
   tracerPoints += run.tracerPoints;
   if (run.tracerPoints > 0) freePaths += run.tracerPoints - 1;
   pathLength += run.pathLength;
+  pathLengths.push_back(run.pathLength);
   LengthRecord probe(0.0, 0);
   for (const auto& [length, count] : run.groupLengths) {
     probe.key = length;
@@ -100,11 +102,12 @@ std::optional<MergedResult> RunAll(const RunParameters& p, uint64_t seed, int32_
   std::atomic<int32_t> nextRun{0};
   std::atomic<bool> stop{false};  // a run was cancelled: the others need not go on
 
-  // Finished runs wait in their slot until every earlier run is merged; then they are merged
-  // and released, so memory holds only the runs that finished out of order.
+  // Finished runs wait, keyed by their index, until every earlier run is merged; then they are
+  // merged and released, so memory holds only the runs that finished out of order (a study of
+  // a billion runs costs no billion slots).
   std::mutex mutex;
   std::condition_variable finished;
-  std::vector<std::optional<RunResult>> slots(static_cast<std::size_t>(runs));
+  std::map<int32_t, RunResult> waiting;
   int32_t nextMerge = 0;
   int32_t running = workers;
   MergedResult merged;
@@ -119,10 +122,11 @@ std::optional<MergedResult> RunAll(const RunParameters& p, uint64_t seed, int32_
         break;
       }
       std::lock_guard<std::mutex> lock(mutex);
-      slots[static_cast<std::size_t>(i)] = std::move(r);
-      while (nextMerge < runs && slots[static_cast<std::size_t>(nextMerge)]) {
-        merged.Add(*slots[static_cast<std::size_t>(nextMerge)]);
-        slots[static_cast<std::size_t>(nextMerge)].reset();
+      waiting.emplace(i, std::move(*r));
+      for (auto next = waiting.find(nextMerge); next != waiting.end();
+           next = waiting.find(nextMerge)) {
+        merged.Add(next->second);
+        waiting.erase(next);
         ++nextMerge;
       }
     }

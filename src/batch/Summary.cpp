@@ -3,31 +3,19 @@
 
 #include <limits>
 
-#include "model/Random.h"
+#include "batch/InputChecks.h"
 
 namespace {
-
-// The binning controller only lends its BinLengths and countTree; its one disc is never moved.
-constexpr uint64_t kBinnerSeed = 0;
 
 int32_t Saturated(int64_t v) {
   return v > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
                                                  : static_cast<int32_t>(v);
 }
 
-}  // namespace
-
-Summary Summarize(const RunParameters& p, double seconds, const MergedResult& merged,
-                  const PoissonLaw& poisson) {
-  Summary s;
-  s.parameters = p;
-  s.seconds = seconds;
-  s.seeds = merged.seeds;
-  s.tracerPoints = merged.tracerPoints;
-  s.intervals = merged.intervals;
-
+void CollisionFigures(Summary& s, const PoissonLaw& poisson) {
+  const RunParameters& p = s.parameters;
   s.histogram = std::make_unique<CountTree>(CompareCountRecords);
-  const auto& counts = merged.collisionCounts;
+  const auto& counts = s.totals.collisionCounts;
   double sum = 0;
   for (std::size_t k = 0; k < counts.size(); ++k) {
     const auto key = static_cast<int32_t>(k);
@@ -48,35 +36,54 @@ Summary Summarize(const RunParameters& p, double seconds, const MergedResult& me
     s.meanCollisions = mean;
     s.collisionVariance = squares / n;
     if (mean > 0) s.fano = *s.collisionVariance / mean;
-    s.discCollisionsPerInterval = static_cast<double>(merged.discCollisions) / n;
-    s.wallBouncesPerInterval = static_cast<double>(merged.wallBounces) / n;
+    s.discCollisionsPerInterval = static_cast<double>(s.totals.discCollisions) / n;
+    s.wallBouncesPerInterval = static_cast<double>(s.totals.wallBounces) / n;
   }
+}
+
+void LengthFigures(Summary& s, const PoissonLaw& poisson) {
+  const RunParameters& p = s.parameters;
+  const std::vector<int64_t>& groups = s.totals.lengthGroups;
+  s.binWidth = s.totals.binWidth;
+  s.groups = s.totals.groups;
+  if (groups.empty()) return;
+  s.bins = std::make_unique<CountTree>(CompareCountRecords);
+  double edge = 0;  // bin 0 holds the lengths not above 0
+  for (std::size_t b = 0; b < groups.size(); ++b) {
+    const auto i = static_cast<int32_t>(b);
+    if (i > 0) edge = edge + s.binWidth;
+    if (groups[b] > 0) s.bins->Insert(std::make_unique<CountRecord>(i, Saturated(groups[b])));
+    s.pathLengthHistogram.push_back(
+        LengthRow{i, edge, groups[b],
+                  WindowProbability(poisson, p.group, p.discs, i * s.binWidth, 2 * p.radius)});
+  }
+  s.binned = s.bins.get();
+}
+
+}  // namespace
+
+Summary Summarize(const StudyTotals& totals, const PoissonLaw& poisson) {
+  Summary s;
+  s.totals = totals;
+  const RunParameters& p = totals.parameters;
+  s.parameters = p;
+  s.seconds = totals.seconds;
+  s.seeds = totals.seeds;
+  s.tracerPoints = totals.tracerPoints;
+  s.intervals = totals.intervals;
+  s.warnings = InputWarnings(p);
+
+  CollisionFigures(s, poisson);
   s.poissonMean = WindowLambda(p.discs, p.length, p.radius);
-  if (merged.freePaths > 0) {
-    s.meanFreePath = merged.pathLength / static_cast<double>(merged.freePaths);
+  if (totals.freePaths > 0) {
+    double path = 0;  // in run order, as the runs were merged
+    for (const double length : totals.pathLengths) path += length;
+    s.meanFreePath = path / static_cast<double>(totals.freePaths);
   }
   s.meanFreePathTheory = p.length / s.poissonMean;
+  LengthFigures(s, poisson);
 
-  SeededRandom random(kBinnerSeed);
-  s.binner = std::make_unique<SimulationRun>(1, p.radius, p.length, p.group, p.speed, random);
-  s.binned = s.binner->BinLengths(merged.groupLengths.get());
-  s.binWidth = s.binner->binWidth;
-  for (const auto& node : *merged.groupLengths) s.groups += node.data->value;
-  if (s.binned != nullptr && s.binned->last != nullptr) {
-    const int32_t largest = s.binned->last->data->key;
-    CountRecord probe(0, 0);
-    double edge = 0;  // bin 0 holds the lengths not above 0
-    for (int32_t i = 0; i <= largest; ++i) {
-      if (i > 0) edge = edge + s.binWidth;
-      probe.key = i;
-      const RedBlackNode<CountRecord>* node = s.binned->Find(probe);
-      const int64_t groups = node != nullptr ? node->data->value : 0;
-      s.pathLengthHistogram.push_back(
-          LengthRow{i, edge, groups,
-                    WindowProbability(poisson, p.group, p.discs, i * s.binWidth, 2 * p.radius)});
-    }
-  }
-
+  const auto& counts = totals.collisionCounts;
   s.fitWindowLaw = FitPoisson(
       counts, s.poissonMean,
       [&](int32_t k) { return WindowProbability(poisson, k, p.discs, p.length, p.radius); }, 0);
@@ -84,4 +91,11 @@ Summary Summarize(const RunParameters& p, double seconds, const MergedResult& me
   s.fitMeasuredMean = FitPoisson(
       counts, measured, [&](int32_t k) { return PoissonPmf(k, measured); }, 1);
   return s;
+}
+
+Summary Summarize(const RunParameters& p, double seconds, const MergedResult& merged,
+                  const PoissonLaw& poisson) {
+  std::string unused;  // the rising width never fails
+  const uint64_t seed = merged.seeds.empty() ? 0 : merged.seeds.front();
+  return Summarize(*TotalsOf(p, seconds, seed, 0, BinChoice{}, merged, unused), poisson);
 }

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "batch/Fit.h"
 #include "batch/Runner.h"
+#include "batch/StudyTotals.h"
 #include "run/SimulationRun.h"
 #include "stats/PoissonLaw.h"
 
@@ -48,15 +50,20 @@ struct Summary {
   ChiSquareFit fitWindowLaw;     // against the chart 1 law
   ChiSquareFit fitMeasuredMean;  // against the Poisson law with mean_collisions
 
+  // What the input may get wrong without being impossible, one sentence each with its figures.
+  std::vector<std::string> warnings;
+  StudyTotals totals;  // what every figure above was derived from; a merge reads it back
+
   // The trees that the chart painters draw. histogram holds the summed collision counts (an
-  // empty tree when no interval was complete); binned is the count tree of `binner` after its
-  // BinLengths, or nullptr when no group length was collected.
+  // empty tree when no interval was complete); binned holds the groups per bin, or is nullptr
+  // when no group length was collected.
   std::unique_ptr<CountTree> histogram;
-  std::unique_ptr<SimulationRun> binner;
+  std::unique_ptr<CountTree> bins;
   const CountTree* binned = nullptr;
 };
 
-// Derives every figure from the merged runs. Bins the merged group lengths once with
-// BinLengths of a fresh controller, so binWidth starts at 0.03.
+// Derives every figure from a study's totals.
+Summary Summarize(const StudyTotals& totals, const PoissonLaw& poisson);
+// The same for runs seeded from merged.seeds[0] on, in the window's rising bins (from 0.03).
 Summary Summarize(const RunParameters& p, double seconds, const MergedResult& merged,
                   const PoissonLaw& poisson);

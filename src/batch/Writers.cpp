@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -31,17 +32,43 @@ struct Figure {
   std::optional<double> value;  // absent: undefined
   bool integer = false;
   int64_t integerValue = 0;
+  std::optional<std::string> text;  // a text figure; empty text: none (JSON null)
 };
 
 Figure Real(std::string name, std::optional<double> v) {
-  return Figure{std::move(name), v};
+  return Figure{std::move(name), v, false, 0, std::nullopt};
 }
 Figure Integer(std::string name, int64_t v) {
-  return Figure{std::move(name), {}, true, v};
+  return Figure{std::move(name), std::nullopt, true, v, std::nullopt};
+}
+
+// A JSON string: quotes, backslashes and control characters escaped; UTF-8 kept as it is.
+std::string JsonString(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out + '"';
 }
 
 std::string Text(const Figure& f, std::string_view absent) {
+  if (f.text) return f.text->empty() ? std::string(absent) : *f.text;
   return f.integer ? FormatInt(f.integerValue) : Optional(f.value, absent);
+}
+
+std::string JsonText(const Figure& f) {
+  if (f.text) return f.text->empty() ? "null" : JsonString(*f.text);
+  if (f.integer) return FormatInt(f.integerValue);
+  return Optional(f.value, "null");
 }
 
 std::vector<Figure> ParameterFigures(const Summary& s) {
@@ -51,10 +78,40 @@ std::vector<Figure> ParameterFigures(const Summary& s) {
           Integer("steps", p.steps)};
 }
 
+// Degrees of freedom below 1 mean that no test can be made: they are shown undefined, with the
+// reason beside them.
 std::vector<Figure> FitFigures(const ChiSquareFit& f) {
-  return {Real("lambda", f.lambda), Real("chi_square", f.chiSquare),
-          Integer("degrees_of_freedom", f.degreesOfFreedom), Real("p_value", f.pValue),
-          Integer("bins", f.bins)};
+  Figure degrees = f.degreesOfFreedom >= 1 ? Integer("degrees_of_freedom", f.degreesOfFreedom)
+                                           : Real("degrees_of_freedom", std::nullopt);
+  Figure reason{"reason", std::nullopt, false, 0, f.unavailable};
+  return {Real("lambda", f.lambda),  Real("chi_square", f.chiSquare), std::move(degrees),
+          Real("p_value", f.pValue), Integer("bins", f.bins),         std::move(reason)};
+}
+
+std::string JsonList(const std::vector<std::string>& texts) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += JsonString(texts[i]);
+  }
+  return out + ']';
+}
+
+// The study's origin and the sums that the figures above cannot give back exactly: enough for
+// a merge of shards to rebuild the totals of one run of them all.
+std::string StudyJson(const StudyTotals& t) {
+  std::string out =
+      "{\"seed\": " + FormatInt(t.seed) + ", \"first_run\": " + FormatInt(t.firstRun) +
+      ", \"runs\": " + FormatInt(t.Runs()) +
+      ", \"fixed_bin_width\": " + (t.bins.fixedWidth ? FormatNumber(*t.bins.fixedWidth) : "null") +
+      ", \"free_paths\": " + FormatInt(t.freePaths) +
+      ", \"disc_collisions\": " + FormatInt(t.discCollisions) +
+      ", \"wall_bounces\": " + FormatInt(t.wallBounces) + ", \"path_lengths\": [";
+  for (std::size_t i = 0; i < t.pathLengths.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += FormatNumber(t.pathLengths[i]);
+  }
+  return out + "]}";
 }
 
 const char* const kFitNames[] = {"window_law", "measured_mean"};
@@ -63,7 +120,7 @@ void JsonObject(std::string& out, const std::vector<Figure>& figures) {
   out += '{';
   for (std::size_t i = 0; i < figures.size(); ++i) {
     if (i > 0) out += ", ";
-    out += '"' + figures[i].name + "\": " + Text(figures[i], "null");
+    out += '"' + figures[i].name + "\": " + JsonText(figures[i]);
   }
   out += '}';
 }
@@ -81,7 +138,7 @@ std::string FormatNumber(double v) {
 std::string WriteJson(const Summary& s) {
   // Which program, of which version, wrote the figures: a reader can tell outputs apart.
   std::string out = std::string("{\n  \"tool\": {\"name\": \"") + kProgramName +
-                    "\", \"version\": \"" + ProgramVersion() + "\"},\n  \"parameters\": ";
+                    "\", \"version\": \"" + ToolVersion() + "\"},\n  \"parameters\": ";
   JsonObject(out, ParameterFigures(s));
   out += ",\n  \"seeds\": [";
   for (std::size_t i = 0; i < s.seeds.size(); ++i) {
@@ -124,7 +181,9 @@ std::string WriteJson(const Summary& s) {
     JsonObject(out, FitFigures(*fits[i]));
     out += i == 0 ? ",\n" : "\n";
   }
-  out += "  }\n}\n";
+  out += "  },\n";
+  out += "  \"warnings\": " + JsonList(s.warnings) + ",\n";
+  out += "  \"study\": " + StudyJson(s.totals) + "\n}\n";
   return out;
 }
 
@@ -134,7 +193,7 @@ std::string WriteCsv(const Summary& s) {
     out += "# " + name + ": " + value + "\n";
   };
   line("tool.name", kProgramName);
-  line("tool.version", ProgramVersion());
+  line("tool.version", ToolVersion());
   for (const Figure& f : ParameterFigures(s)) line("parameters." + f.name, Text(f, "nan"));
   std::string seeds;
   for (std::size_t i = 0; i < s.seeds.size(); ++i) {
@@ -153,6 +212,21 @@ std::string WriteCsv(const Summary& s) {
   line("mean_free_path", Optional(s.meanFreePath, "nan"));
   line("mean_free_path_theory", Optional(s.meanFreePathTheory, "nan"));
   line("bin_width", Optional(s.binWidth, "nan"));
+  for (const std::string& warning : s.warnings) line("warning", warning);
+  const StudyTotals& t = s.totals;
+  line("study.seed", FormatInt(t.seed));
+  line("study.first_run", FormatInt(t.firstRun));
+  line("study.runs", FormatInt(t.Runs()));
+  line("study.fixed_bin_width", t.bins.fixedWidth ? FormatNumber(*t.bins.fixedWidth) : "nan");
+  line("study.free_paths", FormatInt(t.freePaths));
+  line("study.disc_collisions", FormatInt(t.discCollisions));
+  line("study.wall_bounces", FormatInt(t.wallBounces));
+  std::string lengths;
+  for (std::size_t i = 0; i < t.pathLengths.size(); ++i) {
+    if (i > 0) lengths += ' ';
+    lengths += FormatNumber(t.pathLengths[i]);
+  }
+  line("study.path_lengths", lengths);
   const ChiSquareFit* fits[] = {&s.fitWindowLaw, &s.fitMeasuredMean};
   for (std::size_t i = 0; i < 2; ++i) {
     for (const Figure& f : FitFigures(*fits[i])) {

@@ -2,15 +2,23 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "batch/InputChecks.h"
+#include "batch/Merge.h"
 #include "batch/Options.h"
+#include "batch/OutputNames.h"
 #include "batch/PendingFiles.h"
+#include "batch/ProgressBar.h"
 #include "batch/Runner.h"
 #include "batch/Summary.h"
 #include "batch/Writers.h"
@@ -31,7 +39,6 @@ namespace {
 
 constexpr int kStatusBadInput = 2;
 constexpr int kStatusFailure = 1;
-constexpr int kProgressBarWidth = 40;  // characters
 
 int BadInput(const std::string& line) {
   std::fprintf(stderr, "%s\n%s\n", line.c_str(), UsageHint().c_str());
@@ -43,29 +50,15 @@ int Failure(const std::string& line) {
   return kStatusFailure;
 }
 
-// A one-line bar on standard error, redrawn in place only when its text changes.
-class ProgressBar {
- public:
-  void Show(int64_t done, int64_t total) {
-    if (total <= 0) return;
-    const int64_t permille = done * 1000 / total;
-    if (permille == last_) return;
-    last_ = permille;
-    const auto filled = static_cast<int>(done * kProgressBarWidth / total);
-    std::string bar(static_cast<std::size_t>(filled), '#');
-    bar.resize(kProgressBarWidth, '.');
-    std::fprintf(stderr, "\r[%s] %5.1f%%  step %lld of %lld", bar.c_str(),
-                 static_cast<double>(permille) / 10, static_cast<long long>(done),
-                 static_cast<long long>(total));
-    std::fflush(stderr);
-  }
-  void Finish() {
-    if (last_ >= 0) std::fputc('\n', stderr);
-  }
-
- private:
-  int64_t last_ = -1;
+// A study's totals, or the exit status of its failure (its message already written).
+struct Study {
+  std::optional<StudyTotals> totals;
+  int status = 0;
 };
+
+Study Failed(int status) {
+  return Study{std::nullopt, status};
+}
 
 int32_t DefaultJobs() {
   const unsigned cores = std::thread::hardware_concurrency();
@@ -140,54 +133,85 @@ std::string WriteCharts(const Summary& summary, const BatchOptions& o, const Poi
 }
 #endif
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "C");  // numbers with a dot whatever the user's locale
-  const ParseResult parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
-  switch (parsed.status) {
-    case ParseStatus::kError:
-      return BadInput(parsed.error);
-    case ParseStatus::kHelp:
-      std::fputs(HelpText().c_str(), stdout);
-      return 0;
-    case ParseStatus::kVersion:
-      std::printf("%s\n", VersionText().c_str());
-      return 0;
-    case ParseStatus::kRun:
-      break;
+// Warnings on standard error, each on a line of its own; with --strict they are errors.
+bool WarningsAllowed(const std::vector<std::string>& warnings, bool strict) {
+  for (const std::string& w : warnings) {
+    std::fprintf(stderr, "freepath-batch: %s: %s\n", strict ? "error" : "warning", w.c_str());
   }
-  const BatchOptions& o = parsed.options;
-
-#ifndef FREEPATH_BATCH_CHARTS
-  if (!o.chart1.empty() || !o.chart2.empty()) {
-    return BadInput(
-        "freepath-batch: option '--chart1'/'--chart2' is not available: this build "
-        "has no Qt, so it draws no charts");
+  if (strict && !warnings.empty()) {
+    std::fprintf(stderr, "%s\n", "freepath-batch: --strict makes the warnings above errors");
+    return false;
   }
-#endif
+  return true;
+}
 
-  InstallInterruptHandlers();
-  IgnoreBrokenPipes();  // a reader that goes away is a write error with a message, not a death
-  PendingFiles files;
-  OutputSlots reserved;
-  if (const std::string error = ReserveOutputs(o, files, reserved); !error.empty()) {
-    return BadInput(error);
+Study StudyOfRuns(const BatchOptions& o) {
+  const RunParameters p{o.discs, o.radius, o.length, o.group, o.speed, StepCount(o.seconds)};
+  if (const std::optional<std::string> error = ImpossibleGas(p)) {
+    return Failed(BadInput(std::string(kProgramName) + ": " + *error));
   }
-
-  RunParameters p{o.discs, o.radius, o.length, o.group, o.speed, StepCount(o.seconds)};
+  if (!WarningsAllowed(InputWarnings(p), o.strict)) return Failed(kStatusBadInput);
   const uint64_t seed = o.seed ? *o.seed : ClockSeed();
   const int32_t jobs = o.jobs ? *o.jobs : DefaultJobs();
   const bool showProgress = o.progress ? *o.progress : isatty(STDERR_FILENO) != 0;
   ProgressBar bar;
   ProgressFn progress;
   if (showProgress) progress = [&bar](int64_t done, int64_t total) { bar.Show(done, total); };
-  const std::optional<MergedResult> merged = RunAll(p, seed, o.runs, jobs, progress);
+  // Run i of the study is seeded SEED + i, so a shard is a slice of the whole study.
+  const std::optional<MergedResult> merged = RunAll(p, seed + o.firstRun, o.runs, jobs, progress);
   bar.Finish();
-  if (!merged) return Failure("the runs were cancelled");
+  if (!merged) return Failed(Failure("the runs were cancelled"));
+  std::string error;
+  std::optional<StudyTotals> totals =
+      TotalsOf(p, o.seconds, seed, o.firstRun, BinChoice{o.binWidth}, *merged, error);
+  if (!totals) return Failed(BadInput(std::string(kProgramName) + ": " + error));
+  return Study{std::move(totals), 0};
+}
 
+bool ReadWholeFile(const std::string& path, std::string& text, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = std::strerror(errno);
+    return false;
+  }
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (in.bad()) {
+    error = std::strerror(errno);
+    return false;
+  }
+  text = std::move(content).str();
+  return true;
+}
+
+Study StudyOfShards(const BatchOptions& o) {
+  const std::string program = std::string(kProgramName) + " merge: ";
+  std::vector<ShardFile> shards;
+  for (const std::string& name : o.inputs) {
+    std::string text;
+    std::string error;
+    if (!ReadWholeFile(name, text, error)) {
+      std::string message = program;
+      message += "cannot read '" + name + "': ";
+      message += error;
+      return Failed(BadInput(message));
+    }
+    std::optional<ShardFile> shard = ReadShard(name, text, error);
+    if (!shard) return Failed(BadInput(program + error));
+    shards.push_back(std::move(*shard));
+  }
+  std::string error;
+  std::optional<StudyTotals> totals = MergeShards(std::move(shards), error);
+  if (!totals) return Failed(BadInput(program + error));
+  WarningsAllowed(InputWarnings(totals->parameters), false);
+  return Study{std::move(totals), 0};
+}
+
+// Writes the result and the charts asked for; the exit status.
+int WriteResults(const StudyTotals& totals, const BatchOptions& o, PendingFiles& files,
+                 const OutputSlots& reserved, char** argv) {
   const PoissonLaw poisson;
-  const Summary summary = Summarize(p, o.seconds, *merged, poisson);
+  const Summary summary = Summarize(totals, poisson);
   const std::string text = o.format == OutputFormat::kJson ? WriteJson(summary) : WriteCsv(summary);
 
 #ifdef FREEPATH_BATCH_CHARTS
@@ -195,6 +219,8 @@ int main(int argc, char** argv) {
       !error.empty()) {
     return Failure(error);
   }
+#else
+  (void)argv;
 #endif
 
   // Not held back: a FIFO's reader may take its time, and an interrupt must still end the wait.
@@ -213,4 +239,47 @@ int main(int argc, char** argv) {
   if (!files.Commit(error)) return Failure(error);
   IgnoreInterrupts();  // a signal held back since the result was complete changes nothing now
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "C");  // numbers with a dot whatever the user's locale
+  const ParseResult parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  switch (parsed.status) {
+    case ParseStatus::kError:
+      return BadInput(parsed.error);
+    case ParseStatus::kHelp:
+      std::fputs(HelpText().c_str(), stdout);
+      return 0;
+    case ParseStatus::kVersion:
+      std::printf("%s\n", VersionText().c_str());
+      return 0;
+    case ParseStatus::kRun:
+      break;
+  }
+  BatchOptions o = parsed.options;
+
+#ifndef FREEPATH_BATCH_CHARTS
+  if (!o.chart1.empty() || !o.chart2.empty()) {
+    return BadInput(
+        "freepath-batch: option '--chart1'/'--chart2' is not available: this build "
+        "has no Qt, so it draws no charts");
+  }
+#endif
+
+  if (const std::string error = SettleOutputNames(o); !error.empty()) return BadInput(error);
+  InstallInterruptHandlers();
+  IgnoreBrokenPipes();  // a reader that goes away is a write error with a message, not a death
+  PendingFiles files;
+  OutputSlots reserved;
+  if (const std::string error = ReserveOutputs(o, files, reserved); !error.empty()) {
+    return BadInput(error);
+  }
+  const Study study = o.merge ? StudyOfShards(o) : StudyOfRuns(o);
+  if (!study.totals) {
+    files.RemoveAll();  // a refused study leaves no file behind
+    return study.status;
+  }
+  return WriteResults(*study.totals, o, files, reserved, argv);
 }

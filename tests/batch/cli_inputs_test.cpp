@@ -108,6 +108,8 @@ TEST_P(Progress, OnStandardErrorOnlyWhenATerminalOrAsked) {
               std::string::npos)
         << o.err;
     EXPECT_NE(o.err.find('\r'), std::string::npos) << "the bar is redrawn in place";
+    EXPECT_NE(o.err.find("step 2000 of 2000, about 0 s left"), std::string::npos)
+        << "the time left ends at zero: " << o.err;
   } else {
     EXPECT_TRUE(o.err.empty()) << o.err;
   }

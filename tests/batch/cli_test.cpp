@@ -221,10 +221,14 @@ QJsonValue At(const QJsonObject& root, const std::string& path) {
   return v;
 }
 
-// A CSV number against the JSON one: the same double, or nan for null.
+// A CSV number against the JSON one: the same double, or nan for null; a text as it is.
 void ExpectSameNumber(const std::string& csv, const QJsonValue& json, const std::string& what) {
   if (json.isNull()) {
     EXPECT_EQ(csv, "nan") << what;
+    return;
+  }
+  if (json.isString()) {
+    EXPECT_EQ(csv, json.toString().toStdString()) << what;
     return;
   }
   ASSERT_TRUE(json.isDouble()) << what;
@@ -269,6 +273,17 @@ TEST(Figures, CsvCarriesTheSameNumbersAsJson) {
     if (name.rfind("tool.", 0) == 0) {
       EXPECT_EQ(value, At(j, name).toString().toStdString()) << name;
       EXPECT_FALSE(value.empty()) << name;
+      continue;
+    }
+    if (name == "study.path_lengths") {  // one figure per run, space-separated
+      std::istringstream figures(value);
+      const QJsonArray runs = At(j, name).toArray();
+      ASSERT_EQ(runs.size(), 3);
+      for (const QJsonValue& run : runs) {
+        std::string figure;
+        ASSERT_TRUE(figures >> figure);
+        ExpectSameNumber(figure, run, name);
+      }
       continue;
     }
     ExpectSameNumber(value, At(j, name), name);

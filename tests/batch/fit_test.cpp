@@ -173,6 +173,7 @@ TEST(PoissonFit, TooSmallOrEmptySamplesHaveNoPValue) {
   EXPECT_FALSE(empty.chiSquare);
   EXPECT_FALSE(empty.pValue);
   EXPECT_EQ(empty.bins, 0);
+  EXPECT_NE(empty.unavailable.find("no complete interval"), std::string::npos);
 
   const std::vector<int64_t> few{1, 2};
   const ChiSquareFit one = FitPoisson(
@@ -181,6 +182,13 @@ TEST(PoissonFit, TooSmallOrEmptySamplesHaveNoPValue) {
   EXPECT_EQ(one.bins, 1);
   EXPECT_LT(one.degreesOfFreedom, 1);
   EXPECT_FALSE(one.pValue);
+  EXPECT_NE(one.unavailable.find("too few bins: 1"), std::string::npos) << one.unavailable;
+
+  const std::vector<int64_t> enough{30, 30, 20, 10, 5};
+  const ChiSquareFit tested = FitPoisson(
+      enough, 1.2, [](int32_t k) { return PoissonPmf(k, 1.2); }, 1);
+  ASSERT_GE(tested.degreesOfFreedom, 1);
+  EXPECT_TRUE(tested.unavailable.empty()) << tested.unavailable;
 }
 
 }  // namespace

@@ -146,7 +146,33 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const BatchOptions& o) { return o.progress == false; }},
         GoodCase{"DoubleDashEnds",
                  {"-n", "5", "--"},
-                 [](const BatchOptions& o) { return o.discs == 5; }}),
+                 [](const BatchOptions& o) { return o.discs == 5; }},
+        GoodCase{"ShardOfAStudy",
+                 {"--first-run", "1000000000000000", "--runs=1000000000", "--bin-width", "0.0001"},
+                 [](const BatchOptions& o) {
+                   return o.firstRun == 1000000000000000U && o.runs == 1000000000 &&
+                          o.binWidth == 0.0001 && !o.merge && !o.strict;
+                 }},
+        GoodCase{"BinWidthAtMaximumAndStrict",
+                 {"--bin-width=100", "--strict"},
+                 [](const BatchOptions& o) { return o.binWidth == 100 && o.strict; }},
+        GoodCase{"ChartNamesWithoutExtensionOrInUpperCase",
+                 {"--chart1", "/dev/fd/3", "--chart2", "dir.d/C2.PNG", "-o", "-"},
+                 [](const BatchOptions& o) {
+                   return o.chart1 == "/dev/fd/3" && o.chart2 == "dir.d/C2.PNG" && o.output == "-";
+                 }},
+        GoodCase{"ChartToStandardOutput",
+                 {"--chart1", "-"},
+                 [](const BatchOptions& o) { return o.chart1 == "-"; }},
+        GoodCase{"MergeFilesAmongOutputOptions",
+                 {"merge", "a.json", "-o", "m.json", "b.json", "-f", "csv", "--", "-c.json"},
+                 [](const BatchOptions& o) {
+                   return o.merge && o.output == "m.json" && o.format == OutputFormat::kCsv &&
+                          o.inputs == std::vector<std::string>{"a.json", "b.json", "-c.json"};
+                 }},
+        GoodCase{"MergeAsAValueIsNoCommand",
+                 {"-o", "merge"},
+                 [](const BatchOptions& o) { return !o.merge && o.output == "merge"; }}),
     [](const ::testing::TestParamInfo<GoodCase>& info) { return std::string(info.param.name); });
 
 TEST(InformationOptions, HelpAndVersionStopParsing) {

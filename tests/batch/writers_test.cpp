@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/Options.h"
 #include "batch/Runner.h"
 #include "batch/Summary.h"
 #include "stats/PoissonLaw.h"
@@ -64,7 +65,7 @@ TEST(Json, KeysInTheirDocumentedOrder) {
   const PoissonLaw poisson;
   const std::string json = WriteJson(SmallSummary(poisson));
   const char* keys[] = {"\"tool\"",
-                        "\"name\"",
+                        "\"name\": \"freepath-batch\"",
                         "\"version\"",
                         "\"parameters\"",
                         "\"discs\"",
@@ -100,7 +101,9 @@ TEST(Json, KeysInTheirDocumentedOrder) {
                         "\"chi_square\"",
                         "\"degrees_of_freedom\"",
                         "\"p_value\"",
-                        "\"bins\""};
+                        "\"bins\"",
+                        "\"warnings\"",
+                        "\"study\""};
   std::size_t at = 0;
   for (const char* key : keys) {
     const std::size_t found = json.find(key, at);
@@ -112,6 +115,8 @@ TEST(Json, KeysInTheirDocumentedOrder) {
   EXPECT_NE(json.find("\"seeds\": [9]"), std::string::npos);
   EXPECT_NE(json.find("\"steps\": 20"), std::string::npos);
   EXPECT_EQ(json.back(), '\n');
+  EXPECT_NE(json.find("\"version\": \"" + ToolVersion() + "\""), std::string::npos);
+  EXPECT_FALSE(ToolVersion().empty());
 }
 
 TEST(Csv, CommentsThenTwoTablesSeparatedByAnEmptyLine) {

@@ -96,7 +96,17 @@ inline bool DocumentedValue(const std::string& name, const std::string& value) {
   if (name == "runs") return DigitsIn(value, kMinRuns, kMaxRuns);
   if (name == "jobs") return DigitsIn(value, kMinJobs, kMaxJobs);
   if (name == "format") return value == "json" || value == "csv";
-  if (name == "output" || name == "chart1" || name == "chart2") return !value.empty();
+  if (name == "output") return !value.empty();
+  if (name == "chart1" || name == "chart2") {
+    // A chart's name ends in .png (any case) or has no extension in its last part.
+    const std::string base =
+        value.substr(value.rfind('/') == std::string::npos ? 0 : value.rfind('/') + 1);
+    const std::size_t dot = base.rfind('.');
+    if (dot == std::string::npos || dot == 0) return !value.empty();
+    std::string ext = base.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == "png";
+  }
   if (name == "chart-size") {
     const std::size_t x = value.find_first_of("xX");
     return x != std::string::npos && DigitsIn(value.substr(0, x), kMinChartSide, kMaxChartSide) &&

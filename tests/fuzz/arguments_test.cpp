@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -224,12 +225,17 @@ TEST(ArgumentFuzz, ToolEndsWithZeroOrTwoAndLeavesNoPartialFile) {
         EXPECT_EQ(o.status, 0);
         EXPECT_FALSE(o.out.empty());
         break;
-      case ParseStatus::kRun:
-        EXPECT_EQ(o.status, filesWritable ? 0 : kStatusBadInput) << o.err;
+      case ParseStatus::kRun: {
+        // Discs covering more of the box (area 4) than the densest packing, π/(2√3), cannot
+        // be placed: bad input.
+        const double covered = opt.discs * M_PI * opt.radius * opt.radius / 4;
+        const bool possible = covered <= M_PI / (2 * std::sqrt(3.0));
+        EXPECT_EQ(o.status, filesWritable && possible ? 0 : kStatusBadInput) << o.err;
         if (o.status == 0 && opt.output.empty()) {
           EXPECT_FALSE(o.out.empty());
         }
         break;
+      }
     }
     // Success leaves exactly the files asked for; failure leaves nothing, no partial file.
     const std::set<std::string> left = scratch.Left();

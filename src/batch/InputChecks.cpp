@@ -1,0 +1,55 @@
+// Checks of a gas's parameters: the packing fraction and the distance of one step.
+#include "batch/InputChecks.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "batch/Writers.h"
+#include "run/RunDefaults.h"
+
+namespace {
+
+constexpr double kBoxArea = 4;  // square box units
+
+}  // namespace
+
+double PackingFraction(int32_t discs, double radius) {
+  return discs * std::numbers::pi * radius * radius / kBoxArea;
+}
+
+double DensestPacking() {
+  return std::numbers::pi / (2 * std::sqrt(3.0));
+}
+
+double LargestStepDistance(double speed) {
+  return speed * std::sqrt(2.0) * (kStepMs / 1000);
+}
+
+std::optional<std::string> ImpossibleGas(const RunParameters& p) {
+  const double fraction = PackingFraction(p.discs, p.radius);
+  if (fraction <= DensestPacking()) return std::nullopt;
+  return "impossible gas: " + std::to_string(p.discs) + " discs of radius " +
+         FormatNumber(p.radius) + " would cover " + FormatNumber(fraction) +
+         " of the box (N·π·r²/4), more than the densest packing of discs, π/(2√3) = " +
+         FormatNumber(DensestPacking()) + ": take fewer or smaller discs";
+}
+
+std::vector<std::string> InputWarnings(const RunParameters& p) {
+  std::vector<std::string> warnings;
+  const double fraction = PackingFraction(p.discs, p.radius);
+  if (fraction > kOverlapWarningFraction) {
+    warnings.push_back("dense gas: packing fraction " + FormatNumber(fraction) + " is above " +
+                       FormatNumber(kOverlapWarningFraction) +
+                       "; the discs are placed at random, so most of them start overlapping "
+                       "others");
+  }
+  const double step = LargestStepDistance(p.speed);
+  const double contact = 2 * p.radius;
+  if (step > contact) {
+    warnings.push_back("coarse step: a disc may move " + FormatNumber(step) +
+                       " in one step of 15 ms (speed·√2·0.015), more than its contact distance "
+                       "2r = " +
+                       FormatNumber(contact) + "; collisions are missed");
+  }
+  return warnings;
+}

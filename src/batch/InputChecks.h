@@ -1,0 +1,31 @@
+// What a gas's parameters say about it before it runs: impossible, or likely to mislead.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch/Runner.h"
+
+// Share of the box's area (4 square box units) that the discs cover: N·π·r²/4.
+double PackingFraction(int32_t discs, double radius);
+
+// The densest packing of equal discs in the plane, π/(2√3): no gas above it can be placed.
+double DensestPacking();
+
+// The set-up places every disc uniformly without looking at the others. Above this packing
+// fraction a disc starts overlapping about two others on average (86% of the discs overlap
+// one), and the measured collisions per interval stray furthest from the law: 1.50 times it
+// at 0.4 to 0.6 against 1.23 times at the window's first gas (fraction 0.096).
+constexpr double kOverlapWarningFraction = 0.5;
+
+// Distance a disc may cover in one step of kStepMs: speed·√2 (both velocity components at
+// their bound) times the step, box units.
+double LargestStepDistance(double speed);
+
+// The message of an error when the gas cannot exist, or nothing.
+std::optional<std::string> ImpossibleGas(const RunParameters& p);
+
+// One sentence per doubt about the gas, with its figures: heavy initial overlap, a step longer
+// than the contact distance 2r (contacts are found only between steps, so most are missed).
+std::vector<std::string> InputWarnings(const RunParameters& p);

@@ -1,0 +1,52 @@
+// The sums a study's figures are derived from, the same whether its runs were done here or merged.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch/Runner.h"
+
+// Most bins a fixed --bin-width may give the longest group.
+constexpr int64_t kMaxFixedBins = 100000;
+
+// How the path-length bins are chosen: fixed by the user, or the window's rising width.
+struct BinChoice {
+  std::optional<double>
+      fixedWidth;  // box units; absent: 0.03, raised to a twentieth of the longest
+};
+
+// Everything the output says is a function of these; a shard's output records them in full, so
+// that a merge of shards rebuilds exactly the totals of one run of them all.
+struct StudyTotals {
+  RunParameters parameters{};
+  double seconds = 0;     // as asked; parameters.steps is what was run
+  uint64_t seed = 0;      // the study's SEED: run i was seeded with SEED + i (modulo 2^64)
+  uint64_t firstRun = 0;  // the index i of the first run here
+  std::vector<uint64_t> seeds;
+  std::vector<int64_t> collisionCounts;  // index = collisions, value = intervals
+  int64_t intervals = 0;
+  // The collisions counted in the intervals, split by what turned the tracer.
+  int64_t discCollisions = 0;
+  int64_t wallBounces = 0;
+  int64_t tracerPoints = 0;
+  int64_t freePaths = 0;
+  std::vector<double> pathLengths;  // each run's tracer path, box units, in run order
+  BinChoice bins;
+  double binWidth = 0;                // box units, the width used
+  std::vector<int64_t> lengthGroups;  // index = bin, value = groups of k collisions in it
+  int64_t groups = 0;
+
+  uint64_t Runs() const { return seeds.size(); }
+};
+
+// The totals of runs done here, binned as `bins` says. Nothing, with `error` set, when a fixed
+// width would give the longest group more than kMaxFixedBins bins.
+std::optional<StudyTotals> TotalsOf(const RunParameters& p, double seconds, uint64_t seed,
+                                    uint64_t firstRun, const BinChoice& bins,
+                                    const MergedResult& merged, std::string& error);
+
+// Appends the runs of `next`, which must start where `into` ends, with the same parameters and
+// the same bins; widens the bin list as needed.
+void AppendTotals(StudyTotals& into, const StudyTotals& next);
