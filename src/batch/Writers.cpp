@@ -49,6 +49,10 @@ std::vector<Figure> ParameterFigures(const Summary& s) {
           Integer("steps", p.steps)};
 }
 
+const char* DynamicsName(Dynamics d) {
+  return d == Dynamics::kExact ? "exact" : "stepped";
+}
+
 std::vector<Figure> FitFigures(const ChiSquareFit& f) {
   return {Real("lambda", f.lambda), Real("chi_square", f.chiSquare),
           Integer("degrees_of_freedom", f.degreesOfFreedom), Real("p_value", f.pValue),
@@ -79,6 +83,7 @@ std::string FormatNumber(double v) {
 std::string WriteJson(const Summary& s) {
   std::string out = "{\n  \"parameters\": ";
   JsonObject(out, ParameterFigures(s));
+  out += ",\n  \"dynamics\": \"" + std::string(DynamicsName(s.parameters.dynamics)) + "\"";
   out += ",\n  \"seeds\": [";
   for (std::size_t i = 0; i < s.seeds.size(); ++i) {
     if (i > 0) out += ", ";
@@ -130,6 +135,7 @@ std::string WriteCsv(const Summary& s) {
     out += "# " + name + ": " + value + "\n";
   };
   for (const Figure& f : ParameterFigures(s)) line("parameters." + f.name, Text(f, "nan"));
+  line("dynamics", DynamicsName(s.parameters.dynamics));
   std::string seeds;
   for (std::size_t i = 0; i < s.seeds.size(); ++i) {
     if (i > 0) seeds += ' ';

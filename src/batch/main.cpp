@@ -175,7 +175,8 @@ int main(int argc, char** argv) {
     return BadInput(error);
   }
 
-  RunParameters p{o.discs, o.radius, o.length, o.group, o.speed, StepCount(o.seconds)};
+  const RunParameters p{o.discs,   o.radius, o.length, o.group, o.speed, StepCount(o.seconds),
+                        o.dynamics};
   const uint64_t seed = o.seed ? *o.seed : ClockSeed();
   const int32_t jobs = o.jobs ? *o.jobs : DefaultJobs();
   const bool showProgress = o.progress ? *o.progress : isatty(STDERR_FILENO) != 0;

@@ -71,6 +71,7 @@ TEST(Json, KeysInTheirDocumentedOrder) {
                         "\"speed\"",
                         "\"seconds\"",
                         "\"steps\"",
+                        "\"dynamics\"",
                         "\"seeds\"",
                         "\"tracer_points\"",
                         "\"intervals\"",
@@ -108,6 +109,7 @@ TEST(Json, KeysInTheirDocumentedOrder) {
       << "a count between the observed ones shows with 0 intervals";
   EXPECT_NE(json.find("\"seeds\": [9]"), std::string::npos);
   EXPECT_NE(json.find("\"steps\": 20"), std::string::npos);
+  EXPECT_NE(json.find("\"dynamics\": \"stepped\""), std::string::npos);
   EXPECT_EQ(json.back(), '\n');
 }
 
