@@ -8,7 +8,7 @@
 CellList::CellList(double contactDistance, int32_t discCount) {
   assert(contactDistance > 0 && discCount >= 1);
   const double fit = std::floor(2 / contactDistance);
-  const double cap = 2 * std::ceil(std::sqrt(static_cast<double>(discCount))) + 1;
+  const double cap = std::ceil(std::sqrt(static_cast<double>(discCount)));
   side_ = static_cast<int32_t>(std::max(1.0, std::min(fit, cap)));
   width_ = 2.0 / side_;
   // Rounding of 2 / side may leave the width a hair under the contact distance; one cell less

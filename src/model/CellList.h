@@ -12,8 +12,8 @@ enum GasWall : int32_t { kLeftWall = 0, kRightWall = 1, kBottomWall = 2, kTopWal
 // linked list: moving a disc costs O(1) and allocates nothing.
 class CellList {
  public:
-  // Precondition: contactDistance > 0. The side is capped near 2 sqrt(discCount), since cells
-  // beyond one per disc only cost memory.
+  // Precondition: contactDistance > 0. The side is capped at ceil(sqrt(discCount)), about one
+  // disc per cell: smaller cells would cost more crossings than they save pair predictions.
   CellList(double contactDistance, int32_t discCount);
 
   int32_t Side() const { return side_; }
@@ -40,6 +40,24 @@ class CellList {
         for (int32_t j = head_[Index(x, y)]; j >= 0; j = next_[static_cast<std::size_t>(j)]) {
           visit(j);
         }
+      }
+    }
+  }
+
+  // Calls visit(j) for every disc j in the three cells that became neighbours of disc's cell
+  // when it last moved one cell in `direction` (a GasWall): the far row or column beyond it.
+  template <class Visit>
+  void ForEachNewlyNear(int32_t disc, int32_t direction, Visit&& visit) const {
+    const int32_t c = ColumnOfDisc(disc);
+    const int32_t r = RowOfDisc(disc);
+    const bool alongX = direction == kLeftWall || direction == kRightWall;
+    const int32_t step = direction == kLeftWall || direction == kBottomWall ? -1 : 1;
+    for (int32_t k = -1; k <= 1; ++k) {
+      const int32_t x = alongX ? c + step : c + k;
+      const int32_t y = alongX ? r + k : r + step;
+      if (x < 0 || x >= side_ || y < 0 || y >= side_) continue;
+      for (int32_t j = head_[Index(x, y)]; j >= 0; j = next_[static_cast<std::size_t>(j)]) {
+        visit(j);
       }
     }
   }

@@ -171,10 +171,12 @@ void EventDrivenGas::Cross(int32_t a, int32_t direction) {
   cells_.Remove(a);
   cells_.Insert(a, column, row);
   ++counts_.cellCrossings;
-  // The velocity is unchanged, but the disc has new neighbours; predicting all of them again
-  // is simpler than telling old from new, and the old predictions stay true when met again.
-  ++counter_[static_cast<std::size_t>(a)];
-  Predict(a, -1);
+  // The velocity is unchanged, so every prediction of the disc stays true and its counter
+  // stays; only the discs of the cells that have just become neighbours are new to it. (A pair
+  // predicted earlier and no longer near still meets when both keep their velocities.)
+  cells_.ForEachNewlyNear(a, direction,
+                          [this, a](int32_t j) { PredictPair(std::min(a, j), std::max(a, j)); });
+  PredictCell(a);
 }
 
 void EventDrivenGas::Predict(int32_t i, int32_t justMet) {

@@ -71,7 +71,7 @@ class EventDrivenGas {
   EventQueue queue_;
   std::unordered_set<uint64_t> overlapping_;
   std::vector<double> since_;      // per disc: the time its position belongs to
-  std::vector<uint32_t> counter_;  // per disc: collisions and crossings so far
+  std::vector<uint32_t> counter_;  // per disc: collisions and bounces so far
   double now_ = 0;
   double contact_;          // the contact distance, 2 r
   std::size_t dropAt_ = 0;  // queue size at which stale events are cleared out, beside a floor
