@@ -90,15 +90,17 @@ TEST(ExactGasLaws, DiluteRateAndExponentialFreePaths) {
   gas.AdvanceTo(20);  // relaxing from the square law of the start to Maxwell's
   const int64_t collisionsBefore = gas.Counts().discCollisions;
   std::vector<double> lastCollision(discs.size(), -1);
+  std::vector<double> speedSince(discs.size(), 0);
   std::vector<double> freePaths;
   gas.onEvent = [&](const GasEvent& e) {
     if (e.kind != EventKind::kDisc) return;
     for (const int32_t i : {e.a, e.b}) {
       const auto k = static_cast<std::size_t>(i);
-      // The speed from before the collision is not kept; the path is the time since the last
-      // collision times the speed along it, which walls do not change.
-      if (lastCollision[k] >= 0) freePaths.push_back((e.time - lastCollision[k]));
+      // The path since the last collision: its time times the speed along it, which walls do
+      // not change. The disc already has its new velocity here.
+      if (lastCollision[k] >= 0) freePaths.push_back((e.time - lastCollision[k]) * speedSince[k]);
       lastCollision[k] = e.time;
+      speedSince[k] = VecLen(discs[k].vel);
     }
   };
   const double seconds = 200;
@@ -111,17 +113,20 @@ TEST(ExactGasLaws, DiluteRateAndExponentialFreePaths) {
   const double measured = 2 * collisions / n / seconds;
   EXPECT_NEAR(measured / expected, 1, 0.03) << measured << " against " << expected;
 
-  // Free times of a Maxwell gas are not exactly exponential (fast discs meet others sooner);
-  // the survival at a few multiples of the mean stays within some hundredths of it.
+  // The mean free path is <v> over the rate per disc. Free paths of a Maxwell gas are not
+  // exactly exponential (a fast disc goes further between collisions: some 4% fewer paths
+  // beyond half and beyond one mean, more in the far tail); the survival at a few multiples of
+  // the mean stays within some hundredths of exp(-k).
   ASSERT_GT(freePaths.size(), 10000u);
   double mean = 0;
   for (const double s : freePaths) mean += s;
   mean /= static_cast<double>(freePaths.size());
+  EXPECT_NEAR(mean * expected / meanSpeed, 1, 0.03) << mean;
   for (const double k : {0.5, 1.0, 2.0, 3.0}) {
     double beyond = 0;
     for (const double s : freePaths) beyond += s > k * mean ? 1 : 0;
     const double survival = beyond / static_cast<double>(freePaths.size());
-    EXPECT_NEAR(survival, std::exp(-k), 0.03) << k;
+    EXPECT_NEAR(survival, std::exp(-k), 0.05) << k;
   }
 }
 

@@ -7,6 +7,7 @@
 #include "model/Random.h"
 #include "run/RunDefaults.h"
 #include "run/SimulationRun.h"
+#include "stats/BrokenLine.h"
 
 namespace {
 
@@ -68,6 +69,39 @@ TEST(ExactRun, NoOverlapOnceTheStartIsResolved) {
   for (const Particle& p : run.model.discs) after += VecSqrLen(p.vel);
   EXPECT_NEAR(after, energy, 1e-12 * energy);
   EXPECT_GT(run.Tracer().trajectory.size(), 20u);
+}
+
+// Disc collisions per interval over `runs` runs of 300 s at the defaults, seeds 1, 2, ...
+double DiscCollisionsPerInterval(Dynamics dynamics, int32_t runs) {
+  int64_t intervals = 0;
+  int64_t discCollisions = 0;
+  for (int32_t k = 1; k <= runs; ++k) {
+    SeededRandom random(static_cast<uint64_t>(k));
+    SimulationRun run(kDefaultDiscCount, kDefaultRadius, kDefaultIntervalLength, kDefaultGroupSize,
+                      kDefaultSpeed, random, dynamics);
+    for (int32_t s = 0; s < 20000; ++s) run.Advance(kStepMs);
+    const auto lines = run.BuildIntervals();
+    intervals += static_cast<int64_t>(lines->size());
+    for (const BrokenLine& line : *lines) discCollisions += line.collisions - line.wallBounces;
+  }
+  return static_cast<double>(discCollisions) / static_cast<double>(intervals);
+}
+
+// At the defaults the exact gas meets the dilute law sqrt(2) L r N times the Enskog factor
+// g = (1 - 7 phi / 16) / (1 - phi)^2, phi = N pi r^2 / 4, within 3% (some 11 000 intervals: a
+// statistical error near 0.8%); the stepped gas, which loses contacts between its steps,
+// meets fewer.
+TEST(ExactRun, DiscCollisionsMeetTheEnskogLawAtTheDefaults) {
+  constexpr int32_t kRuns = 15;
+  const double n = kDefaultDiscCount;
+  const double r = kDefaultRadius;
+  const double phi = n * M_PI * r * r / 4;
+  const double g = (1 - 7 * phi / 16) / ((1 - phi) * (1 - phi));
+  const double law = std::sqrt(2.0) * kDefaultIntervalLength * r * n * g;
+  const double exact = DiscCollisionsPerInterval(Dynamics::kExact, kRuns);
+  EXPECT_NEAR(exact / law, 1, 0.03) << exact << " against " << law;
+  const double stepped = DiscCollisionsPerInterval(Dynamics::kStepped, kRuns);
+  EXPECT_LT(stepped, exact);
 }
 
 }  // namespace
