@@ -207,7 +207,7 @@ void EventDrivenGas::PredictPair(int32_t i, int32_t j) {
              EventKind::kDisc,
              counter_[static_cast<std::size_t>(i)],
              counter_[static_cast<std::size_t>(j)]};
-  if (overlapping_.count(ContactFlags::Key(i, j)) != 0) {
+  if (!overlapping_.empty() && overlapping_.count(ContactFlags::Key(i, j)) != 0) {
     if (v2 == 0) return;  // they stay overlapping for ever
     e.kind = EventKind::kApart;
     e.time = now_ + std::max(0.0, (-b + std::sqrt(std::max(0.0, discriminant))) / v2);

@@ -45,8 +45,8 @@ class EventDrivenGas {
   // Pairs of the start that still overlap.
   std::size_t OverlappingPairs() const { return overlapping_.size(); }
 
-  // Called after each collision or crossing is handled, with the discs it moved brought to
-  // its time; for checks and studies. Empty by default.
+  // Called after each due event is handled, with the discs it concerns brought to its time;
+  // for checks and studies. Empty by default.
   std::function<void(const GasEvent&)> onEvent;
 
  private:
