@@ -3,8 +3,11 @@
 
 #include <cfloat>
 #include <cmath>
+#include <set>
 #include <vector>
 
+#include "model/CollisionModel.h"
+#include "model/ContactFlags.h"
 #include "model/EventDrivenGas.h"
 #include "model/Random.h"
 
@@ -73,6 +76,51 @@ TEST(ExactGasInvariants, ConservationAndNoOverlapAtEveryEvent) {
   EXPECT_GT(gas.Counts().wallBounces, 100);
   EXPECT_EQ(worstOverlapEvents, 0);
   EXPECT_LE(worstExchange, 8 * DBL_EPSILON * 3);
+}
+
+// A start with overlapping discs, resolved by the stepped gas's first pass: at every event
+// after it, the only overlapping pairs are those of the start that are not yet apart, and once
+// apart a pair never overlaps again.
+TEST(ExactGasInvariants, OnlyTheStartsPairsOverlapAndOnlyUntilApart) {
+  const double r = 0.035;
+  SeededRandom random(8);
+  std::vector<Particle> drawn;
+  for (int32_t i = 0; i < 100; ++i) {
+    const double vx = 2 * random.NextUniform() - 1;
+    const double vy = 2 * random.NextUniform() - 1;
+    const double x = 2 * random.NextUniform() - 1;
+    const double y = 2 * random.NextUniform() - 1;
+    drawn.emplace_back(MakeVector(x, y), vx, vy, r, i);
+  }
+  CollisionModel first(drawn);
+  first.Update();
+  std::vector<Particle> discs = first.discs;
+  const std::vector<uint64_t>& start = first.contacts.Pairs();
+  ASSERT_GT(start.size(), 5u);
+  std::set<uint64_t> stillOverlapping(start.begin(), start.end());
+  EventDrivenGas gas(discs, start);
+  int64_t strayOverlaps = 0;
+  int64_t aparts = 0;
+  gas.onEvent = [&](const GasEvent& e) {
+    if (e.kind == EventKind::kApart) {
+      ++aparts;
+      EXPECT_EQ(stillOverlapping.erase(ContactFlags::Key(e.a, e.b)), 1u);
+    }
+    for (int32_t i = 0; i < 100; ++i) {
+      const Vector pi = gas.PositionAt(i, e.time);
+      for (int32_t j = i + 1; j < 100; ++j) {
+        const bool near = VecLen(VecSub(gas.PositionAt(j, e.time), pi)) < 2 * r * (1 - 1e-12);
+        if (near && stillOverlapping.count(ContactFlags::Key(i, j)) == 0) ++strayOverlaps;
+      }
+    }
+  };
+  gas.AdvanceTo(10);
+  EXPECT_EQ(strayOverlaps, 0);
+  EXPECT_EQ(aparts,
+            static_cast<int64_t>(start.size()) - static_cast<int64_t>(stillOverlapping.size()));
+  EXPECT_EQ(gas.OverlappingPairs(), stillOverlapping.size());
+  EXPECT_TRUE(stillOverlapping.empty()) << "10 s part every pair of the start";
+  EXPECT_GT(gas.Counts().discCollisions, 1000);
 }
 
 // A dilute gas: the collision rate per disc is sqrt(2) n sigma <v> with the cross-section
