@@ -48,6 +48,10 @@ Experiment:
   -t, --seconds T       simulated seconds (default 300; 0 < T <= 1e6), run
                         in steps of 15 ms as in the window:
                         steps = T / 0.015, rounded to the nearest
+      --dynamics D      stepped (default: the window's gas, contacts
+                        resolved once per 15 ms step) or exact (every
+                        collision at its own time); T is simulated time
+                        in both
   -s, --seed SEED       seed of the random generator, an unsigned 64-bit
                         integer (default: from the clock; the output shows
                         it, so any run can be repeated)
@@ -86,6 +90,7 @@ What the output holds (the JSON keys; CSV gives the same figures as
 "# name: value" lines, then the two histograms as tables):
   tool                   this program's name and version
   parameters             the options above and the number of steps
+  dynamics               stepped or exact, as --dynamics asked
   seeds                  the seed of every run
   tracer_points          points recorded on the tracer's path: its start
                          and every collision

@@ -38,6 +38,10 @@ std::string Difference(const StudyTotals& a, const StudyTotals& b) {
              ")";
     }
   }
+  if (p.dynamics != q.dynamics) {
+    const auto name = [](Dynamics d) { return d == Dynamics::kExact ? "exact" : "stepped"; };
+    return std::string("dynamics (") + name(p.dynamics) + " vs " + name(q.dynamics) + ")";
+  }
   if (a.seed != b.seed) {
     return "seed (" + std::to_string(a.seed) + " vs " + std::to_string(b.seed) + ")";
   }

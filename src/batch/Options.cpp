@@ -131,6 +131,12 @@ const OptionRule kOptions[] = {
      [](std::string_view v, BatchOptions& o) {
        return PositiveReal(v, kMaxSeconds, false, o.seconds);
      }},
+    {"dynamics", '\0', true, "stepped or exact",
+     [](std::string_view v, BatchOptions& o) {
+       if (v != "stepped" && v != "exact") return false;
+       o.dynamics = v == "exact" ? Dynamics::kExact : Dynamics::kStepped;
+       return true;
+     }},
     {"seed", 's', true, "an unsigned 64-bit integer (0 to 18446744073709551615)",
      [](std::string_view v, BatchOptions& o) {
        const auto s = ParseInteger<uint64_t>(v);

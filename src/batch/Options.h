@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "run/RunDefaults.h"
+#include "run/SimulationRun.h"
 
 // The name the tool's messages start with.
 constexpr const char* kProgramName = "freepath-batch";
@@ -53,6 +54,7 @@ struct BatchOptions {
   int32_t group = kDefaultGroupSize;
   double speed = kDefaultSpeed;
   double seconds = kRunLimitSeconds;
+  Dynamics dynamics = Dynamics::kStepped;
   std::optional<uint64_t> seed;  // absent: taken from the clock
   int32_t runs = 1;
   uint64_t firstRun = 0;           // run i is seeded with SEED + i

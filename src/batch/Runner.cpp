@@ -59,7 +59,7 @@ void MergedResult::Add(const RunResult& run) {
 std::optional<RunResult> RunOne(const RunParameters& p, uint64_t seed,
                                 const std::atomic<bool>* cancel, std::atomic<int64_t>* stepsDone) {
   SeededRandom random(seed);
-  SimulationRun controller(p.discs, p.radius, p.length, p.group, p.speed, random);
+  SimulationRun controller(p.discs, p.radius, p.length, p.group, p.speed, random, p.dynamics);
   // Every worker adding to one shared counter after each step of a few microseconds keeps its
   // cache line moving between cores; steps are handed over in batches instead.
   int64_t unreported = 0;

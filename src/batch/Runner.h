@@ -22,6 +22,7 @@ struct RunParameters {
   int32_t group;  // collisions per group k
   double speed;   // box units per second
   int64_t steps;
+  Dynamics dynamics = Dynamics::kStepped;
 };
 
 // What one run leaves behind, collected once after its last step.
@@ -58,9 +59,9 @@ struct MergedResult {
   std::unique_ptr<LengthTree> groupLengths;
 };
 
-// Runs one simulation with SeededRandom(seed) for p.steps steps of kStepMs, adding the steps
-// done to *stepsDone in batches (all of them by the end) when given, and stops early
-// (returning nothing) once *cancel is set.
+// Runs one simulation with SeededRandom(seed) for p.steps steps of kStepMs (simulated time in
+// either dynamics), adding the steps done to *stepsDone in batches (all of them by the end) when
+// given, and stops early (returning nothing) once *cancel is set.
 std::optional<RunResult> RunOne(const RunParameters& p, uint64_t seed,
                                 const std::atomic<bool>* cancel = nullptr,
                                 std::atomic<int64_t>* stepsDone = nullptr);

@@ -52,6 +52,14 @@ bool Parameters(const JsonValue& root, StudyTotals& t) {
     return false;
   r.discs = static_cast<int32_t>(discs);
   r.group = static_cast<int32_t>(group);
+  // The dynamics beside the parameters: a shard of the exact gas never mixes with the stepped.
+  const JsonValue* dynamics = root.Find("dynamics");
+  if (dynamics == nullptr || dynamics->kind != JsonValue::Kind::kString) return false;
+  if (dynamics->text == "exact") {
+    r.dynamics = Dynamics::kExact;
+  } else if (dynamics->text != "stepped") {
+    return false;
+  }
   return true;
 }
 

@@ -78,6 +78,10 @@ std::vector<Figure> ParameterFigures(const Summary& s) {
           Integer("steps", p.steps)};
 }
 
+const char* DynamicsName(Dynamics d) {
+  return d == Dynamics::kExact ? "exact" : "stepped";
+}
+
 // Degrees of freedom below 1 mean that no test can be made: they are shown undefined, with the
 // reason beside them.
 std::vector<Figure> FitFigures(const ChiSquareFit& f) {
@@ -140,6 +144,7 @@ std::string WriteJson(const Summary& s) {
   std::string out = std::string("{\n  \"tool\": {\"name\": \"") + kProgramName +
                     "\", \"version\": \"" + ToolVersion() + "\"},\n  \"parameters\": ";
   JsonObject(out, ParameterFigures(s));
+  out += ",\n  \"dynamics\": \"" + std::string(DynamicsName(s.parameters.dynamics)) + "\"";
   out += ",\n  \"seeds\": [";
   for (std::size_t i = 0; i < s.seeds.size(); ++i) {
     if (i > 0) out += ", ";
@@ -195,6 +200,7 @@ std::string WriteCsv(const Summary& s) {
   line("tool.name", kProgramName);
   line("tool.version", ToolVersion());
   for (const Figure& f : ParameterFigures(s)) line("parameters." + f.name, Text(f, "nan"));
+  line("dynamics", DynamicsName(s.parameters.dynamics));
   std::string seeds;
   for (std::size_t i = 0; i < s.seeds.size(); ++i) {
     if (i > 0) seeds += ' ';

@@ -146,7 +146,8 @@ bool WarningsAllowed(const std::vector<std::string>& warnings, bool strict) {
 }
 
 Study StudyOfRuns(const BatchOptions& o) {
-  const RunParameters p{o.discs, o.radius, o.length, o.group, o.speed, StepCount(o.seconds)};
+  const RunParameters p{o.discs,   o.radius, o.length, o.group, o.speed, StepCount(o.seconds),
+                        o.dynamics};
   if (const std::optional<std::string> error = ImpossibleGas(p)) {
     return Failed(BadInput(std::string(kProgramName) + ": " + *error));
   }

@@ -28,7 +28,7 @@ std::vector<Particle> MakeDiscs(int32_t n, double radius, double speed, RandomSo
 }  // namespace
 
 SimulationRun::SimulationRun(int32_t N, double radius, double intervalLength, int32_t groupSize,
-                             double speed, RandomSource& random)
+                             double speed, RandomSource& random, Dynamics dynamics)
     : radius(radius),
       model(MakeDiscs(N, radius, speed, random)),
       intervalLength(intervalLength),
@@ -40,10 +40,24 @@ SimulationRun::SimulationRun(int32_t N, double radius, double intervalLength, in
   Particle& tracer = model.discs.front();
   tracer.isTracer = true;
   tracer.AddTrajectoryPoint(tracer.pos, PathPoint::kStart);
+  if (dynamics == Dynamics::kExact) {
+    // Uniform random centres overlap (some 19 pairs at the defaults), so a start without
+    // overlap would need other draws. The stepped gas's own first pass resolves the start
+    // instead: each overlapping pair exchanges once and every disc within a wall's reach turns
+    // away from it, exactly as in the stepped run; those pairs then pass through each other
+    // until they are apart, as the stepped gas lets them.
+    model.Update();
+    exact_ = std::make_unique<EventDrivenGas>(model.discs, model.contacts.Pairs());
+  }
 }
 
 void SimulationRun::Advance(double intervalMs) {
   const double dt = intervalMs / 1000;
+  if (exact_) {
+    // The end of step n is n dt, not a sum of steps, so that no rounding drifts the clock.
+    exact_->AdvanceTo(static_cast<double>(++exactSteps_) * dt);
+    return;
+  }
   model.Update();
   for (Particle& p : model.discs) {
     p.pos.x = p.pos.x + dt * p.vel.x;

@@ -5,19 +5,30 @@
 #include <memory>
 
 #include "model/CollisionModel.h"
+#include "model/EventDrivenGas.h"
 #include "model/Random.h"
 #include "stats/BrokenLine.h"
 #include "stats/PathLengths.h"
 #include "stats/Records.h"
 
+// How the gas moves. The window shows the stepped gas; the exact one is for studies of how much
+// of what the stepped gas shows is the time step.
+enum class Dynamics : uint8_t {
+  kStepped,  // CollisionModel: contacts resolved once per step, after the discs overlap
+  kExact,    // EventDrivenGas: every collision at its own time, no overlap
+};
+
 class SimulationRun {
  public:
   // Preconditions: N >= 1, radius > 0, intervalLength > 0, groupSize >= 1. The draws of
-  // `random` are taken in the order vx, vy, x, y, disc after disc.
+  // `random` are taken in the order vx, vy, x, y, disc after disc, for either dynamics.
   SimulationRun(int32_t N, double radius, double intervalLength, int32_t groupSize, double speed,
-                RandomSource& random);
+                RandomSource& random, Dynamics dynamics = Dynamics::kStepped);
+  SimulationRun(const SimulationRun&) = delete;
+  SimulationRun& operator=(const SimulationRun&) = delete;
 
-  // One time step of intervalMs milliseconds: all contacts first, then every disc moves.
+  // intervalMs milliseconds of simulated time. Stepped: all contacts first, then every disc
+  // moves. Exact: every event up to the step's end, then every disc at that time.
   void Advance(double intervalMs);
 
   // The tracer's path cut into intervals of intervalLength; a new list owned by the caller.
@@ -30,8 +41,13 @@ class SimulationRun {
   // nullptr (countTree untouched) when tree is nullptr or empty.
   CountTree* BinLengths(const LengthTree* tree);
 
+  Dynamics Motion() const { return exact_ ? Dynamics::kExact : Dynamics::kStepped; }
+  // Of the exact dynamics; nullptr for the stepped one.
+  const EventDrivenGas* ExactGas() const { return exact_.get(); }
+
   double radius;
   double binWidth = kInitialBinWidth;  // only ever rises
+  // Holds the discs in either dynamics; its contact flags mean something only when stepped.
   CollisionModel model;
   double intervalLength;
   double speed;
@@ -40,4 +56,9 @@ class SimulationRun {
   CountTree countTree;
 
   const Particle& Tracer() const { return model.discs.front(); }
+
+ private:
+  // Moves model.discs in place, which therefore never change size while it lives.
+  std::unique_ptr<EventDrivenGas> exact_;
+  int64_t exactSteps_ = 0;  // steps the exact gas has been advanced by
 };

@@ -42,6 +42,36 @@ TEST(Reproducibility, ByteIdenticalWhateverTheJobsAndWhereverWritten) {
   EXPECT_NE(otherSeed.out, one.out) << "the seed must matter";
 }
 
+// The exact dynamics: named in the output, a gas of its own, the same bytes whatever the jobs,
+// and the tracer's record of the run layer's exact run.
+TEST(Reproducibility, ExactDynamicsNamedAndByteIdenticalWhateverTheJobs) {
+  const auto base = Join(kSmallRun, {"-s", "42", "--runs", "6", "--dynamics", "exact"});
+  const Outcome one = RunTool(Join(base, {"-j", "1"}));
+  const Outcome eight = RunTool(Join(base, {"-j", "8"}));
+  ASSERT_EQ(one.status, 0) << one.err;
+  ASSERT_EQ(eight.status, 0) << eight.err;
+  EXPECT_EQ(one.out, eight.out);
+  const QJsonObject j = ParseJson(one.out);
+  EXPECT_EQ(j["dynamics"].toString().toStdString(), "exact");
+  const Outcome stepped = RunTool(Join(kSmallRun, {"-s", "42", "--runs", "6"}));
+  ASSERT_EQ(stepped.status, 0) << stepped.err;
+  EXPECT_EQ(ParseJson(stepped.out)["dynamics"].toString().toStdString(), "stepped");
+  EXPECT_EQ(ParseJson(stepped.out)["parameters"].toObject(), j["parameters"].toObject())
+      << "the same parameters, the steps included: simulated time in both";
+  EXPECT_NE(ParseJson(stepped.out)["tracer_points"], j["tracer_points"]);
+
+  int64_t tracerPoints = 0;
+  const int64_t steps = j["parameters"].toObject()["steps"].toInteger();
+  for (uint64_t seed = 42; seed < 48; ++seed) {
+    SeededRandom random(seed);
+    SimulationRun c(j["parameters"].toObject()["discs"].toInt(), 0.035, 0.3, 2, 1.0, random,
+                    Dynamics::kExact);
+    for (int64_t s = 0; s < steps; ++s) c.Advance(15);
+    tracerPoints += static_cast<int64_t>(c.Tracer().trajectory.size());
+  }
+  EXPECT_EQ(j["tracer_points"].toInteger(), tracerPoints);
+}
+
 // A run seeded from the clock shows its seeds, and the first of them repeats the run.
 TEST(Reproducibility, AClockSeedIsReportedAndRepeatsTheRun) {
   const Outcome clocked = RunTool(Join(kSmallRun, {"--runs", "3"}));
@@ -284,6 +314,11 @@ TEST(Figures, CsvCarriesTheSameNumbersAsJson) {
         ASSERT_TRUE(figures >> figure);
         ExpectSameNumber(figure, run, name);
       }
+      continue;
+    }
+    if (name == "dynamics") {  // the one text among the figures
+      EXPECT_EQ(value, "stepped");
+      EXPECT_EQ(j["dynamics"].toString().toStdString(), value);
       continue;
     }
     ExpectSameNumber(value, At(j, name), name);

@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                    return o.discs == 100 && o.radius == 0.035 && o.length == 0.3 && o.group == 2 &&
                           o.speed == 1 && o.seconds == 300 && !o.seed && o.runs == 1 && !o.jobs &&
                           o.format == OutputFormat::kJson && o.output.empty() && o.chart1.empty() &&
-                          o.chart2.empty() && !o.chartSize && !o.progress;
+                          o.chart2.empty() && !o.chartSize && !o.progress &&
+                          o.dynamics == Dynamics::kStepped;
                  }},
         GoodCase{
             "SeparateValue", {"--discs", "1"}, [](const BatchOptions& o) { return o.discs == 1; }},
@@ -144,6 +145,12 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"NoProgress",
                  {"--no-progress"},
                  [](const BatchOptions& o) { return o.progress == false; }},
+        GoodCase{"DynamicsExact",
+                 {"--dynamics", "exact"},
+                 [](const BatchOptions& o) { return o.dynamics == Dynamics::kExact; }},
+        GoodCase{"DynamicsSteppedLastWins",
+                 {"--dynamics=exact", "--dyn", "stepped"},
+                 [](const BatchOptions& o) { return o.dynamics == Dynamics::kStepped; }},
         GoodCase{"DoubleDashEnds",
                  {"-n", "5", "--"},
                  [](const BatchOptions& o) { return o.discs == 5; }},
@@ -189,7 +196,7 @@ TEST(InformationOptions, HelpNamesEveryOptionWithItsRange) {
         "--output",          "--chart1",   "--chart2",  "--chart-size", "--progress",
         "--no-progress",     "--help",     "--version", "1 to 100000",  "0 < R < 0.5",
         "0.001 <= L <= 100", "1 to 10000", "1 to 1024", "441x162",      "545x162",
-        "Examples:"}) {
+        "Examples:",         "--dynamics", "exact"}) {
     EXPECT_NE(help.find(piece), std::string::npos) << piece;
   }
 }

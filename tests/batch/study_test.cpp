@@ -137,6 +137,19 @@ TEST(MergeShards, AppendsInRunOrderWhateverTheOrderGiven) {
   EXPECT_EQ(merged->collisionCounts, (std::vector<int64_t>{3 * 7, 0, 3 * 10}));
 }
 
+// Shards of the exact and of the stepped gas are different studies, however alike their figures.
+TEST(MergeShards, RefusesShardsOfAnotherDynamics) {
+  std::string error;
+  StudyTotals exact = Shard(2, 1);
+  exact.parameters.dynamics = Dynamics::kExact;
+  const std::optional<ShardFile> read = ReadShard("b", JsonOf(exact), error);
+  ASSERT_TRUE(read) << error;
+  EXPECT_EQ(read->totals.parameters.dynamics, Dynamics::kExact);
+  std::vector<ShardFile> shards{*ReadShard("a", JsonOf(Shard(0, 1)), error), *read};
+  EXPECT_FALSE(MergeShards(shards, error));
+  EXPECT_NE(error.find("dynamics (stepped vs exact)"), std::string::npos) << error;
+}
+
 TEST(MergeShards, NamesTheFilesOfAnOverlap) {
   std::string error;
   std::vector<ShardFile> shards{*ReadShard("a", JsonOf(Shard(0, 1)), error),

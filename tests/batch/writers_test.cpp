@@ -75,6 +75,7 @@ TEST(Json, KeysInTheirDocumentedOrder) {
                         "\"speed\"",
                         "\"seconds\"",
                         "\"steps\"",
+                        "\"dynamics\"",
                         "\"seeds\"",
                         "\"tracer_points\"",
                         "\"intervals\"",
@@ -114,6 +115,7 @@ TEST(Json, KeysInTheirDocumentedOrder) {
       << "a count between the observed ones shows with 0 intervals";
   EXPECT_NE(json.find("\"seeds\": [9]"), std::string::npos);
   EXPECT_NE(json.find("\"steps\": 20"), std::string::npos);
+  EXPECT_NE(json.find("\"dynamics\": \"stepped\""), std::string::npos);
   EXPECT_EQ(json.back(), '\n');
   EXPECT_NE(json.find("\"version\": \"" + ToolVersion() + "\""), std::string::npos);
   EXPECT_FALSE(ToolVersion().empty());

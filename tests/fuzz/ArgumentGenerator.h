@@ -37,19 +37,20 @@ class ArgumentGenerator {
   struct Option {
     const char* longName;
     char shortName;  // '\0': none
-    enum Kind { kInt, kReal, kSeed, kFormat, kPath, kSize, kFlag } kind;
+    enum Kind { kInt, kReal, kSeed, kFormat, kDynamics, kPath, kSize, kFlag } kind;
   };
 
   static constexpr Option kOptions[] = {
-      {"discs", 'n', Option::kInt},      {"radius", 'r', Option::kReal},
-      {"length", 'L', Option::kReal},    {"group", 'k', Option::kInt},
-      {"speed", 'v', Option::kReal},     {"seconds", 't', Option::kReal},
-      {"seed", 's', Option::kSeed},      {"runs", '\0', Option::kInt},
-      {"jobs", 'j', Option::kInt},       {"format", 'f', Option::kFormat},
-      {"output", 'o', Option::kPath},    {"chart1", '\0', Option::kPath},
-      {"chart2", '\0', Option::kPath},   {"chart-size", '\0', Option::kSize},
-      {"progress", '\0', Option::kFlag}, {"no-progress", '\0', Option::kFlag},
-      {"help", 'h', Option::kFlag},      {"version", '\0', Option::kFlag},
+      {"discs", 'n', Option::kInt},          {"radius", 'r', Option::kReal},
+      {"length", 'L', Option::kReal},        {"group", 'k', Option::kInt},
+      {"speed", 'v', Option::kReal},         {"seconds", 't', Option::kReal},
+      {"seed", 's', Option::kSeed},          {"runs", '\0', Option::kInt},
+      {"jobs", 'j', Option::kInt},           {"format", 'f', Option::kFormat},
+      {"output", 'o', Option::kPath},        {"chart1", '\0', Option::kPath},
+      {"chart2", '\0', Option::kPath},       {"chart-size", '\0', Option::kSize},
+      {"progress", '\0', Option::kFlag},     {"no-progress", '\0', Option::kFlag},
+      {"help", 'h', Option::kFlag},          {"version", '\0', Option::kFlag},
+      {"dynamics", '\0', Option::kDynamics},
   };
 
   // Rejected by every numeric option, or by most: signs, spellings of NaN and infinity,
@@ -64,8 +65,8 @@ class ArgumentGenerator {
   static constexpr const char* kBadSizes[] = {
       "",       "x",      "16x",           "x16",      "0x0",    "15x16",   "16x8193",
       "-16x16", "16x-16", "4294967312x16", "16X16x16", "16 x16", "nanxinf", "16x16.0"};
-  static constexpr const char* kBadWords[] = {"",  "JSON", "xml", "csv ",
-                                              "-", "--",   "=",   "json=csv"};
+  static constexpr const char* kBadWords[] = {"",   "JSON", "xml",      "csv ",  "-",
+                                              "--", "=",    "json=csv", "Exact", "step"};
 
   uint64_t Draw() { return engine_(); }
   std::size_t Below(std::size_t n) { return static_cast<std::size_t>(Draw() % n); }
@@ -140,9 +141,10 @@ class ArgumentGenerator {
     // One value in three is bad for the parser; the tool's sample takes fewer, so that more of
     // its lines are accepted and run.
     if (Below(mode_ == ArgumentMode::kTool ? 6 : 3) == 0) {
-      return o.kind == Option::kSize                                  ? Pick(kBadSizes)
-             : (o.kind == Option::kFormat || o.kind == Option::kPath) ? Pick(kBadWords)
-                                                                      : Pick(kBadNumbers);
+      return o.kind == Option::kSize ? Pick(kBadSizes)
+             : (o.kind == Option::kFormat || o.kind == Option::kPath || o.kind == Option::kDynamics)
+                 ? Pick(kBadWords)
+                 : Pick(kBadNumbers);
     }
     switch (o.kind) {
       case Option::kInt:
@@ -153,6 +155,8 @@ class ArgumentGenerator {
         return Below(2) == 0 ? "18446744073709551615" : std::to_string(Draw());
       case Option::kFormat:
         return Below(2) == 0 ? "json" : "csv";
+      case Option::kDynamics:
+        return Below(2) == 0 ? "stepped" : "exact";
       case Option::kPath:
         return Path();
       case Option::kSize: {

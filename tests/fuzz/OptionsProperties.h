@@ -96,6 +96,7 @@ inline bool DocumentedValue(const std::string& name, const std::string& value) {
   if (name == "runs") return DigitsIn(value, kMinRuns, kMaxRuns);
   if (name == "jobs") return DigitsIn(value, kMinJobs, kMaxJobs);
   if (name == "format") return value == "json" || value == "csv";
+  if (name == "dynamics") return value == "stepped" || value == "exact";
   if (name == "output") return !value.empty();
   if (name == "chart1" || name == "chart2") {
     // A chart's name ends in .png (any case) or has no extension in its last part.
@@ -174,6 +175,7 @@ inline std::string BrokenParsePromise(const std::vector<std::string>& args, cons
   if (o.runs < kMinRuns || o.runs > kMaxRuns) return "runs out of range";
   if (o.jobs && (*o.jobs < kMinJobs || *o.jobs > kMaxJobs)) return "jobs out of range";
   if (o.format != OutputFormat::kJson && o.format != OutputFormat::kCsv) return "bad format";
+  if (o.dynamics != Dynamics::kStepped && o.dynamics != Dynamics::kExact) return "bad dynamics";
   if (o.chartSize) {
     const ChartSize s = *o.chartSize;
     if (s.width < kMinChartSide || s.width > kMaxChartSide || s.height < kMinChartSide ||

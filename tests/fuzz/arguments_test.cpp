@@ -209,8 +209,12 @@ TEST(ArgumentFuzz, ToolEndsWithZeroOrTwoAndLeavesNoPartialFile) {
     bool filesWritable = opt.chart1.empty() && opt.chart2.empty();
 #endif
     std::set<std::string> targets;
+    // Standard output takes one output only: the result (no -o, or -o -) or a chart named '-'.
+    const int onStandardOutput =
+        (opt.output.empty() || opt.output == "-") + (opt.chart1 == "-") + (opt.chart2 == "-");
+    filesWritable = filesWritable && onStandardOutput <= 1;
     for (const std::string* path : {&opt.output, &opt.chart1, &opt.chart2}) {
-      if (path->empty()) continue;
+      if (path->empty() || *path == "-") continue;
       filesWritable = filesWritable && Writable(*path);
       targets.insert(*path);
     }

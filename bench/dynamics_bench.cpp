@@ -1,0 +1,111 @@
+// The exact gas beside the stepped one: cost per event, per tracer collision and per simulated
+// second, in the steady state of fixed-seed runs at N = 100, 350 and 10 000.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "BenchMain.h"
+#include "run/RunDefaults.h"
+#include "run/SimulationRun.h"
+
+namespace {
+
+constexpr uint64_t kSeed = 20261231;
+constexpr int kWarmUpSteps = 2000;   // 30 simulated seconds: the start is long resolved
+constexpr int kStepsPerSecond = 67;  // one iteration: about one simulated second of 15 ms steps
+// The window couples N and the radius: N x radius never above 3.5, radius at most 0.035.
+constexpr double kCoupling = 3.5;
+constexpr double kMaxRadius = 0.035;
+
+double CoupledRadius(int32_t n) {
+  return std::min(kMaxRadius, kCoupling / n);
+}
+
+std::unique_ptr<SimulationRun> WarmRun(int32_t n, Dynamics dynamics) {
+  SeededRandom random(kSeed + static_cast<uint64_t>(n));
+  auto run = std::make_unique<SimulationRun>(n, CoupledRadius(n), kDefaultIntervalLength,
+                                             kDefaultGroupSize, kDefaultSpeed, random, dynamics);
+  for (int s = 0; s < kWarmUpSteps; ++s) run->Advance(kStepMs);
+  return run;
+}
+
+// Velocity changes in one stepped pass, untimed: the stepped gas has no events of its own, so
+// its cost per collision is its cost per step over the collisions a step resolves (a disc
+// turned twice in one step counts once, which flatters the stepped gas a little).
+int64_t TurnedDiscs(SimulationRun& run) {
+  std::vector<Vector> before;
+  for (const Particle& p : run.model.discs) before.push_back(p.vel);
+  run.Advance(kStepMs);
+  int64_t turned = 0;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const Vector v = run.model.discs[i].vel;
+    turned += v.x != before[i].x || v.y != before[i].y ? 1 : 0;
+  }
+  return turned;
+}
+
+void Report(benchmark::State& state, double events, double tracerCollisions, double seconds) {
+  using C = benchmark::Counter;
+  state.counters["time/event"] = C(events, C::kIsRate | C::kInvert);
+  state.counters["time/tracer_collision"] = C(tracerCollisions, C::kIsRate | C::kInvert);
+  state.counters["time/simulated_s"] = C(seconds, C::kIsRate | C::kInvert);
+  state.counters["events/simulated_s"] = events / seconds;
+}
+
+void Exact(benchmark::State& state, int32_t n) {
+  const std::unique_ptr<SimulationRun> run = WarmRun(n, Dynamics::kExact);
+  const int64_t eventsBefore = run->ExactGas()->Counts().events;
+  const std::size_t pointsBefore = run->Tracer().trajectory.size();
+  for (auto _ : state) {
+    for (int s = 0; s < kStepsPerSecond; ++s) run->Advance(kStepMs);
+    benchmark::ClobberMemory();
+  }
+  const auto iterations = static_cast<double>(state.iterations());
+  Report(state, static_cast<double>(run->ExactGas()->Counts().events - eventsBefore),
+         static_cast<double>(run->Tracer().trajectory.size() - pointsBefore),
+         iterations * kStepsPerSecond * kStepMs / 1000);
+  state.counters["queue"] = static_cast<double>(run->ExactGas()->QueueSize());
+}
+
+void Stepped(benchmark::State& state, int32_t n) {
+  const std::unique_ptr<SimulationRun> run = WarmRun(n, Dynamics::kStepped);
+  const std::size_t pointsBefore = run->Tracer().trajectory.size();
+  int64_t steps = 0;
+  for (auto _ : state) {
+    for (int s = 0; s < kStepsPerSecond; ++s) run->Advance(kStepMs);
+    steps += kStepsPerSecond;
+    benchmark::ClobberMemory();
+  }
+  const std::size_t points = run->Tracer().trajectory.size() - pointsBefore;
+  int64_t turned = 0;
+  constexpr int kProbeSteps = 200;
+  for (int s = 0; s < kProbeSteps; ++s) turned += TurnedDiscs(*run);
+  const double collisionsPerStep = static_cast<double>(turned) / kProbeSteps;
+  Report(state, collisionsPerStep * static_cast<double>(steps), static_cast<double>(points),
+         static_cast<double>(steps) * kStepMs / 1000);
+}
+
+void RegisterAll() {
+  for (const int32_t n : {100, 350, 10000}) {
+    char name[64];
+    std::snprintf(name, sizeof name, "Dynamics/exact/N=%d/r=%g", n, CoupledRadius(n));
+    benchmark::RegisterBenchmark(name, [n](benchmark::State& s) { Exact(s, n); })
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(n >= 10000 ? 2.0 : 0.5);
+    std::snprintf(name, sizeof name, "Dynamics/stepped/N=%d/r=%g", n, CoupledRadius(n));
+    benchmark::RegisterBenchmark(name, [n](benchmark::State& s) { Stepped(s, n); })
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(n >= 10000 ? 2.0 : 0.5);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RegisterAll();
+  return RunRegisteredBenchmarks(argc, argv);
+}

@@ -1,0 +1,272 @@
+// The event loop of the exact gas: predicting, invalidating and handling its events.
+#include "model/EventDrivenGas.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <limits>
+
+#include "model/ContactFlags.h"
+
+namespace {
+
+// The queue is cleared of stale events when it holds this many per disc (plus a floor for
+// small gases); each collision leaves some stale predictions behind until their time comes.
+constexpr std::size_t kQueuePerDisc = 32;
+constexpr std::size_t kQueueFloor = 4096;
+
+constexpr double kNever = std::numeric_limits<double>::infinity();
+
+// Delay, seconds, until a disc at coordinate u moving at w reaches the line at `target`
+// (never when it does not move); a line already passed is reached at once.
+double DelayTo(double target, double u, double w) {
+  if (w == 0) return kNever;
+  return std::max(0.0, (target - u) / w);
+}
+
+}  // namespace
+
+EventDrivenGas::EventDrivenGas(std::vector<Particle>& discs,
+                               const std::vector<uint64_t>& overlapping)
+    : discs_(&discs),
+      cells_(2 * discs.front().radius, static_cast<int32_t>(discs.size())),
+      overlapping_(overlapping.begin(), overlapping.end()),
+      since_(discs.size(), 0.0),
+      counter_(discs.size(), 0),
+      contact_(2 * discs.front().radius) {
+  const auto n = static_cast<int32_t>(discs.size());
+  for (int32_t i = 0; i < n; ++i) {
+    assert(Disc(i).index == i && Disc(i).radius == discs.front().radius);
+    cells_.Insert(i, cells_.CellOf(Disc(i).pos.x), cells_.CellOf(Disc(i).pos.y));
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    // Each pair once, from its lower disc.
+    cells_.ForEachNear(i, [this, i](int32_t j) {
+      if (j > i) PredictPair(i, j);
+    });
+    PredictWall(i);
+    PredictCell(i);
+  }
+}
+
+Vector EventDrivenGas::PositionAt(int32_t i, double t) const {
+  const Particle& p = Disc(i);
+  const double dt = t - since_[static_cast<std::size_t>(i)];
+  return Vector{p.pos.x + dt * p.vel.x, p.pos.y + dt * p.vel.y};
+}
+
+void EventDrivenGas::BringTo(int32_t i, double t) {
+  Disc(i).pos = PositionAt(i, t);
+  since_[static_cast<std::size_t>(i)] = t;
+}
+
+void EventDrivenGas::AdvanceTo(double until) {
+  assert(until >= now_);
+  while (!queue_.Empty() && queue_.First().time <= until) {
+    const GasEvent e = queue_.PopFirst();
+    if (!Due(e)) {
+      ++counts_.staleEvents;
+      continue;
+    }
+    now_ = e.time;
+    Handle(e);
+    DropStaleWhenLarge();
+  }
+  now_ = until;
+  for (int32_t i = 0; i < static_cast<int32_t>(discs_->size()); ++i) BringTo(i, until);
+}
+
+bool EventDrivenGas::Due(const GasEvent& e) const {
+  if (counter_[static_cast<std::size_t>(e.a)] != e.countA) return false;
+  const bool paired = e.kind == EventKind::kDisc || e.kind == EventKind::kApart;
+  return !paired || counter_[static_cast<std::size_t>(e.b)] == e.countB;
+}
+
+void EventDrivenGas::Handle(const GasEvent& e) {
+  ++counts_.events;
+  switch (e.kind) {
+    case EventKind::kDisc:
+      Collide(e.a, e.b);
+      break;
+    case EventKind::kWall:
+      Bounce(e.a, e.b);
+      break;
+    case EventKind::kCell:
+      Cross(e.a, e.b);
+      break;
+    case EventKind::kApart:
+      // Velocities are unchanged and the pair now separates: no new prediction is needed.
+      overlapping_.erase(ContactFlags::Key(e.a, e.b));
+      break;
+  }
+  if (onEvent) onEvent(e);
+}
+
+// Equal masses: the normal components of the two velocities change places, the tangential
+// ones stay. Adding and subtracting one difference keeps the total momentum to rounding.
+void EventDrivenGas::Collide(int32_t a, int32_t b) {
+  BringTo(a, now_);
+  BringTo(b, now_);
+  Particle& p = Disc(a);
+  Particle& q = Disc(b);
+  const Vector d = VecSub(q.pos, p.pos);
+  const double length = VecLen(d);
+  if (length > 0) {  // coincident centres leave the line of centres undefined
+    const double nx = d.x / length;
+    const double ny = d.y / length;
+    const double exchange = (q.vel.x - p.vel.x) * nx + (q.vel.y - p.vel.y) * ny;
+    p.vel = Vector{p.vel.x + exchange * nx, p.vel.y + exchange * ny};
+    q.vel = Vector{q.vel.x - exchange * nx, q.vel.y - exchange * ny};
+  }
+  ++counts_.discCollisions;
+  if (p.isTracer) p.AddTrajectoryPoint(p.pos, PathPoint::kDisc);
+  if (q.isTracer) q.AddTrajectoryPoint(q.pos, PathPoint::kDisc);
+  ++counter_[static_cast<std::size_t>(a)];
+  ++counter_[static_cast<std::size_t>(b)];
+  Predict(a, b);
+  Predict(b, a);
+}
+
+void EventDrivenGas::Bounce(int32_t a, int32_t wall) {
+  BringTo(a, now_);
+  Particle& p = Disc(a);
+  switch (wall) {
+    case kLeftWall:
+      p.vel.x = std::fabs(p.vel.x);
+      break;
+    case kRightWall:
+      p.vel.x = -std::fabs(p.vel.x);
+      break;
+    case kBottomWall:
+      p.vel.y = std::fabs(p.vel.y);
+      break;
+    default:
+      p.vel.y = -std::fabs(p.vel.y);
+      break;
+  }
+  ++counts_.wallBounces;
+  if (p.isTracer) p.AddTrajectoryPoint(p.pos, PathPoint::kWall);
+  ++counter_[static_cast<std::size_t>(a)];
+  Predict(a, -1);
+}
+
+void EventDrivenGas::Cross(int32_t a, int32_t direction) {
+  BringTo(a, now_);
+  int32_t column = cells_.ColumnOfDisc(a);
+  int32_t row = cells_.RowOfDisc(a);
+  switch (direction) {
+    case kLeftWall:
+      --column;
+      break;
+    case kRightWall:
+      ++column;
+      break;
+    case kBottomWall:
+      --row;
+      break;
+    default:
+      ++row;
+      break;
+  }
+  cells_.Remove(a);
+  cells_.Insert(a, column, row);
+  ++counts_.cellCrossings;
+  // The velocity is unchanged, so every prediction of the disc stays true and its counter
+  // stays; only the discs of the cells that have just become neighbours are new to it. (A pair
+  // predicted earlier and no longer near still meets when both keep their velocities.)
+  cells_.ForEachNewlyNear(a, direction,
+                          [this, a](int32_t j) { PredictPair(std::min(a, j), std::max(a, j)); });
+  PredictCell(a);
+}
+
+void EventDrivenGas::Predict(int32_t i, int32_t justMet) {
+  // The pair that has just collided is separating; asking it again could only let rounding
+  // find a second contact at the same instant.
+  cells_.ForEachNear(i, [this, i, justMet](int32_t j) {
+    if (j != i && j != justMet) PredictPair(std::min(i, j), std::max(i, j));
+  });
+  PredictWall(i);
+  PredictCell(i);
+}
+
+// Relative motion dr + dv s of the pair from now on meets |dr + dv s| = contact at the smaller
+// root of |dv|^2 s^2 + 2 b s + c = 0, b = dr.dv, c = |dr|^2 - contact^2, written as
+// c / (-b + sqrt(b^2 - |dv|^2 c)) to keep its digits when the discs are nearly touching.
+void EventDrivenGas::PredictPair(int32_t i, int32_t j) {
+  const Vector pi = PositionAt(i, now_);
+  const Vector pj = PositionAt(j, now_);
+  const Vector dr = VecSub(pj, pi);
+  const Vector dv = VecSub(Disc(j).vel, Disc(i).vel);
+  const double b = dr.x * dv.x + dr.y * dv.y;
+  const double v2 = VecSqrLen(dv);
+  const double c = VecSqrLen(dr) - contact_ * contact_;
+  const double discriminant = b * b - v2 * c;
+  GasEvent e{0,
+             i,
+             j,
+             EventKind::kDisc,
+             counter_[static_cast<std::size_t>(i)],
+             counter_[static_cast<std::size_t>(j)]};
+  if (!overlapping_.empty() && overlapping_.count(ContactFlags::Key(i, j)) != 0) {
+    if (v2 == 0) return;  // they stay overlapping for ever
+    e.kind = EventKind::kApart;
+    e.time = now_ + std::max(0.0, (-b + std::sqrt(std::max(0.0, discriminant))) / v2);
+    queue_.Push(e);
+    return;
+  }
+  if (b >= 0 || discriminant < 0) return;  // receding, or passing each other
+  e.time = now_ + std::max(0.0, c / (-b + std::sqrt(discriminant)));
+  queue_.Push(e);
+}
+
+void EventDrivenGas::PredictWall(int32_t i) {
+  const Particle& p = Disc(i);
+  const Vector at = PositionAt(i, now_);
+  const double reach = 1 - p.radius;
+  const double dx = DelayTo(p.vel.x > 0 ? reach : -reach, at.x, p.vel.x);
+  const double dy = DelayTo(p.vel.y > 0 ? reach : -reach, at.y, p.vel.y);
+  if (dx == kNever && dy == kNever) return;
+  GasEvent e{0, i, 0, EventKind::kWall, counter_[static_cast<std::size_t>(i)], 0};
+  // At a corner both walls are met at the same instant: the x wall first, then at once the y.
+  if (dx <= dy) {
+    e.time = now_ + dx;
+    e.b = p.vel.x > 0 ? kRightWall : kLeftWall;
+  } else {
+    e.time = now_ + dy;
+    e.b = p.vel.y > 0 ? kTopWall : kBottomWall;
+  }
+  queue_.Push(e);
+}
+
+void EventDrivenGas::PredictCell(int32_t i) {
+  const Particle& p = Disc(i);
+  const Vector at = PositionAt(i, now_);
+  const int32_t column = cells_.ColumnOfDisc(i);
+  const int32_t row = cells_.RowOfDisc(i);
+  const int32_t last = cells_.Side() - 1;
+  double dx = kNever;
+  double dy = kNever;
+  if (p.vel.x > 0 && column < last) dx = DelayTo(cells_.EdgeOf(column + 1), at.x, p.vel.x);
+  if (p.vel.x < 0 && column > 0) dx = DelayTo(cells_.EdgeOf(column), at.x, p.vel.x);
+  if (p.vel.y > 0 && row < last) dy = DelayTo(cells_.EdgeOf(row + 1), at.y, p.vel.y);
+  if (p.vel.y < 0 && row > 0) dy = DelayTo(cells_.EdgeOf(row), at.y, p.vel.y);
+  if (dx == kNever && dy == kNever) return;
+  GasEvent e{0, i, 0, EventKind::kCell, counter_[static_cast<std::size_t>(i)], 0};
+  if (dx <= dy) {
+    e.time = now_ + dx;
+    e.b = p.vel.x > 0 ? kRightWall : kLeftWall;
+  } else {
+    e.time = now_ + dy;
+    e.b = p.vel.y > 0 ? kTopWall : kBottomWall;
+  }
+  queue_.Push(e);
+}
+
+void EventDrivenGas::DropStaleWhenLarge() {
+  const std::size_t floor = kQueuePerDisc * discs_->size() + kQueueFloor;
+  if (queue_.Size() < std::max(floor, dropAt_)) return;
+  queue_.DropStale([this](const GasEvent& e) { return !Due(e); });
+  // A queue that stays large with due events only is cleared again once it has doubled, so
+  // that clearing costs O(1) per event on average.
+  dropAt_ = 2 * queue_.Size();
+}

@@ -1,0 +1,79 @@
+// The exact twin of the collision model: every collision of the hard-disc gas at its own time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <unordered_set>
+#include <vector>
+
+#include "model/CellList.h"
+#include "model/EventQueue.h"
+#include "model/Particle.h"
+
+// What the gas has met since it began.
+struct GasCounts {
+  int64_t events = 0;  // due events handled, of every kind
+  int64_t discCollisions = 0;
+  int64_t wallBounces = 0;
+  int64_t cellCrossings = 0;
+  int64_t staleEvents = 0;  // popped and thrown away
+};
+
+// Equal hard discs in the box [-1, 1]^2 with elastic disc-disc and disc-wall collisions, each
+// found at its exact time (to rounding) by a cell list and an event queue, so discs never
+// overlap beyond rounding. Works on the disc list it is given, which it does not own and whose
+// size must not change while the gas lives; between calls of AdvanceTo every disc's position
+// is its position at Now(). The tracer records its centre at each of its collisions, as in
+// the stepped model.
+class EventDrivenGas {
+ public:
+  // `overlapping`: the pairs (keys of ContactFlags::Key) that overlap at the start. They pass
+  // through each other until they are apart, as the stepped model lets a contact it has
+  // resolved pass; every other pair must start apart. A disc whose centre lies beyond a wall's
+  // reach is turned back by that wall at once whenever it moves towards it.
+  EventDrivenGas(std::vector<Particle>& discs, const std::vector<uint64_t>& overlapping);
+
+  // Handles every event up to and including time `until` (simulated seconds, >= Now()), then
+  // brings every disc to that time.
+  void AdvanceTo(double until);
+
+  double Now() const { return now_; }
+  const GasCounts& Counts() const { return counts_; }
+  // Where disc i is at time t >= its last event, box units.
+  Vector PositionAt(int32_t i, double t) const;
+  std::size_t QueueSize() const { return queue_.Size(); }
+  // Pairs of the start that still overlap.
+  std::size_t OverlappingPairs() const { return overlapping_.size(); }
+
+  // Called after each due event is handled, with the discs it concerns brought to its time;
+  // for checks and studies. Empty by default.
+  std::function<void(const GasEvent&)> onEvent;
+
+ private:
+  Particle& Disc(int32_t i) { return (*discs_)[static_cast<std::size_t>(i)]; }
+  const Particle& Disc(int32_t i) const { return (*discs_)[static_cast<std::size_t>(i)]; }
+  void BringTo(int32_t i, double t);
+  bool Due(const GasEvent& e) const;
+  void Handle(const GasEvent& e);
+  void Collide(int32_t a, int32_t b);
+  void Bounce(int32_t a, int32_t wall);
+  void Cross(int32_t a, int32_t direction);
+  // Pushes every event of disc i from Now() on: pairs near it (but justMet, -1 for none), its
+  // next wall and its next cell.
+  void Predict(int32_t i, int32_t justMet);
+  void PredictPair(int32_t i, int32_t j);
+  void PredictWall(int32_t i);
+  void PredictCell(int32_t i);
+  void DropStaleWhenLarge();
+
+  std::vector<Particle>* discs_;
+  CellList cells_;
+  EventQueue queue_;
+  std::unordered_set<uint64_t> overlapping_;
+  std::vector<double> since_;      // per disc: the time its position belongs to
+  std::vector<uint32_t> counter_;  // per disc: collisions and bounces so far
+  double now_ = 0;
+  double contact_;          // the contact distance, 2 r
+  std::size_t dropAt_ = 0;  // queue size at which stale events are cleared out, beside a floor
+  GasCounts counts_;
+};
