@@ -1,9 +1,10 @@
 // Painting of the collision-count chart and the path-length chart.
 #include "painters/ChartPainters.h"
 
-#include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,15 +33,15 @@ constexpr double kAxisScale = 100;
 constexpr int kAxisDigits = 15;
 
 // v with up to kAxisDigits significant digits, shortest form ("%g" without trailing zeros),
-// no group separator, the given decimal separator.
+// no group separator, the given decimal separator. printf writes the C library's current
+// separator (Qt sets the user's), which is the one replaced.
 std::string AxisValue(double v, const std::string& separator) {
   char buf[64];
-  const auto [end, ec] =
-      std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, kAxisDigits);
-  (void)ec;  // 64 characters hold 15 digits with sign, point and exponent
-  std::string out(buf, end);
-  if (const std::size_t point = out.find('.'); point != std::string::npos) {
-    out.replace(point, 1, separator);
+  const int n = std::snprintf(buf, sizeof buf, "%.*g", kAxisDigits, v);
+  std::string out(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+  const std::string_view written = std::localeconv()->decimal_point;
+  if (const std::size_t point = out.find(written); !written.empty() && point != std::string::npos) {
+    out.replace(point, written.size(), separator);
   }
   return out;
 }
