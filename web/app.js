@@ -205,7 +205,10 @@
       PaintAll();
     });
     // For tests and benchmarks: the page's state and its core, read-only by convention.
-    window.freepath = { core, bars, PaintAll, ready: true };
+    window.freepath = {
+      core, bars, PaintAll, PaintPicture, ready: true,
+      Stop() { running = false; },
+    };
     if (current && current.id === 'simulation') onShow.simulation();
   });
 

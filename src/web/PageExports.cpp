@@ -108,6 +108,15 @@ const int32_t* fp_page_texts(int32_t picture, int32_t* size) {
   return t.cells.data();
 }
 
+// x, y pairs of the pixels on a wide band's edge; *size is the count of numbers.
+const int32_t* fp_page_edges(int32_t picture, int32_t* size) {
+  *size = 0;
+  if (!page || !ValidPicture(picture)) return nullptr;
+  const std::vector<int32_t>& e = page->pictures.Edges(static_cast<Picture>(picture));
+  *size = static_cast<int32_t>(e.size());
+  return e.data();
+}
+
 const char* fp_page_text_bytes(int32_t picture) {
   if (!page || !ValidPicture(picture)) return nullptr;
   return page->pictures.Texts(static_cast<Picture>(picture)).bytes.data();

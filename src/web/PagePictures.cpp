@@ -48,6 +48,13 @@ void PagePictures::Paint(Picture picture, int width, int height, WebSimulation& 
          static_cast<int32_t>(flat.bytes.size()), static_cast<int32_t>(t.text.size())});
     flat.bytes += t.text;
   }
+  std::vector<int32_t>& edges = edges_[IndexOf(picture)];
+  edges.clear();
+  for (const EdgePixel& p : canvas->EdgePixels()) edges.insert(edges.end(), {p.x, p.y});
+}
+
+const std::vector<int32_t>& PagePictures::Edges(Picture picture) const {
+  return edges_[IndexOf(picture)];
 }
 
 const RgbaCanvas* PagePictures::Canvas(Picture picture) const {

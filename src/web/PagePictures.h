@@ -33,10 +33,13 @@ class PagePictures {
              const std::string& decimalSeparator);
   const RgbaCanvas* Canvas(Picture picture) const;
   const FlatTexts& Texts(Picture picture) const;
+  // x, y of every pixel that sits on a wide band's edge (RgbaCanvas::EdgePixels).
+  const std::vector<int32_t>& Edges(Picture picture) const;
 
  private:
   const TextMeasure& measure_;
   PoissonLaw poisson_;
   std::array<std::unique_ptr<RgbaCanvas>, 3> canvases_;
   std::array<FlatTexts, 3> texts_;
+  std::array<std::vector<int32_t>, 3> edges_;
 };
