@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= OFF
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test asan-test bench package web web-serve clean
+.PHONY: all deps build run test asan-test bench package web web-serve web-bench clean
 
 all: build
 
@@ -36,6 +36,10 @@ web: deps
 
 web-serve: web
 	python3 -m http.server 8000 --bind 127.0.0.1 --directory build/web
+
+# Figures of the web edition in headless Chromium: time per tick, transfer size, first frame.
+web-bench: web
+	node bench/web_bench.js build/web
 
 package: build
 	cd build/release && cpack -G DEB

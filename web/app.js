@@ -154,8 +154,9 @@
     function PaintPicture(i) {
       const c = canvases[i];
       const address = core._fp_page_paint(i, c.width, c.height);
+      // A view of the module's memory, not a copy; putImageData copies it at once.
       const pixels = new Uint8ClampedArray(core.HEAPU8.buffer, address, c.width * c.height * 4);
-      contexts[i].putImageData(new ImageData(new Uint8ClampedArray(pixels), c.width, c.height), 0, 0);
+      contexts[i].putImageData(new ImageData(pixels, c.width, c.height), 0, 0);
       const cells = core._fp_page_texts(i, sizeCell);
       const count = core.getValue(sizeCell, 'i32');
       const textBase = core._fp_page_text_bytes(i);
@@ -195,6 +196,9 @@
       core._fp_page_show(Number(seed >> 32n), Number(seed & 0xffffffffn));
       WriteBars();
       PaintAll();
+      if (performance.getEntriesByName('freepath-first-frame').length === 0) {
+        performance.mark('freepath-first-frame');
+      }
       running = true;
       lastTick = performance.now();
       requestAnimationFrame(Frame);

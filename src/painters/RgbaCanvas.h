@@ -60,6 +60,7 @@ class RgbaCanvas final : public PixelCanvas {
   void WideLine(int x1, int y1, int x2, int y2) override;
   void TextCell(int x, int y, std::string_view text) override;
   void Put(int x, int y, Rgb color);
+  std::size_t Offset(int x, int y) const;  // of pixel (x, y) in pixels_, which holds it
 
   int width_;
   int height_;
