@@ -12,7 +12,8 @@ namespace {
 // The page's one simulation and its pictures, made by fp_page_init; they live as long as the
 // page.
 struct Page {
-  explicit Page(std::string separator) : decimalSeparator(separator), simulation(separator) {}
+  explicit Page(const std::string& separator)
+      : decimalSeparator(separator), simulation(separator) {}
   std::string decimalSeparator;
   WebSimulation simulation;
   PageTextMeasure measure;
