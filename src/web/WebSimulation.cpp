@@ -84,6 +84,7 @@ void WebSimulation::Show(uint64_t seed) {
   paused_ = false;
   endOfRun_ = false;
   lines_.reset();
+  linesStale_ = true;
   run_.reset();
   run_ = std::make_unique<SimulationRun>(kDefaultDiscCount, kDefaultRadius, kDefaultIntervalLength,
                                          kDefaultGroupSize, kDefaultSpeed, random_);
@@ -153,6 +154,8 @@ void WebSimulation::ParametersChanged() {
       Position(Bar::kDiscCount), RealFromPosition(Bar::kSize, Position(Bar::kSize)),
       RealFromPosition(Bar::kLength, Position(Bar::kLength)), Position(Bar::kGroupSize),
       RealFromPosition(Bar::kSpeed, Position(Bar::kSpeed)), random_);
+  // The intervals stay those of the old run until the next tick, as in the window: paused, it
+  // goes on showing them.
   ++restarts_;
 }
 
@@ -178,11 +181,18 @@ bool WebSimulation::TakeEndOfRun() {
 }
 
 void WebSimulation::RebuildIntervals() {
-  lines_.reset();
-  if (!run_) return;
-  lines_ = run_->BuildIntervals();
-  // The window repaints both charts here; the length chart's bin width only ever rises from
-  // one repaint to the next, so it is binned at every tick even when the page paints less often.
-  const std::unique_ptr<LengthTree> lengths = run_->GroupLengths();
-  run_->BinLengths(lengths.get());
+  // The window rebuilds the intervals and repaints both charts at every tick. Both follow from
+  // the tracer's record alone, with one exception, the length chart's bin width, which only
+  // rises: it is the largest of the initial width and a twentieth of the largest length kept
+  // at each repaint, and that length never falls as the record grows. So building them when
+  // the page paints, however many ticks came between, gives the window's pictures.
+  linesStale_ = true;
+}
+
+const BrokenLineList* WebSimulation::Lines() {
+  if (linesStale_ && run_) {
+    lines_ = run_->BuildIntervals();
+    linesStale_ = false;
+  }
+  return run_ ? lines_.get() : nullptr;
 }

@@ -48,7 +48,8 @@ class WebSimulation {
   int64_t Restarts() const { return restarts_; }
 
   SimulationRun* Run() { return run_.get(); }
-  const BrokenLineList* Lines() const { return lines_.get(); }
+  // The tracer's intervals as of the last tick; built on first need after it.
+  const BrokenLineList* Lines();
 
  private:
   void SetPosition(Bar bar, int position);  // runs the handler on a real change
@@ -65,6 +66,7 @@ class WebSimulation {
   std::unique_ptr<BrokenLineList> lines_;
   std::array<int, kBarCount> positions_{};
   std::array<std::array<std::string, 3>, kBarCount> labels_;
+  bool linesStale_ = true;
   bool settingBars_ = false;
   bool paused_ = false;
   bool endOfRun_ = false;
