@@ -37,6 +37,8 @@ class WebSimulation {
   // limit (which pauses and sets EndOfRun()), one step, the intervals and both histograms.
   void Tick();
   void TogglePause();
+  // Reseeds the generator without a new run: the next restart draws from the new seed.
+  void Seed(uint64_t seed) { random_.Seed(seed); }
 
   bool Paused() const { return paused_; }
   // Set when a tick stopped the run; the page shows the message and clears it.
