@@ -6,8 +6,9 @@
 
   const kStepMs = 15;          // one tick: the run's time step and the desktop timer's period
   const kMaxTicksPerFrame = 8; // a late frame catches up by at most this many ticks
-  const kBars = [              // ids and the left/right edges of their value, min and max labels
-    { top: 96 }, { top: 160 }, { top: 232 }, { top: 304 }, { top: 376 }];
+  // The five bars' tops in the window's order (discs, speed, radius, L, k); every bar stands
+  // at x 504, 417 x 25 pixels, its value label to its right and its ends under it.
+  const kBars = [{ top: 96 }, { top: 160 }, { top: 232 }, { top: 304 }, { top: 376 }];
   const kPictures = ['arena', 'chart1', 'chart2'];
   const kWindowChrome = 24;    // pixels of the title bar above each window's client area
 

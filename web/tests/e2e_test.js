@@ -117,7 +117,6 @@ async function CompareChart1(page) {
     const ctx = off.getContext('2d');
     ctx.drawImage(img, 0, 0);
     const native = Array.from(ctx.getImageData(0, 0, img.width, img.height).data);
-    const m = ctx.measureText('0');
     return { w: c.width, h: c.height, nw: img.width, nh: img.height, mine, native, boxes, edgeList };
   }, Number(kSeed >> 32n), Number(kSeed & 0xffffffffn), kSteps, nativeUrl);
 }
