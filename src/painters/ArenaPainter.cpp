@@ -42,7 +42,19 @@ void Line(PixelCanvas& canvas, Pixel a, Pixel b) {
   canvas.LineTo(b.x, b.y);
 }
 
-void DrawDiscs(PixelCanvas& canvas, int side, const CollisionModel& model) {
+}  // namespace
+
+void DrawRecordedPath(PixelCanvas& canvas, int side, const std::vector<Vector>& path,
+                      std::size_t from) {
+  canvas.SetPenColor(kBlack);
+  canvas.SetPenWidth(kPathWidth);
+  for (std::size_t j = std::max<std::size_t>(from, 1); j < path.size(); ++j) {
+    Line(canvas, Mapped(path[j - 1], side), Mapped(path[j], side));
+  }
+  canvas.SetPenWidth(1);
+}
+
+void DrawDiscs(PixelCanvas& canvas, int side, const CollisionModel& model, bool pathDrawn) {
   canvas.SetBrushColor(kBlack);
   for (const Particle& disc : model.discs) {
     const double cx = ToScreen(disc.pos.x, side);
@@ -53,12 +65,10 @@ void DrawDiscs(PixelCanvas& canvas, int side, const CollisionModel& model) {
     const int d = Round(2 * r);
     if (disc.isTracer) {
       const Pixel centre{Round(left + d / 2.0), Round(top + d / 2.0)};
+      const std::vector<Vector>& path = disc.trajectory;
+      if (!pathDrawn) DrawRecordedPath(canvas, side, path, 0);
       canvas.SetPenColor(kBlack);
       canvas.SetPenWidth(kPathWidth);
-      const std::vector<Vector>& path = disc.trajectory;
-      for (std::size_t j = 1; j < path.size(); ++j) {
-        Line(canvas, Mapped(path[j - 1], side), Mapped(path[j], side));
-      }
       if (!path.empty()) Line(canvas, Mapped(path.back(), side), centre);
       canvas.SetPenWidth(1);
       canvas.SetBrushColor(kTracerColor);
@@ -69,8 +79,6 @@ void DrawDiscs(PixelCanvas& canvas, int side, const CollisionModel& model) {
     canvas.SetPenColor(kBlack);
   }
 }
-
-}  // namespace
 
 double ToScreen(double v, double side) {
   return (v + 1) / 2 * side;
@@ -85,7 +93,11 @@ void PaintArena(PixelCanvas& canvas, int width, int height, const SimulationRun*
     DrawIntervals(canvas, side, lines);
     return;
   }
-  DrawDiscs(canvas, side, run->model);
+  DrawDiscs(canvas, side, run->model, false);
+}
+
+void DrawArenaSquare(PixelCanvas& canvas, int side) {
+  DrawSquare(canvas, side);
 }
 
 void DrawIntervals(PixelCanvas& canvas, int side, const BrokenLineList* lines) {

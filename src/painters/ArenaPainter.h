@@ -1,6 +1,9 @@
 // The arena: the box with its discs and the tracer's path, or while paused its intervals.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "painters/PixelCanvas.h"
 #include "run/SimulationRun.h"
 #include "stats/BrokenLine.h"
@@ -22,3 +25,16 @@ void PaintArena(PixelCanvas& canvas, int width, int height, const SimulationRun*
 // The paused view on the square of the given side: each interval in its colour, labelled with
 // its collision count at its start. nullptr draws the square alone. Leaves the pen width 1.
 void DrawIntervals(PixelCanvas& canvas, int side, const BrokenLineList* lines);
+
+// The pieces of the running view, for a surface that keeps the square with the tracer's
+// recorded path from one paint to the next. The square alone (pen black, brush white):
+void DrawArenaSquare(PixelCanvas& canvas, int side);
+// The tracer's recorded path from point `from` on: the lines into points from..end (from 0:
+// the whole path), black, width 2. Leaves the pen width 1.
+void DrawRecordedPath(PixelCanvas& canvas, int side, const std::vector<Vector>& path,
+                      std::size_t from);
+// The discs in model order; the tracer with its last line, from its last recorded point to
+// its centre, and, unless pathDrawn, its recorded path first. The square, then the path,
+// then this with pathDrawn paints what PaintArena paints while running when the tracer is
+// the first disc.
+void DrawDiscs(PixelCanvas& canvas, int side, const CollisionModel& model, bool pathDrawn);

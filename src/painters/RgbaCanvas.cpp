@@ -33,6 +33,10 @@ std::size_t RgbaCanvas::Offset(int x, int y) const {
          4;
 }
 
+void RgbaCanvas::CopyPixels(const RgbaCanvas& other) {
+  if (other.width_ == width_ && other.height_ == height_) pixels_ = other.pixels_;
+}
+
 Rgb RgbaCanvas::PixelAt(int x, int y) const {
   const std::size_t i = Offset(x, y);
   return Rgb{pixels_[i], pixels_[i + 1], pixels_[i + 2]};

@@ -51,6 +51,9 @@ class RgbaCanvas final : public PixelCanvas {
   const std::vector<uint8_t>& Pixels() const { return pixels_; }
   const std::vector<TextCellRecord>& Texts() const { return texts_; }
   Rgb PixelAt(int x, int y) const;
+  // Takes the pixels of a canvas of the same size (nothing otherwise); texts and edge pixels
+  // stay this canvas's own.
+  void CopyPixels(const RgbaCanvas& other);
   // Pixels whose centre lies within 1/32 pixel of a wide band's edge: the Qt back-end's
   // fixed-point geometry may decide them the other way, so comparisons leave them out.
   const std::vector<EdgePixel>& EdgePixels() const { return edgePixels_; }

@@ -1,6 +1,8 @@
 // Painting the arena and the charts for the page, and flattening their text cells.
 #include "web/PagePictures.h"
 
+#include <algorithm>
+
 #include "painters/ArenaPainter.h"
 #include "painters/ChartPainters.h"
 
@@ -29,7 +31,9 @@ void PagePictures::Paint(Picture picture, int width, int height, WebSimulation& 
   SimulationRun* run = simulation.Run();
   switch (picture) {
     case Picture::kArena:
-      PaintArena(*canvas, width, height, run, simulation.Paused(), simulation.Lines());
+      if (!PaintRunningArena(*canvas, width, height, simulation)) {
+        PaintArena(*canvas, width, height, run, simulation.Paused(), simulation.Lines());
+      }
       break;
     case Picture::kCountChart:
       PaintCountChart(*canvas, width, height, run, simulation.Lines(), poisson_);
@@ -55,6 +59,27 @@ void PagePictures::Paint(Picture picture, int width, int height, WebSimulation& 
 
 const std::vector<int32_t>& PagePictures::Edges(Picture picture) const {
   return edges_[IndexOf(picture)];
+}
+
+bool PagePictures::PaintRunningArena(RgbaCanvas& canvas, int width, int height,
+                                     WebSimulation& simulation) {
+  const SimulationRun* run = simulation.Run();
+  if (run == nullptr || simulation.Paused() || !run->model.discs.front().isTracer) return false;
+  const std::vector<Vector>& path = run->Tracer().trajectory;
+  const int side = std::min(width, height);
+  if (!pathLayer_ || pathLayer_->Width() != width || pathLayer_->Height() != height ||
+      layerGeneration_ != simulation.Generation() || path.size() < layerPoints_) {
+    pathLayer_ =
+        std::make_unique<RgbaCanvas>(width, height, kCream, measure_, kWindowFont, std::string());
+    DrawArenaSquare(*pathLayer_, side);
+    layerGeneration_ = simulation.Generation();
+    layerPoints_ = 0;
+  }
+  DrawRecordedPath(*pathLayer_, side, path, layerPoints_);
+  layerPoints_ = path.size();
+  canvas.CopyPixels(*pathLayer_);
+  DrawDiscs(canvas, side, run->model, true);
+  return true;
 }
 
 const RgbaCanvas* PagePictures::Canvas(Picture picture) const {

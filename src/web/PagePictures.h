@@ -37,7 +37,15 @@ class PagePictures {
   const std::vector<int32_t>& Edges(Picture picture) const;
 
  private:
+  // The running arena from the square with the recorded path kept in pathLayer_, to which
+  // each paint adds only the lines into the points recorded since; false when the layer
+  // cannot serve (paused, the tracer not the first disc), and the caller paints in full.
+  bool PaintRunningArena(RgbaCanvas& canvas, int width, int height, WebSimulation& simulation);
+
   const TextMeasure& measure_;
+  std::unique_ptr<RgbaCanvas> pathLayer_;
+  int64_t layerGeneration_ = -1;
+  std::size_t layerPoints_ = 0;  // recorded points whose lines the layer holds
   PoissonLaw poisson_;
   std::array<std::unique_ptr<RgbaCanvas>, 3> canvases_;
   std::array<FlatTexts, 3> texts_;

@@ -85,6 +85,7 @@ void WebSimulation::Show(uint64_t seed) {
   endOfRun_ = false;
   lines_.reset();
   linesStale_ = true;
+  ++generation_;
   run_.reset();
   run_ = std::make_unique<SimulationRun>(kDefaultDiscCount, kDefaultRadius, kDefaultIntervalLength,
                                          kDefaultGroupSize, kDefaultSpeed, random_);
@@ -157,6 +158,7 @@ void WebSimulation::ParametersChanged() {
   // The intervals stay those of the old run until the next tick, as in the window: paused, it
   // goes on showing them.
   ++restarts_;
+  ++generation_;
 }
 
 void WebSimulation::Tick() {

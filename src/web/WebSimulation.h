@@ -48,6 +48,9 @@ class WebSimulation {
   // The bar's labels: 0 its minimum, 1 its maximum, 2 its value, as the window writes them.
   const std::string& Label(Bar bar, int which) const;
   int64_t Restarts() const { return restarts_; }
+  // Changes whenever the run is replaced (a show or a restart): a picture kept for one run
+  // is not used for the next.
+  int64_t Generation() const { return generation_; }
 
   SimulationRun* Run() { return run_.get(); }
   // The tracer's intervals as of the last tick; built on first need after it.
@@ -74,4 +77,5 @@ class WebSimulation {
   bool endOfRun_ = false;
   double elapsed_ = 0;
   int64_t restarts_ = 0;
+  int64_t generation_ = 0;
 };

@@ -5,10 +5,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "painters/ArenaPainter.h"
 #include "ui/SimulationWindow.h"
 #include "ui/SimulationWindowFixture.h"
+#include "web/PagePictures.h"
 #include "web/WebSimulation.h"
 
 namespace {
@@ -76,6 +79,7 @@ class WebSimulationTest : public QObject {
   void barMovesMatchTheWindow_data();
   void barMovesMatchTheWindow();
   void endOfRunPausesAndResetsTheClock();
+  void keptPathLayerPaintsTheFullArena();
 };
 
 void WebSimulationTest::barMovesMatchTheWindow_data() {
@@ -154,6 +158,49 @@ void WebSimulationTest::endOfRunPausesAndResetsTheClock() {
   QVERIFY(std::memcmp(after.data(), before.data(), after.size() * sizeof(Vector)) == 0);
   web.TogglePause();
   QVERIFY(!web.Paused());
+}
+
+namespace {
+
+// Cells of a fixed size: the arena draws no text while running.
+class FixedMeasure final : public TextMeasure {
+ public:
+  int Advance(std::string_view text, FontSpec) const override {
+    return 7 * static_cast<int>(text.size());
+  }
+  int Height(FontSpec font) const override { return font.pixelHeight + 2; }
+  int Ascent(FontSpec font) const override { return font.pixelHeight; }
+};
+
+}  // namespace
+
+// The page adds each paint's new lines to a kept layer; after any number of ticks, a restart
+// and a pause, its arena is the one PaintArena paints whole.
+void WebSimulationTest::keptPathLayerPaintsTheFullArena() {
+  const FixedMeasure measure;
+  PagePictures pictures(measure);
+  WebSimulation web(".");
+  web.Show(77);
+  const auto compare = [&](const char* when) {
+    pictures.Paint(Picture::kArena, 484, 397, web, ".");
+    RgbaCanvas whole(484, 397, Rgb{255, 251, 240}, measure, FontSpec{}, ".");
+    whole.SetBrushColor(Rgb{255, 255, 255});
+    PaintArena(whole, 484, 397, web.Run(), web.Paused(), web.Lines());
+    QVERIFY2(pictures.Canvas(Picture::kArena)->Pixels() == whole.Pixels(), when);
+  };
+  for (int frame = 0; frame < 60; ++frame) {
+    for (int i = 0; i < 1 + frame % 7; ++i) web.Tick();
+    compare("running");
+  }
+  QVERIFY(web.Run()->Tracer().trajectory.size() > 10);
+  web.MoveBar(Bar::kGroupSize, 5);
+  for (int i = 0; i < 100; ++i) web.Tick();
+  compare("after a restart");
+  web.TogglePause();
+  compare("paused");
+  web.TogglePause();
+  web.Tick();
+  compare("resumed");
 }
 
 QTEST_MAIN(WebSimulationTest)
