@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= OFF
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test asan-test bench package clean
+.PHONY: all deps build run test asan-test bench package web web-serve web-bench clean
 
 all: build
 
@@ -29,6 +29,17 @@ bench: deps
 	cmake --preset bench -DFREEPATH_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
 	cmake --build --preset bench -j $(JOBS)
 	scripts/run-bench build/bench
+
+# The web edition as a folder of static files, and a local server for it (loopback only).
+web: deps
+	JOBS=$(JOBS) scripts/build-web build/web
+
+web-serve: web
+	python3 -m http.server 8000 --bind 127.0.0.1 --directory build/web
+
+# Figures of the web edition in headless Chromium: time per tick, transfer size, first frame.
+web-bench: web
+	node bench/web_bench.js build/web
 
 package: build
 	cd build/release && cpack -G DEB

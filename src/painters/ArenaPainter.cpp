@@ -1,21 +1,18 @@
 // Painting of the arena from the run's discs or from the tracer's intervals.
 #include "painters/ArenaPainter.h"
 
-#include <QPoint>
-#include <QString>
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 
-#include "painters/Fonts.h"
-
-const QColor IntervalColors[2] = {QColor(255, 0, 0), QColor(0, 128, 0)};
+const Rgb IntervalColors[2] = {Rgb{255, 0, 0}, Rgb{0, 128, 0}};
 
 namespace {
 
-const QColor kWhite(255, 255, 255);
-const QColor kBlack(0, 0, 0);
-const QColor kTracerColor(255, 0, 0);
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kTracerColor{255, 0, 0};
 constexpr int kPathWidth = 2;      // pixels, the tracer's path while running
 constexpr int kIntervalWidth = 3;  // pixels, the intervals while paused
 // Tahoma 16 points at 96 dpi.
@@ -25,22 +22,39 @@ int Round(double v) {
   return static_cast<int>(std::nearbyint(v));
 }
 
-QPoint Mapped(const Vector& p, int side) {
-  return QPoint(Round(ToScreen(p.x, side)), Round(ToScreen(p.y, side)));
+struct Pixel {
+  int x;
+  int y;
+};
+
+Pixel Mapped(const Vector& p, int side) {
+  return Pixel{Round(ToScreen(p.x, side)), Round(ToScreen(p.y, side))};
 }
 
-void DrawSquare(Canvas& canvas, int side) {
+void DrawSquare(PixelCanvas& canvas, int side) {
   canvas.SetPenColor(kBlack);
   canvas.SetBrushColor(kWhite);
   canvas.Rectangle(0, 0, side, side);
 }
 
-void Line(Canvas& canvas, QPoint a, QPoint b) {
-  canvas.MoveTo(a.x(), a.y());
-  canvas.LineTo(b.x(), b.y());
+void Line(PixelCanvas& canvas, Pixel a, Pixel b) {
+  canvas.MoveTo(a.x, a.y);
+  canvas.LineTo(b.x, b.y);
 }
 
-void DrawDiscs(Canvas& canvas, int side, const CollisionModel& model) {
+}  // namespace
+
+void DrawRecordedPath(PixelCanvas& canvas, int side, const std::vector<Vector>& path,
+                      std::size_t from) {
+  canvas.SetPenColor(kBlack);
+  canvas.SetPenWidth(kPathWidth);
+  for (std::size_t j = std::max<std::size_t>(from, 1); j < path.size(); ++j) {
+    Line(canvas, Mapped(path[j - 1], side), Mapped(path[j], side));
+  }
+  canvas.SetPenWidth(1);
+}
+
+void DrawDiscs(PixelCanvas& canvas, int side, const CollisionModel& model, bool pathDrawn) {
   canvas.SetBrushColor(kBlack);
   for (const Particle& disc : model.discs) {
     const double cx = ToScreen(disc.pos.x, side);
@@ -50,13 +64,11 @@ void DrawDiscs(Canvas& canvas, int side, const CollisionModel& model) {
     const int top = Round(cy - r);
     const int d = Round(2 * r);
     if (disc.isTracer) {
-      const QPoint centre(Round(left + d / 2.0), Round(top + d / 2.0));
+      const Pixel centre{Round(left + d / 2.0), Round(top + d / 2.0)};
+      const std::vector<Vector>& path = disc.trajectory;
+      if (!pathDrawn) DrawRecordedPath(canvas, side, path, 0);
       canvas.SetPenColor(kBlack);
       canvas.SetPenWidth(kPathWidth);
-      const std::vector<Vector>& path = disc.trajectory;
-      for (std::size_t j = 1; j < path.size(); ++j) {
-        Line(canvas, Mapped(path[j - 1], side), Mapped(path[j], side));
-      }
       if (!path.empty()) Line(canvas, Mapped(path.back(), side), centre);
       canvas.SetPenWidth(1);
       canvas.SetBrushColor(kTracerColor);
@@ -68,13 +80,11 @@ void DrawDiscs(Canvas& canvas, int side, const CollisionModel& model) {
   }
 }
 
-}  // namespace
-
 double ToScreen(double v, double side) {
   return (v + 1) / 2 * side;
 }
 
-void PaintArena(Canvas& canvas, int width, int height, const SimulationRun* run, bool paused,
+void PaintArena(PixelCanvas& canvas, int width, int height, const SimulationRun* run, bool paused,
                 const BrokenLineList* lines) {
   const int side = std::min(width, height);
   DrawSquare(canvas, side);
@@ -83,21 +93,25 @@ void PaintArena(Canvas& canvas, int width, int height, const SimulationRun* run,
     DrawIntervals(canvas, side, lines);
     return;
   }
-  DrawDiscs(canvas, side, run->model);
+  DrawDiscs(canvas, side, run->model, false);
 }
 
-void DrawIntervals(Canvas& canvas, int side, const BrokenLineList* lines) {
+void DrawArenaSquare(PixelCanvas& canvas, int side) {
+  DrawSquare(canvas, side);
+}
+
+void DrawIntervals(PixelCanvas& canvas, int side, const BrokenLineList* lines) {
   DrawSquare(canvas, side);
   canvas.SetFontColor(kBlack);
-  canvas.SetFont(AppFont(kLabelPixelHeight));
+  canvas.SetAppFont(FontSpec{kLabelPixelHeight});
   canvas.SetPenWidth(kIntervalWidth);
   if (lines != nullptr) {
     std::size_t i = 0;
     for (const BrokenLine& line : *lines) {
       if (!line.segments.empty()) {
-        const QPoint at = Mapped(line.segments.front().startPoint, side);
+        const Pixel at = Mapped(line.segments.front().startPoint, side);
         canvas.SetFontColor(IntervalColors[i]);
-        canvas.TextOut(at.x(), at.y(), QString::number(line.collisions));
+        canvas.TextOut(at.x, at.y, std::to_string(line.collisions));
         canvas.SetFontColor(kBlack);
       }
       for (const Segment& s : line.segments) {

@@ -1,15 +1,13 @@
-// The canvas's pixel rules, rasterised here where Qt's own rules differ.
+// The Qt back-end of the canvas: blocks, wide bands and text cells through a QPainter.
 #include "painters/Canvas.h"
 
 #include <QFontMetrics>
+#include <QLocale>
 #include <QPen>
 #include <QPointF>
 #include <QRect>
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <utility>
-#include <vector>
+
+#include "painters/Fonts.h"
 
 namespace {
 
@@ -18,13 +16,6 @@ QFont WithoutAntialias(QFont font) {
   return font;
 }
 
-// One row of an ellipse: the pixels lo <= x <= hi; empty when lo > hi.
-struct Span {
-  int lo = 1;
-  int hi = 0;
-  bool Empty() const { return lo > hi; }
-};
-
 }  // namespace
 
 Canvas::Canvas(QPainter& painter) : painter_(painter), font_(WithoutAntialias(painter.font())) {
@@ -32,138 +23,45 @@ Canvas::Canvas(QPainter& painter) : painter_(painter), font_(WithoutAntialias(pa
   painter_.setRenderHint(QPainter::TextAntialiasing, false);
 }
 
+Rgb Canvas::ToRgb(const QColor& color) {
+  const QColor c = color.toRgb();
+  return Rgb{static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()),
+             static_cast<uint8_t>(c.blue())};
+}
+
 void Canvas::SetFont(const QFont& font) {
   font_ = WithoutAntialias(font);
 }
 
-void Canvas::Fill(int x1, int y1, int x2, int y2, const QColor& color) {
+void Canvas::SetAppFont(FontSpec font) {
+  SetFont(AppFont(font.pixelHeight, font.bold));
+}
+
+std::string Canvas::DecimalSeparator() const {
+  return QLocale().decimalPoint().toStdString();
+}
+
+void Canvas::Fill(int x1, int y1, int x2, int y2, Rgb color) {
   if (x2 <= x1 || y2 <= y1) return;
-  painter_.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), color);
-}
-
-void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
-  if (x2 < x1) std::swap(x1, x2);
-  if (y2 < y1) std::swap(y1, y2);
-  if (x2 == x1 || y2 == y1) return;
-  Fill(x1 + 1, y1 + 1, x2 - 1, y2 - 1, brushColor_);
-  Fill(x1, y1, x2, y1 + 1, penColor_);  // top row
-  Fill(x1, y2 - 1, x2, y2, penColor_);  // bottom row
-  Fill(x1, y1 + 1, x1 + 1, y2 - 1, penColor_);
-  Fill(x2 - 1, y1 + 1, x2, y2 - 1, penColor_);
-}
-
-void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
-  if (x2 < x1) std::swap(x1, x2);
-  if (y2 < y1) std::swap(y1, y2);
-  if (x2 == x1 || y2 == y1) return;
-  const double cx = (x1 + x2) / 2.0;
-  const double cy = (y1 + y2) / 2.0;
-  const double a = (x2 - x1) / 2.0;
-  const double b = (y2 - y1) / 2.0;
-  // Rows y1 - 1 and y2 are kept empty so that the first and last rows see an outside above
-  // and below.
-  std::vector<Span> rows(static_cast<std::size_t>(y2 - y1) + 2);
-  for (int y = y1; y < y2; ++y) {
-    const double dy = (y + 0.5 - cy) / b;
-    const double q = 1 - dy * dy;
-    if (q < 0) continue;
-    const double half = a * std::sqrt(q);
-    Span s;
-    s.lo = std::max(x1, static_cast<int>(std::ceil(cx - half - 0.5)));
-    s.hi = std::min(x2 - 1, static_cast<int>(std::floor(cx + half - 0.5)));
-    rows[static_cast<std::size_t>(y - y1) + 1] = s;
-  }
-  for (int y = y1; y < y2; ++y) {
-    const std::size_t i = static_cast<std::size_t>(y - y1) + 1;
-    const Span& s = rows[i];
-    if (s.Empty()) continue;
-    const Span& up = rows[i - 1];
-    const Span& down = rows[i + 1];
-    // Pixels whose four neighbours are all inside the ellipse take the brush.
-    Span inner;
-    if (!up.Empty() && !down.Empty()) {
-      inner.lo = std::max({s.lo + 1, up.lo, down.lo});
-      inner.hi = std::min({s.hi - 1, up.hi, down.hi});
-    }
-    if (inner.Empty()) {
-      Fill(s.lo, y, s.hi + 1, y + 1, penColor_);
-      continue;
-    }
-    Fill(s.lo, y, inner.lo, y + 1, penColor_);
-    Fill(inner.lo, y, inner.hi + 1, y + 1, brushColor_);
-    Fill(inner.hi + 1, y, s.hi + 1, y + 1, penColor_);
-  }
-}
-
-void Canvas::MoveTo(int x, int y) {
-  curX_ = x;
-  curY_ = y;
-}
-
-void Canvas::LineTo(int x, int y) {
-  if (penWidth_ == 1) {
-    ThinLine(curX_, curY_, x, y);
-  } else {
-    WideLine(curX_, curY_, x, y);
-  }
-  curX_ = x;
-  curY_ = y;
-}
-
-void Canvas::ThinLine(int x1, int y1, int x2, int y2) {
-  const int dx = std::abs(x2 - x1);
-  const int dy = -std::abs(y2 - y1);
-  const int sx = x1 < x2 ? 1 : -1;
-  const int sy = y1 < y2 ? 1 : -1;
-  int err = dx + dy;
-  int x = x1;
-  int y = y1;
-  // Neighbouring pixels of one row or one column are painted as a single run.
-  int runX1 = x, runY1 = y, runX2 = x, runY2 = y;
-  bool haveRun = false;
-  auto flush = [&] {
-    if (haveRun) Fill(runX1, runY1, runX2 + 1, runY2 + 1, penColor_);
-  };
-  while (x != x2 || y != y2) {
-    if (!haveRun) {
-      runX1 = runX2 = x;
-      runY1 = runY2 = y;
-      haveRun = true;
-    } else if (runY1 == runY2 && y == runY1 && (x == runX2 + 1 || x == runX1 - 1)) {
-      runX1 = std::min(runX1, x);
-      runX2 = std::max(runX2, x);
-    } else if (runX1 == runX2 && x == runX1 && (y == runY2 + 1 || y == runY1 - 1)) {
-      runY1 = std::min(runY1, y);
-      runY2 = std::max(runY2, y);
-    } else {
-      flush();
-      runX1 = runX2 = x;
-      runY1 = runY2 = y;
-    }
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y += sy;
-    }
-  }
-  flush();
+  painter_.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(color));
 }
 
 void Canvas::WideLine(int x1, int y1, int x2, int y2) {
   // The band is centred on the pixel centres, hence the half-pixel shift.
-  painter_.setPen(QPen(penColor_, penWidth_, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  painter_.setPen(
+      QPen(ToQColor(PenColor()), PenWidth(), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
   painter_.setBrush(Qt::NoBrush);
   painter_.drawLine(QPointF(x1 + 0.5, y1 + 0.5), QPointF(x2 + 0.5, y2 + 0.5));
 }
 
-void Canvas::TextOut(int x, int y, const QString& text) {
+void Canvas::TextCell(int x, int y, std::string_view text) {
+  DrawText(x, y, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void Canvas::DrawText(int x, int y, const QString& text) {
   painter_.setFont(font_);
   const QFontMetrics metrics = painter_.fontMetrics();
-  Fill(x, y, x + metrics.horizontalAdvance(text), y + metrics.height(), brushColor_);
-  painter_.setPen(QPen(fontColor_));
+  Fill(x, y, x + metrics.horizontalAdvance(text), y + metrics.height(), BrushColor());
+  painter_.setPen(QPen(ToQColor(FontColor())));
   painter_.drawText(x, y + metrics.ascent(), text);
 }

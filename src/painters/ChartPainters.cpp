@@ -1,22 +1,23 @@
 // Painting of the collision-count chart and the path-length chart.
 #include "painters/ChartPainters.h"
 
-#include <QColor>
-#include <QLocale>
-#include <QString>
+#include <clocale>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-const QColor kWhite(255, 255, 255);
-const QColor kBlack(0, 0, 0);
-const QColor kGridColor(128, 128, 128);
-const QColor kCountBarColor(0, 128, 0);
-const QColor kLengthBarColor(0, 0, 255);
-const QColor kCurveColor(255, 0, 0);
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kGridColor{128, 128, 128};
+constexpr Rgb kCountBarColor{0, 128, 0};
+constexpr Rgb kLengthBarColor{0, 0, 255};
+constexpr Rgb kCurveColor{255, 0, 0};
 constexpr int kCurveWidth = 3;  // pixels
 // The plot band, as fractions of the chart's height: bars and curve reach from the baseline at
 // 0.9 h up to 0.1 h.
@@ -31,6 +32,20 @@ constexpr int32_t kLengthLabelEvery = 5;
 constexpr double kAxisScale = 100;
 constexpr int kAxisDigits = 15;
 
+// v with up to kAxisDigits significant digits, shortest form ("%g" without trailing zeros),
+// no group separator, the given decimal separator. printf writes the C library's current
+// separator (Qt sets the user's), which is the one replaced.
+std::string AxisValue(double v, const std::string& separator) {
+  char buf[64];
+  const int n = std::snprintf(buf, sizeof buf, "%.*g", kAxisDigits, v);
+  std::string out(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+  const std::string_view written = std::localeconv()->decimal_point;
+  if (const std::size_t point = out.find(written); !written.empty() && point != std::string::npos) {
+    out.replace(point, written.size(), separator);
+  }
+  return out;
+}
+
 int Round(double v) {
   return static_cast<int>(std::nearbyint(v));
 }
@@ -44,7 +59,7 @@ struct Layout {
   double colWidth;  // pixels per column
 };
 
-void DrawBackground(Canvas& canvas, int w, int h) {
+void DrawBackground(PixelCanvas& canvas, int w, int h) {
   canvas.SetPenColor(kBlack);
   canvas.SetBrushColor(kWhite);
   canvas.Rectangle(0, 0, w, h);
@@ -58,7 +73,7 @@ int32_t MaxValue(const CountTree& tree) {
 
 // The grid: one grey line per count level from the top of the band down; the running sum can
 // add one line on the baseline.
-void DrawGrid(Canvas& canvas, const Layout& l) {
+void DrawGrid(PixelCanvas& canvas, const Layout& l) {
   canvas.SetPenColor(kGridColor);
   const double plotH = kBandHeight * l.h;
   for (double y = kBandTop * l.h; y < kBandTop * l.h + plotH; y = y + l.rowStep) {
@@ -67,15 +82,15 @@ void DrawGrid(Canvas& canvas, const Layout& l) {
   }
 }
 
-void WriteAxisValue(Canvas& canvas, const Layout& l, int32_t column, const QString& text) {
+void WriteAxisValue(PixelCanvas& canvas, const Layout& l, int32_t column, std::string_view text) {
   canvas.TextOut(Round(column * l.colWidth + l.colWidth / 2), Round(kBaseline * l.h), text);
 }
 
-void WriteCount(Canvas& canvas, const Layout& l, int32_t column, const QString& text) {
+void WriteCount(PixelCanvas& canvas, const Layout& l, int32_t column, std::string_view text) {
   canvas.TextOut(Round(column * l.colWidth + 1 + l.colWidth / 2), Round(kLabelTop * l.h + 1), text);
 }
 
-void DrawBar(Canvas& canvas, const Layout& l, int32_t column, int32_t v, const QColor& color) {
+void DrawBar(PixelCanvas& canvas, const Layout& l, int32_t column, int32_t v, Rgb color) {
   canvas.SetPenColor(color);
   canvas.SetBrushColor(color);
   canvas.Rectangle(Round(column * l.colWidth), Round(kBandTop * l.h + (l.maxValue - v) * l.rowStep),
@@ -134,8 +149,8 @@ void MaxValueVisitor(const RedBlackNode<CountRecord>* node, int32_t& m) {
   if (node->data->value > m) m = node->data->value;
 }
 
-void PaintCountChart(Canvas& canvas, int w, int h, SimulationRun* run, const BrokenLineList* lines,
-                     const PoissonLaw& poisson) {
+void PaintCountChart(PixelCanvas& canvas, int w, int h, SimulationRun* run,
+                     const BrokenLineList* lines, const PoissonLaw& poisson) {
   ChartProbe();
   if (run == nullptr) {
     DrawCountChart(canvas, w, h, nullptr, 0, 0, 0, poisson);
@@ -146,7 +161,7 @@ void PaintCountChart(Canvas& canvas, int w, int h, SimulationRun* run, const Bro
                  run->intervalLength, run->radius, poisson);
 }
 
-void DrawCountChart(Canvas& canvas, int w, int h, const CountTree* histogram, int32_t n,
+void DrawCountChart(PixelCanvas& canvas, int w, int h, const CountTree* histogram, int32_t n,
                     double intervalLength, double radius, const PoissonLaw& poisson) {
   DrawBackground(canvas, w, h);
   if (histogram == nullptr || histogram->first == nullptr) return;
@@ -163,13 +178,13 @@ void DrawCountChart(Canvas& canvas, int w, int h, const CountTree* histogram, in
   const double maxP = MaxOf(p);
 
   for (int32_t k = 0; k <= maxKey; ++k) {
-    WriteAxisValue(canvas, l, k, QString::number(k));
+    WriteAxisValue(canvas, l, k, std::to_string(k));
     const CountRecord* pair = Lookup(*histogram, k);
     if (pair != nullptr) {
       DrawBar(canvas, l, k, pair->value, kCountBarColor);
-      WriteCount(canvas, l, k, QString::number(pair->value));
+      WriteCount(canvas, l, k, std::to_string(pair->value));
     } else {
-      WriteCount(canvas, l, k, QStringLiteral("0"));
+      WriteCount(canvas, l, k, "0");
     }
   }
 
@@ -189,7 +204,8 @@ void DrawCountChart(Canvas& canvas, int w, int h, const CountTree* histogram, in
   canvas.SetPenWidth(1);
 }
 
-void PaintLengthChart(Canvas& canvas, int w, int h, SimulationRun* run, const PoissonLaw& poisson) {
+void PaintLengthChart(PixelCanvas& canvas, int w, int h, SimulationRun* run,
+                      const PoissonLaw& poisson) {
   if (run == nullptr) return;
   const CountTree* binned = nullptr;
   {
@@ -200,7 +216,7 @@ void PaintLengthChart(Canvas& canvas, int w, int h, SimulationRun* run, const Po
                   run->groupSize, run->binWidth, run->radius, poisson);
 }
 
-void DrawLengthChart(Canvas& canvas, int w, int h, const CountTree* binned, int32_t n,
+void DrawLengthChart(PixelCanvas& canvas, int w, int h, const CountTree* binned, int32_t n,
                      int32_t groupSize, double binWidth, double radius, const PoissonLaw& poisson) {
   if (binned == nullptr) return;
   ChartProbe();
@@ -211,20 +227,19 @@ void DrawLengthChart(Canvas& canvas, int w, int h, const CountTree* binned, int3
   if (!MakeLayout(*binned, w, h, maxKey + 1, l)) return;
   DrawGrid(canvas, l);
 
-  QLocale locale;
-  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+  const std::string separator = canvas.DecimalSeparator();
   for (int32_t i = 0; i <= maxKey; ++i) {
     const bool labelled = i % kLengthLabelEvery == 0;
     if (labelled) {
       const auto t = static_cast<int64_t>(std::nearbyint(i * binWidth * kAxisScale));
-      WriteAxisValue(canvas, l, i, locale.toString(t / kAxisScale, 'g', kAxisDigits));
+      WriteAxisValue(canvas, l, i, AxisValue(t / kAxisScale, separator));
     }
     const CountRecord* pair = Lookup(*binned, i);
     if (pair != nullptr) {
       DrawBar(canvas, l, i, pair->value, kLengthBarColor);
-      if (labelled) WriteCount(canvas, l, i, QString::number(pair->value));
+      if (labelled) WriteCount(canvas, l, i, std::to_string(pair->value));
     } else if (labelled) {
-      WriteCount(canvas, l, i, QStringLiteral("0"));
+      WriteCount(canvas, l, i, "0");
     }
   }
 

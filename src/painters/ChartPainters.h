@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "painters/Canvas.h"
+#include "painters/PixelCanvas.h"
 #include "run/SimulationRun.h"
 #include "stats/BrokenLine.h"
 #include "stats/PoissonLaw.h"
@@ -24,25 +24,26 @@ void MaxValueVisitor(const RedBlackNode<CountRecord>* node, int32_t& m);
 // Collisions per interval: the white background with its black border, then the histogram of
 // `lines` (refilled into the run's count tree) with its Poisson step line. nullptr
 // run: the background alone.
-void PaintCountChart(Canvas& canvas, int w, int h, SimulationRun* run, const BrokenLineList* lines,
-                     const PoissonLaw& poisson);
+void PaintCountChart(PixelCanvas& canvas, int w, int h, SimulationRun* run,
+                     const BrokenLineList* lines, const PoissonLaw& poisson);
 
 // Path length over groupSize collisions: the binned lengths of the tracer's whole path
 // (refilled into the run's count tree, which may raise binWidth) with the Poisson
 // curve. Draws nothing at all, not even the background, while no length has been collected or
 // when run is nullptr.
-void PaintLengthChart(Canvas& canvas, int w, int h, SimulationRun* run, const PoissonLaw& poisson);
+void PaintLengthChart(PixelCanvas& canvas, int w, int h, SimulationRun* run,
+                      const PoissonLaw& poisson);
 
 // Chart 1 from a histogram of collision counts (key = count, value = number of intervals):
 // one column for each count from 0 to the largest, green bars, and the Poisson law of n discs
 // of the given radius over a path of intervalLength as a red step line. nullptr or an empty
 // tree: the background alone.
-void DrawCountChart(Canvas& canvas, int w, int h, const CountTree* histogram, int32_t n,
+void DrawCountChart(PixelCanvas& canvas, int w, int h, const CountTree* histogram, int32_t n,
                     double intervalLength, double radius, const PoissonLaw& poisson);
 
 // Chart 2 from binned lengths (key = bin index, value = number of groups): one column for
 // each bin from 0 to the largest, blue bars, and the Poisson law of groupSize collisions of n
 // discs of the given radius as a function of the bin's length as a red polyline. nullptr
 // draws nothing; an empty tree the background alone.
-void DrawLengthChart(Canvas& canvas, int w, int h, const CountTree* binned, int32_t n,
+void DrawLengthChart(PixelCanvas& canvas, int w, int h, const CountTree* binned, int32_t n,
                      int32_t groupSize, double binWidth, double radius, const PoissonLaw& poisson);

@@ -18,6 +18,10 @@ plants=(
   'run/SimulationRun.h|#include <QString>'
   'painters/Canvas.h|#include "ui/PaintBox.h"'
   'batch/Runner.cpp|#include "ui/SimulationWindow.h"'
+  'painters/ChartPainters.cpp|#include <QString>'
+  'painters/RgbaCanvas.h|#include <QColor>'
+  'web/Exports.cpp|#include <QImage>'
+  'web/WebRun.h|#include "ui/PaintBox.h"'
 )
 for plant in "${plants[@]}"; do
   file=${plant%%|*}

@@ -1,0 +1,126 @@
+// The C functions of the simulation page: the bars, the ticks, the pause and the pictures.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "web/PagePictures.h"
+#include "web/PageTextMeasure.h"
+#include "web/WebSimulation.h"
+
+namespace {
+
+// The page's one simulation and its pictures, made by fp_page_init; they live as long as the
+// page.
+struct Page {
+  explicit Page(const std::string& separator)
+      : decimalSeparator(separator), simulation(separator) {}
+  std::string decimalSeparator;
+  WebSimulation simulation;
+  PageTextMeasure measure;
+  PagePictures pictures{measure};
+};
+std::unique_ptr<Page> page;
+
+bool ValidBar(int32_t bar) {
+  return bar >= 0 && bar < kBarCount;
+}
+bool ValidPicture(int32_t picture) {
+  return picture >= 0 && picture <= static_cast<int32_t>(Picture::kLengthChart);
+}
+
+}  // namespace
+
+extern "C" {
+
+// decimalSeparator: UTF-8, from the browser's language. Replaces any earlier page state.
+void fp_page_init(const char* decimalSeparator) {
+  page = std::make_unique<Page>(decimalSeparator == nullptr ? "." : decimalSeparator);
+}
+
+void fp_page_show(uint32_t seedHigh, uint32_t seedLow) {
+  if (page) page->simulation.Show((static_cast<uint64_t>(seedHigh) << 32) | seedLow);
+}
+
+// Runs `ticks` ticks; returns 1 when one of them stopped the run at the time limit.
+int32_t fp_page_tick(int32_t ticks) {
+  if (!page) return 0;
+  for (int32_t i = 0; i < ticks; ++i) page->simulation.Tick();
+  return page->simulation.TakeEndOfRun() ? 1 : 0;
+}
+
+void fp_page_toggle_pause() {
+  if (page) page->simulation.TogglePause();
+}
+
+int32_t fp_page_paused() {
+  return page && page->simulation.Paused() ? 1 : 0;
+}
+
+double fp_page_elapsed() {
+  return page ? page->simulation.Elapsed() : 0;
+}
+
+double fp_page_restarts() {
+  return page ? static_cast<double>(page->simulation.Restarts()) : 0;
+}
+
+int32_t fp_page_tracer_points() {
+  if (!page || page->simulation.Run() == nullptr) return 0;
+  return static_cast<int32_t>(page->simulation.Run()->Tracer().trajectory.size());
+}
+
+int32_t fp_page_bar_min(int32_t bar) {
+  return ValidBar(bar) ? kBarRanges[static_cast<std::size_t>(bar)].min : 0;
+}
+
+int32_t fp_page_bar_max(int32_t bar) {
+  return ValidBar(bar) ? kBarRanges[static_cast<std::size_t>(bar)].max : 0;
+}
+
+int32_t fp_page_position(int32_t bar) {
+  return page && ValidBar(bar) ? page->simulation.Position(static_cast<Bar>(bar)) : 0;
+}
+
+void fp_page_move_bar(int32_t bar, int32_t position) {
+  if (page && ValidBar(bar)) page->simulation.MoveBar(static_cast<Bar>(bar), position);
+}
+
+// which: 0 the bar's minimum, 1 its maximum, 2 its value; valid until the bar's next change.
+const char* fp_page_label(int32_t bar, int32_t which) {
+  if (!page || !ValidBar(bar)) return "";
+  return page->simulation.Label(static_cast<Bar>(bar), which).c_str();
+}
+
+// Paints a picture and returns its RGBA rows (width x height x 4 bytes), valid until the
+// same picture is painted again.
+const uint8_t* fp_page_paint(int32_t picture, int32_t width, int32_t height) {
+  if (!page || !ValidPicture(picture)) return nullptr;
+  page->pictures.Paint(static_cast<Picture>(picture), width, height, page->simulation,
+                       page->decimalSeparator);
+  return page->pictures.Canvas(static_cast<Picture>(picture))->Pixels().data();
+}
+
+// The picture's text cells, FlatTexts::kFields numbers each; *size is the count of numbers.
+const int32_t* fp_page_texts(int32_t picture, int32_t* size) {
+  *size = 0;
+  if (!page || !ValidPicture(picture)) return nullptr;
+  const FlatTexts& t = page->pictures.Texts(static_cast<Picture>(picture));
+  *size = static_cast<int32_t>(t.cells.size());
+  return t.cells.data();
+}
+
+// x, y pairs of the pixels on a wide band's edge; *size is the count of numbers.
+const int32_t* fp_page_edges(int32_t picture, int32_t* size) {
+  *size = 0;
+  if (!page || !ValidPicture(picture)) return nullptr;
+  const std::vector<int32_t>& e = page->pictures.Edges(static_cast<Picture>(picture));
+  *size = static_cast<int32_t>(e.size());
+  return e.data();
+}
+
+const char* fp_page_text_bytes(int32_t picture) {
+  if (!page || !ValidPicture(picture)) return nullptr;
+  return page->pictures.Texts(static_cast<Picture>(picture)).bytes.data();
+}
+
+}  // extern "C"

@@ -1,0 +1,53 @@
+// The simulation page's three pictures (arena, collision chart, length chart) drawn by the
+// painters into RGBA buffers, with their text cells flattened for the page.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "painters/RgbaCanvas.h"
+#include "stats/PoissonLaw.h"
+#include "web/WebSimulation.h"
+
+enum class Picture { kArena = 0, kCountChart, kLengthChart };
+
+// A picture's text cells as the page reads them: per cell x, baseline, pixel height, bold,
+// red, green, blue, the offset and the length of its UTF-8 text in Bytes().
+struct FlatTexts {
+  static constexpr int kFields = 9;
+  std::vector<int32_t> cells;
+  std::string bytes;
+};
+
+class PagePictures {
+ public:
+  // The measure must outlive the pictures.
+  explicit PagePictures(const TextMeasure& measure);
+
+  // Paints one picture of width x height pixels from the simulation's current state, as the
+  // window's paint boxes do: on the window's cream, with the window's font, the box's brush.
+  void Paint(Picture picture, int width, int height, WebSimulation& simulation,
+             const std::string& decimalSeparator);
+  const RgbaCanvas* Canvas(Picture picture) const;
+  const FlatTexts& Texts(Picture picture) const;
+  // x, y of every pixel that sits on a wide band's edge (RgbaCanvas::EdgePixels).
+  const std::vector<int32_t>& Edges(Picture picture) const;
+
+ private:
+  // The running arena from the square with the recorded path kept in pathLayer_, to which
+  // each paint adds only the lines into the points recorded since; false when the layer
+  // cannot serve (paused, the tracer not the first disc), and the caller paints in full.
+  bool PaintRunningArena(RgbaCanvas& canvas, int width, int height, WebSimulation& simulation);
+
+  const TextMeasure& measure_;
+  std::unique_ptr<RgbaCanvas> pathLayer_;
+  int64_t layerGeneration_ = -1;
+  std::size_t layerPoints_ = 0;  // recorded points whose lines the layer holds
+  PoissonLaw poisson_;
+  std::array<std::unique_ptr<RgbaCanvas>, 3> canvases_;
+  std::array<FlatTexts, 3> texts_;
+  std::array<std::vector<int32_t>, 3> edges_;
+};

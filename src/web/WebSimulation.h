@@ -1,0 +1,81 @@
+// The simulation page's state: the five bars with their coupling and restarts, the tick with
+// its automatic stop, and the pause; the same rules as the desktop window's.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "model/Random.h"
+#include "run/SimulationRun.h"
+#include "stats/BrokenLine.h"
+
+enum class Bar { kDiscCount = 0, kSpeed, kSize, kLength, kGroupSize };
+constexpr int kBarCount = 5;
+
+struct BarRange {
+  int min;
+  int max;
+  int start;  // position before the first show
+};
+
+// The bars' ranges in the window's order: discs, speed, radius, L, k.
+extern const std::array<BarRange, kBarCount> kBarRanges;
+
+class WebSimulation {
+ public:
+  explicit WebSimulation(std::string decimalSeparator);
+
+  // A new show: the generator seeded with `seed`, the window's first run, the bars set from
+  // it without restarts, the clock at 0, not paused.
+  void Show(uint64_t seed);
+  // The user moved a bar: its handler (with any nested handler of a bar it moves) runs when
+  // the position changes, and the run restarts from the five bars. Clamped to the range.
+  void MoveBar(Bar bar, int position);
+  // One tick of kStepMs: nothing while paused; else the clock, the automatic stop beyond the
+  // limit (which pauses and sets EndOfRun()), one step, the intervals and both histograms.
+  void Tick();
+  void TogglePause();
+  // Reseeds the generator without a new run: the next restart draws from the new seed.
+  void Seed(uint64_t seed) { random_.Seed(seed); }
+
+  bool Paused() const { return paused_; }
+  // Set when a tick stopped the run; the page shows the message and clears it.
+  bool TakeEndOfRun();
+  double Elapsed() const { return elapsed_; }  // simulated seconds since the last show or stop
+  int Position(Bar bar) const { return positions_[static_cast<int>(bar)]; }
+  // The bar's labels: 0 its minimum, 1 its maximum, 2 its value, as the window writes them.
+  const std::string& Label(Bar bar, int which) const;
+  int64_t Restarts() const { return restarts_; }
+  // Changes whenever the run is replaced (a show or a restart): a picture kept for one run
+  // is not used for the next.
+  int64_t Generation() const { return generation_; }
+
+  SimulationRun* Run() { return run_.get(); }
+  // The tracer's intervals as of the last tick; built on first need after it.
+  const BrokenLineList* Lines();
+
+ private:
+  void SetPosition(Bar bar, int position);  // runs the handler on a real change
+  void OnChanged(Bar bar);
+  void WriteLabels(Bar bar);
+  void ParametersChanged();
+  void RebuildIntervals();
+  double RealFromPosition(Bar bar, int position) const;
+  int PositionFromReal(Bar bar, long double value) const;
+
+  std::string decimalSeparator_;
+  SeededRandom random_{0};
+  std::unique_ptr<SimulationRun> run_;
+  std::unique_ptr<BrokenLineList> lines_;
+  std::array<int, kBarCount> positions_{};
+  std::array<std::array<std::string, 3>, kBarCount> labels_;
+  bool linesStale_ = true;
+  bool settingBars_ = false;
+  bool paused_ = false;
+  bool endOfRun_ = false;
+  double elapsed_ = 0;
+  int64_t restarts_ = 0;
+  int64_t generation_ = 0;
+};

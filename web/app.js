@@ -1,0 +1,221 @@
+// The page's code: the windows as pages, the simulation's bars, tick loop and pictures. It is
+// appended to freepath.js after the WebAssembly factory and starts only in a browser.
+(function () {
+  'use strict';
+  if (typeof document === 'undefined') return;
+
+  const kStepMs = 15;          // one tick: the run's time step and the desktop timer's period
+  const kMaxTicksPerFrame = 8; // a late frame catches up by at most this many ticks
+  // The five bars' tops in the window's order (discs, speed, radius, L, k); every bar stands
+  // at x 504, 417 x 25 pixels, its value label to its right and its ends under it.
+  const kBars = [{ top: 96 }, { top: 160 }, { top: 232 }, { top: 304 }, { top: 376 }];
+  const kPictures = ['arena', 'chart1', 'chart2'];
+  const kWindowChrome = 24;    // pixels of the title bar above each window's client area
+
+  // The seed of every show: ?seed=N reproduces a run; else 64 random bits per show.
+  function SeedOfShow() {
+    const text = new URLSearchParams(location.search).get('seed');
+    if (text !== null && /^\d+$/.test(text)) return BigInt(text) & 0xffffffffffffffffn;
+    const words = crypto.getRandomValues(new Uint32Array(2));
+    return (BigInt(words[0]) << 32n) | BigInt(words[1]);
+  }
+
+  function DecimalSeparator() {
+    const parts = new Intl.NumberFormat(navigator.language).formatToParts(1.5);
+    const decimal = parts.find((p) => p.type === 'decimal');
+    return decimal ? decimal.value : '.';
+  }
+
+  // ---- windows as pages ----
+  const windows = Array.from(document.querySelectorAll('.window'));
+  let current = null;
+  const onShow = {};
+  const onHide = {};
+
+  function Fit() {
+    if (!current) return;
+    const w = parseFloat(current.style.getPropertyValue('--w'));
+    const h = parseFloat(current.style.getPropertyValue('--h')) + kWindowChrome;
+    const scale = Math.min(innerWidth / w, innerHeight / h);
+    current.style.setProperty('--scale', String(scale));
+  }
+
+  function Open(id) {
+    if (current && onHide[current.id]) onHide[current.id]();
+    for (const w of windows) w.hidden = w.id !== id;
+    current = document.getElementById(id);
+    document.title = current.dataset.caption;
+    Fit();
+    if (onShow[id]) onShow[id]();
+    const first = current.querySelector('.client button, .client input');
+    if (first) first.focus();
+  }
+
+  for (const w of windows) {
+    const bar = document.createElement('div');
+    bar.className = 'title-bar';
+    bar.innerHTML = '<span></span>';
+    bar.firstChild.textContent = w.dataset.caption;
+    if (w.id !== 'menu') {
+      const close = document.createElement('button');
+      close.textContent = '×';
+      close.setAttribute('aria-label', 'Закрыть');
+      close.addEventListener('click', () => Open('menu'));
+      bar.appendChild(close);
+    }
+    w.prepend(bar);
+  }
+  for (const b of document.querySelectorAll('[data-open]')) {
+    b.addEventListener('click', () => Open(b.dataset.open));
+  }
+  // A page cannot close the browser's tab it did not open; the menu then stays.
+  document.getElementById('exit').addEventListener('click', () => window.close());
+  document.getElementById('about-exit').addEventListener('click', () => Open('menu'));
+  addEventListener('resize', Fit);
+
+  // ---- theory ----
+  const pageBoxes = Array.from(document.querySelectorAll('#theory .page-box'));
+  for (const b of document.querySelectorAll('[data-page]')) {
+    b.addEventListener('click', () => {
+      pageBoxes.forEach((box, i) => { box.hidden = i + 1 !== Number(b.dataset.page); });
+    });
+  }
+  onShow.theory = () => pageBoxes.forEach((box, i) => { box.hidden = i !== 0; });
+
+  // ---- simulation ----
+  // The canvas measures text cells in Tahoma: both weights are loaded before the first paint.
+  const fontsLoaded = document.fonts
+    ? Promise.all([document.fonts.load('11px Tahoma'), document.fonts.load('bold 11px Tahoma')])
+      .catch(() => [])
+    : Promise.resolve([]);
+  Promise.all([createFreepath(), fontsLoaded]).then(([core]) => {
+    const client = document.querySelector('#simulation .client');
+    const separator = DecimalSeparator();
+    const bytes = core.lengthBytesUTF8(separator) + 1;
+    const separatorCell = core._malloc(bytes);
+    core.stringToUTF8(separator, separatorCell, bytes);
+    core._fp_page_init(separatorCell);
+    core._free(separatorCell);
+
+    const bars = kBars.map((b, i) => {
+      const input = document.createElement('input');
+      input.type = 'range';
+      input.id = 'bar' + i;
+      input.className = 'box';
+      input.min = core._fp_page_bar_min(i);
+      input.max = core._fp_page_bar_max(i);
+      input.step = 1;
+      input.style.left = '504px';
+      input.style.top = b.top + 'px';
+      const label = (cls, left, right) => {
+        const s = document.createElement('span');
+        s.className = 'box bar-label' + cls;
+        if (left !== null) s.style.left = left + 'px';
+        if (right !== null) s.style.right = right + 'px';
+        s.style.top = (cls === ' right-edge value' ? b.top : b.top + 24) + 'px';
+        client.appendChild(s);
+        return s;
+      };
+      client.appendChild(input);
+      return {
+        input,
+        min: label('', 504, null),
+        max: label(' right-edge', null, 1008 - 921),
+        value: label(' right-edge value', null, 1008 - 996),
+      };
+    });
+    // Every way of moving a bar steps by 1, Page Up and Page Down too, as on the desktop.
+    bars.forEach((b, i) => {
+      b.input.addEventListener('input', () => {
+        core._fp_page_move_bar(i, Number(b.input.value));
+        WriteBars();
+      });
+      b.input.addEventListener('keydown', (e) => {
+        if (e.key !== 'PageUp' && e.key !== 'PageDown') return;
+        e.preventDefault();
+        core._fp_page_move_bar(i, Number(b.input.value) + (e.key === 'PageUp' ? 1 : -1));
+        WriteBars();
+      });
+    });
+
+    function WriteBars() {
+      bars.forEach((b, i) => {
+        b.input.value = core._fp_page_position(i);
+        b.min.textContent = core.UTF8ToString(core._fp_page_label(i, 0));
+        b.max.textContent = core.UTF8ToString(core._fp_page_label(i, 1));
+        b.value.textContent = core.UTF8ToString(core._fp_page_label(i, 2));
+        b.input.setAttribute('aria-valuetext', b.value.textContent);
+      });
+    }
+
+    const canvases = kPictures.map((id) => document.getElementById(id));
+    const contexts = canvases.map((c) => c.getContext('2d'));
+    const sizeCell = core._malloc(4);
+
+    function PaintPicture(i) {
+      const c = canvases[i];
+      const address = core._fp_page_paint(i, c.width, c.height);
+      // A view of the module's memory, not a copy; putImageData copies it at once.
+      const pixels = new Uint8ClampedArray(core.HEAPU8.buffer, address, c.width * c.height * 4);
+      contexts[i].putImageData(new ImageData(pixels, c.width, c.height), 0, 0);
+      const cells = core._fp_page_texts(i, sizeCell);
+      const count = core.getValue(sizeCell, 'i32');
+      const textBase = core._fp_page_text_bytes(i);
+      const ctx = contexts[i];
+      ctx.textBaseline = 'alphabetic';
+      for (let k = 0; k < count; k += 9) {
+        const f = (n) => core.HEAP32[(cells >> 2) + k + n];
+        ctx.font = (f(3) ? 'bold ' : '') + f(2) + 'px Tahoma, "DejaVu Sans", Verdana, sans-serif';
+        ctx.fillStyle = `rgb(${f(4)}, ${f(5)}, ${f(6)})`;
+        ctx.fillText(core.UTF8ToString(textBase + f(7), f(8)), f(0), f(1));
+      }
+    }
+    function PaintAll() { for (let i = 0; i < kPictures.length; ++i) PaintPicture(i); }
+
+    const endDialog = document.getElementById('end-of-run');
+    let running = false;
+    let lastTick = 0;
+    function Frame(now) {
+      if (!running) return;
+      let due = Math.floor((now - lastTick) / kStepMs);
+      if (due > kMaxTicksPerFrame) {
+        // A hidden tab or a stall: the work it missed is dropped, not piled up.
+        due = kMaxTicksPerFrame;
+        lastTick = now;
+      } else {
+        lastTick += due * kStepMs;
+      }
+      if (due > 0) {
+        if (core._fp_page_tick(due) === 1 && !endDialog.open) endDialog.showModal();
+        PaintAll();
+      }
+      requestAnimationFrame(Frame);
+    }
+
+    onShow.simulation = () => {
+      const seed = SeedOfShow();
+      core._fp_page_show(Number(seed >> 32n), Number(seed & 0xffffffffn));
+      WriteBars();
+      PaintAll();
+      if (performance.getEntriesByName('freepath-first-frame').length === 0) {
+        performance.mark('freepath-first-frame');
+      }
+      running = true;
+      lastTick = performance.now();
+      requestAnimationFrame(Frame);
+    };
+    onHide.simulation = () => { running = false; };
+    document.getElementById('pause').addEventListener('click', () => {
+      core._fp_page_toggle_pause();
+      PaintAll();
+    });
+    // For tests and benchmarks: the page's state and its core, read-only by convention.
+    window.freepath = {
+      core, bars, PaintAll, PaintPicture, ready: true,
+      Stop() { running = false; },
+    };
+    if (current && current.id === 'simulation') onShow.simulation();
+  });
+
+  Open(new URLSearchParams(location.search).get('page') || 'menu');
+})();

@@ -1,0 +1,277 @@
+// The web edition in headless Chromium against the page served on 127.0.0.1: the menu, the
+// running simulation, a bar moved by keyboard, the paused view, the theory pages, and chart 1
+// compared with the native painter's image for the same seed and steps.
+// Usage: node e2e_test.js WEB_DIR FREEPATH_BATCH SCRATCH_DIR   (CHROMIUM=path overrides PATH)
+'use strict';
+const assert = require('node:assert/strict');
+const { spawn, execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const puppeteer = require('puppeteer-core');
+
+const [webDir, batchTool, scratch] = process.argv.slice(2);
+const kSeed = 20261231n;
+const kSteps = 2000;  // 30 s of simulated time
+
+function FindChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(':')) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const p = path.join(dir, name);
+      if (fs.existsSync(p)) return p;
+    }
+  }
+  throw new Error('chromium not found on PATH (scripts/install-deps installs Debian\'s)');
+}
+
+// python3's static server on a free port of the loopback; resolves with its address.
+function Serve() {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
+                                     '--directory', webDir], { stdio: ['ignore', 'pipe', 'pipe'] });
+    server.stdout.on('data', (chunk) => {
+      const m = /port (\d+)/.exec(String(chunk));
+      if (m) resolve({ server, url: `http://127.0.0.1:${m[1]}/` });
+    });
+    server.on('exit', (code) => reject(new Error(`http.server exited with ${code}`)));
+  });
+}
+
+// Counts of pixels of the given colours on a canvas of the page.
+async function ColourCounts(page, id, colours) {
+  return page.evaluate((id, colours) => {
+    const c = document.getElementById(id);
+    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const counts = colours.map(() => 0);
+    for (let i = 0; i < data.length; i += 4) {
+      colours.forEach(([r, g, b], k) => {
+        if (data[i] === r && data[i + 1] === g && data[i + 2] === b) counts[k] += 1;
+      });
+    }
+    return counts;
+  }, id, colours);
+}
+
+async function WaitFor(what, body, timeoutMs = 20000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await body();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 200));
+  }
+}
+
+const kRed = [255, 0, 0];
+const kGreen = [0, 128, 0];
+const kBlue = [0, 0, 255];
+const kBlack = [0, 0, 0];
+
+// Pixels that differ between two RGBA arrays of w x h, leaving out the masked ones.
+function Differing(a, b, w, h, masked) {
+  const out = [];
+  for (let y = 0; y < h; ++y) {
+    for (let x = 0; x < w; ++x) {
+      if (masked(x, y)) continue;
+      const i = (y * w + x) * 4;
+      if ([0, 1, 2, 3].some((k) => a[i + k] !== b[i + k])) out.push([x, y]);
+    }
+  }
+  return out;
+}
+
+// Chart 1 of the page after kSteps ticks of a fresh show with kSeed, its text cells (grown by
+// two pixels: the browser's and Qt's glyphs differ), its band edges, and the native tool's
+// image of the same run decoded by the browser.
+async function CompareChart1(page) {
+  const png = path.join(scratch, 'chart1.png');
+  execFileSync(batchTool, ['--seed', String(kSeed), '--seconds', String(kSteps * 0.015),
+                           '--no-progress', '-o', path.join(scratch, 'run.json'), '--chart1', png]);
+  const nativeUrl = 'data:image/png;base64,' + fs.readFileSync(png).toString('base64');
+  return page.evaluate(async (seedHigh, seedLow, steps, nativeUrl) => {
+    const { core } = window.freepath;
+    window.freepath.Stop();
+    core._fp_page_show(seedHigh, seedLow);
+    core._fp_page_tick(steps);
+    window.freepath.PaintPicture(1);
+    const c = document.getElementById('chart1');
+    const mine = Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
+    const size = core._malloc(4);
+    const cells = core._fp_page_texts(1, size);
+    const cellCount = core.getValue(size, 'i32');
+    const boxes = [];
+    for (let k = 0; k < cellCount; k += 9) {
+      const f = (n) => core.HEAP32[(cells >> 2) + k + n];
+      const text = core.UTF8ToString(core._fp_page_text_bytes(1) + f(7), f(8));
+      boxes.push({ x: f(0), baseline: f(1), px: f(2), text });
+    }
+    const edges = core._fp_page_edges(1, size);
+    const edgeList = Array.from(core.HEAP32.subarray(edges >> 2, (edges >> 2) + core.getValue(size, 'i32')));
+    core._free(size);
+    const img = new Image();
+    img.src = nativeUrl;
+    await img.decode();
+    const off = document.createElement('canvas');
+    off.width = img.width;
+    off.height = img.height;
+    const ctx = off.getContext('2d');
+    ctx.drawImage(img, 0, 0);
+    const native = Array.from(ctx.getImageData(0, 0, img.width, img.height).data);
+    return { w: c.width, h: c.height, nw: img.width, nh: img.height, mine, native, boxes, edgeList };
+  }, Number(kSeed >> 32n), Number(kSeed & 0xffffffffn), kSteps, nativeUrl);
+}
+
+function MaskOf(result) {
+  const masked = new Set();
+  for (const b of result.boxes) {
+    // The cell is at most a character height per character wide; its top is px above the base.
+    const top = b.baseline - b.px - 2;
+    const width = b.text.length * b.px + 4;
+    for (let y = top; y < b.baseline + b.px / 2 + 2; ++y) {
+      for (let x = b.x - 2; x < b.x + width; ++x) masked.add(y * result.w + x);
+    }
+  }
+  for (let i = 0; i < result.edgeList.length; i += 2) {
+    masked.add(result.edgeList[i + 1] * result.w + result.edgeList[i]);
+  }
+  return (x, y) => masked.has(y * result.w + x);
+}
+
+async function Main() {
+  fs.mkdirSync(scratch, { recursive: true });
+  const { server, url } = await Serve();
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                '--window-size=1100,720'];
+  // Chromium refuses to start as root with its sandbox; users are not root.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: FindChromium(), args, headless: true,
+    userDataDir: fs.mkdtempSync(path.join(scratch, 'profile-')),
+  });
+  const failures = [];
+  const check = async (name, body) => {
+    try {
+      await body();
+      console.log(`ok   ${name}`);
+    } catch (e) {
+      failures.push(name);
+      console.log(`FAIL ${name}\n${e.stack || e.message}`);
+    }
+  };
+  try {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    await page.setViewport({ width: 1100, height: 720 });
+    await page.goto(`${url}?seed=${kSeed}`, { waitUntil: 'load' });
+    await page.waitForFunction(() => window.freepath && window.freepath.ready);
+
+    await check('the menu opens the simulation', async () => {
+      assert.equal(await page.$eval('#menu', (e) => e.hidden), false);
+      await page.click('#menu [data-open="simulation"]');
+      assert.equal(await page.$eval('#simulation', (e) => e.hidden), false);
+      assert.equal(await page.$eval('#menu', (e) => e.hidden), true);
+    });
+
+    await check('the arena moves and shows the red tracer with its path', async () => {
+      const first = await page.$eval('#arena', (c) => c.toDataURL());
+      await WaitFor('the tracer to collide', () =>
+        page.evaluate(() => window.freepath.core._fp_page_tracer_points() >= 3));
+      assert.notEqual(await page.$eval('#arena', (c) => c.toDataURL()), first);
+      const [red, black] = await ColourCounts(page, 'arena', [kRed, kBlack]);
+      assert.ok(red >= 9, `red pixels of the tracer: ${red}`);
+      assert.ok(black > 2000, `black pixels of the discs and the path: ${black}`);
+    });
+
+    await check('both charts show their bars and red curves', async () => {
+      await WaitFor('bars in both charts', async () => {
+        const [g, r1] = await ColourCounts(page, 'chart1', [kGreen, kRed]);
+        const [b, r2] = await ColourCounts(page, 'chart2', [kBlue, kRed]);
+        return g > 50 && r1 > 50 && b > 50 && r2 > 50;
+      }, 40000);
+    });
+
+    await check('a bar moved by keyboard restarts the run with the new value', async () => {
+      const restarts = () => page.evaluate(() => window.freepath.core._fp_page_restarts());
+      const label = (i) => page.evaluate((i) => window.freepath.bars[i].value.textContent, i);
+      const before = await restarts();
+      await page.focus('#bar4');
+      await page.keyboard.press('ArrowRight');
+      assert.equal(await label(4), '3');
+      assert.equal(await page.$eval('#bar4', (e) => e.value), '3');
+      assert.equal(await restarts(), before + 1);
+      // 101 discs of radius 0.035 fill more than N x r = 3.5: the radius bar comes back to
+      // 3.5 / 101, and both moves restart the run.
+      await page.focus('#bar0');
+      await page.keyboard.press('ArrowRight');
+      assert.equal(await label(0), '101');
+      assert.equal(await page.$eval('#bar2', (e) => e.value), '986');
+      assert.equal(await restarts(), before + 3);
+    });
+
+    await check('pause shows the red and green intervals with their counts', async () => {
+      await WaitFor('a few intervals', () =>
+        page.evaluate(() => window.freepath.core._fp_page_tracer_points() >= 12));
+      await page.click('#pause');
+      assert.equal(await page.evaluate(() => window.freepath.core._fp_page_paused()), 1);
+      const [red, green] = await ColourCounts(page, 'arena', [kRed, kGreen]);
+      assert.ok(red > 30 && green > 30, `red ${red}, green ${green}`);
+      const labels = await page.evaluate(() => {
+        const size = window.freepath.core._malloc(4);
+        window.freepath.core._fp_page_texts(0, size);
+        const n = window.freepath.core.getValue(size, 'i32');
+        window.freepath.core._free(size);
+        return n / 9;
+      });
+      assert.ok(labels >= 2, `interval labels: ${labels}`);
+      await page.screenshot({ path: path.join(scratch, 'paused.png') });
+      await page.click('#pause');
+      assert.equal(await page.evaluate(() => window.freepath.core._fp_page_paused()), 0);
+    });
+
+    await check('chart 1 equals the native painter\'s image away from text cells', async () => {
+      const result = await CompareChart1(page);
+      assert.equal(result.w, result.nw);
+      assert.equal(result.h, result.nh);
+      const mask = MaskOf(result);
+      const differing = Differing(result.mine, result.native, result.w, result.h, mask);
+      assert.deepEqual(differing.slice(0, 10), [], `${differing.length} pixels differ`);
+      // The comparison itself sees a fault: one bar pixel of the page's image changed.
+      const planted = result.mine.slice();
+      let at = -1;
+      for (let i = 0; i < planted.length; i += 4) {
+        if (planted[i] === 0 && planted[i + 1] === 128 && planted[i + 2] === 0 &&
+            !mask((i / 4) % result.w, Math.floor(i / 4 / result.w))) { at = i; break; }
+      }
+      assert.ok(at >= 0, 'a bar pixel away from text');
+      planted[at + 1] = 0;
+      assert.equal(Differing(planted, result.native, result.w, result.h, mask).length, 1);
+    });
+
+    await check('the theory page switches pages', async () => {
+      await page.click('#simulation .title-bar button');
+      await page.click('#menu [data-open="theory"]');
+      const visible = () => page.$$eval('#theory .page-box', (b) => b.map((x) => !x.hidden));
+      assert.deepEqual(await visible(), [true, false, false, false]);
+      await page.click('#theory [data-page="3"]');
+      assert.deepEqual(await visible(), [false, false, true, false]);
+      const loaded = await page.$eval('#page3', (i) => i.complete && i.naturalWidth);
+      assert.ok(loaded > 0, 'page 3 picture loaded');
+    });
+
+    await check('no script error on the page', async () => assert.deepEqual(errors, []));
+  } finally {
+    await browser.close();
+    server.kill();
+  }
+  if (failures.length > 0) {
+    console.log(`${failures.length} failed: ${failures.join('; ')}`);
+    process.exit(1);
+  }
+}
+
+Main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
