@@ -6,6 +6,7 @@
 #include <QString>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -56,14 +57,39 @@ int32_t MaxValue(const CountTree& tree) {
   return m;
 }
 
-// The grid: one grey line per count level from the top of the band down; the running sum can
-// add one line on the baseline.
+// Grid rows closer than this are thinned out, so that a tall histogram stays readable.
+constexpr double kMinGridGap = 4;  // pixels
+
+// The smallest m of 1, 2, 5, 10, 20, 50, ... whose rows, m count levels apart, are at least
+// kMinGridGap pixels apart; rowStep > 0.
+int64_t GridLevelsPerRow(double rowStep) {
+  int64_t decade = 1;
+  for (;;) {
+    for (const int64_t factor : {1, 2, 5}) {
+      if (static_cast<double>(decade * factor) * rowStep >= kMinGridGap) return decade * factor;
+    }
+    decade *= 10;
+  }
+}
+
+// The grid. While the count levels are far enough apart: one grey line per level from the top
+// of the band down, where the running sum can add one line on the baseline. Otherwise a line on
+// every m-th level counted from the baseline (m, 2m, ... up to the largest count).
 void DrawGrid(Canvas& canvas, const Layout& l) {
   canvas.SetPenColor(kGridColor);
   const double plotH = kBandHeight * l.h;
-  for (double y = kBandTop * l.h; y < kBandTop * l.h + plotH; y = y + l.rowStep) {
-    canvas.MoveTo(0, Round(y));
-    canvas.LineTo(l.w, Round(y));
+  const int64_t every = GridLevelsPerRow(l.rowStep);
+  if (every == 1) {
+    for (double y = kBandTop * l.h; y < kBandTop * l.h + plotH; y = y + l.rowStep) {
+      canvas.MoveTo(0, Round(y));
+      canvas.LineTo(l.w, Round(y));
+    }
+    return;
+  }
+  for (int64_t level = every; level <= l.maxValue; level += every) {
+    const int y = Round(kBandTop * l.h + static_cast<double>(l.maxValue - level) * l.rowStep);
+    canvas.MoveTo(0, y);
+    canvas.LineTo(l.w, y);
   }
 }
 
