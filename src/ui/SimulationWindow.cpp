@@ -97,10 +97,15 @@ SimulationWindow::~SimulationWindow() = default;
 
 void SimulationWindow::onCreate() {
   poisson = std::make_unique<PoissonLaw>();
+  BuildShortcuts();
 }
 
 void SimulationWindow::onShow() {
-  rng.Seed(ClockSeed());
+  if (!seedsFixed_) {
+    seedBase_ = ClockSeed();
+    runsSeeded_ = 0;
+  }
+  SeedNextRun();
   // Qt composes every paint of a widget off screen and copies it at once already, so the
   // double-buffered painting that the repaints every tick need is always on.
   paused = false;
@@ -114,6 +119,7 @@ void SimulationWindow::onShow() {
   SetLengthPosition(run->intervalLength);
   groupSizeBar->setValue(run->groupSize);
   settingBars = false;
+  UpdateRunTooltip();
   tickTimer->start();
   elapsed = 0;
 }
@@ -264,11 +270,13 @@ void SimulationWindow::onGroupSizeChanged() {
 void SimulationWindow::ParametersChanged() {
   if (settingBars) return;
   run.reset();
+  SeedNextRun();
   run =
       std::make_unique<SimulationRun>(discCountBar->value(), SizeFromPosition(sizeBar->value()),
                                       LengthFromPosition(lengthBar->value()), groupSizeBar->value(),
                                       SpeedFromPosition(speedBar->value()), rng);
   ++restarts;
+  UpdateRunTooltip();
 }
 
 void SimulationWindow::paintArena(Canvas& canvas) {

@@ -36,6 +36,17 @@ class SimulationWindow : public QWidget {
   // window object stays. Call it while the window is hidden. Returns 0.
   int ShowModal();
 
+  // From now on the window's runs use first, first + 1, ... in the order they start (shows and
+  // restarts alike), across shows. Without it each show takes a seed from the clock and the
+  // runs of that show count on from it.
+  void SeedRunsFrom(uint64_t first);
+  // The seed of the current run: SimulationRun built from SeededRandom(seed).
+  uint64_t RunSeed() const { return runSeed_; }
+  // The window's tooltip: which run this is.
+  QString RunTooltip() const;
+  // Full screen and back; the arena and charts follow their anchors.
+  void ToggleFullScreen();
+
   // Handlers, each run by its event and callable directly.
   void onCreate();
   void onShow();
@@ -149,11 +160,20 @@ class SimulationWindow : public QWidget {
   void FinishChange(const QScrollBar* bar, int position);
   void ShowEndOfRunMessage();
   void CentreOnScreen();
+  // Space and F11 anywhere in the window.
+  void BuildShortcuts();
+  // Seeds rng for the run about to be built and records the seed.
+  void SeedNextRun();
+  void UpdateRunTooltip();
 
   Anchors* anchors_;
   // Qt holds back a timer's next events while its own timeout handler runs, so while the
   // end-of-run box is open inside a tick that tickTimer delivered, this stand-in delivers the
   // ticks.
   QTimer* standIn_;
-  int tickTimerDepth_ = 0;  // depth of ticks delivered by tickTimer itself
+  int tickTimerDepth_ = 0;   // depth of ticks delivered by tickTimer itself
+  bool seedsFixed_ = false;  // SeedRunsFrom was called: shows do not take the clock's seed
+  uint64_t seedBase_ = 0;    // seed of the first run counted in runsSeeded_
+  uint64_t runsSeeded_ = 0;  // runs started from seedBase_ (seeds wrap modulo 2^64)
+  uint64_t runSeed_ = 0;
 };
