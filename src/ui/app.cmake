@@ -38,7 +38,10 @@ add_library(freepath_app STATIC
   AboutWindow.cpp
   TheoryWindow.cpp
   App.cpp
+  CommandLine.cpp
 )
+set_source_files_properties(CommandLine.cpp PROPERTIES
+  COMPILE_DEFINITIONS FREEPATH_VERSION="${PROJECT_VERSION}")
 target_include_directories(freepath_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/.. ${FREEPATH_NAMES_DIR})
 target_link_libraries(freepath_app PUBLIC freepath_ui Qt6::Widgets)
 
