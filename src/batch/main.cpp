@@ -12,10 +12,10 @@
 #include "batch/Options.h"
 #include "batch/PendingFiles.h"
 #include "batch/Runner.h"
-#include "batch/Summary.h"
-#include "batch/Writers.h"
 #include "files/OutputFile.h"
 #include "model/Random.h"
+#include "report/Summary.h"
+#include "report/Writers.h"
 #include "stats/PoissonLaw.h"
 
 #ifdef FREEPATH_BATCH_CHARTS

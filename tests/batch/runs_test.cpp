@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "batch/Runner.h"
-#include "batch/Summary.h"
+#include "report/Summary.h"
 #include "model/Random.h"
 #include "run/SimulationRun.h"
 #include "stats/PoissonLaw.h"

@@ -1,5 +1,5 @@
 // Number texts, the JSON key order and the CSV layout.
-#include "batch/Writers.h"
+#include "report/Writers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "batch/Runner.h"
-#include "batch/Summary.h"
+#include "report/Summary.h"
 #include "stats/PoissonLaw.h"
 
 namespace {

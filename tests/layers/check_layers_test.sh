@@ -18,6 +18,10 @@ plants=(
   'run/SimulationRun.h|#include <QString>'
   'painters/Canvas.h|#include "ui/PaintBox.h"'
   'batch/Runner.cpp|#include "ui/SimulationWindow.h"'
+  'run/SimulationRun.cpp|#include "report/Summary.h"'
+  'report/Summary.cpp|#include "batch/Runner.h"'
+  'report/Writers.h|#include "ui/SimulationWindow.h"'
+  'report/Fit.h|#include <QString>'
 )
 for plant in "${plants[@]}"; do
   file=${plant%%|*}

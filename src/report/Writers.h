@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "batch/Summary.h"
+#include "report/Summary.h"
 
 // Shortest text that reads back to exactly v, in the C locale's notation (a dot, "e" for
 // the exponent); "null" for a value that is not finite.

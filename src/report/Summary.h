@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "batch/Fit.h"
-#include "batch/Runner.h"
+#include "report/Fit.h"
+#include "report/RunResult.h"
 #include "run/SimulationRun.h"
 #include "stats/PoissonLaw.h"
 

@@ -1,5 +1,5 @@
 // Figures of the merged runs: the two histograms with their laws, the moments and the fits.
-#include "batch/Summary.h"
+#include "report/Summary.h"
 
 #include <limits>
 

@@ -1,5 +1,5 @@
 // Writers of the JSON object and the CSV tables, in the C locale whatever the user's is.
-#include "batch/Writers.h"
+#include "report/Writers.h"
 
 #include <charconv>
 #include <cmath>
