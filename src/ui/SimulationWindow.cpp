@@ -119,6 +119,7 @@ void SimulationWindow::onShow() {
   SetLengthPosition(run->intervalLength);
   groupSizeBar->setValue(run->groupSize);
   settingBars = false;
+  stepsThisRun = 0;
   UpdateRunTooltip();
   tickTimer->start();
   elapsed = 0;
@@ -142,6 +143,7 @@ void SimulationWindow::onTick() {
   }
   run->Advance(static_cast<double>(interval));
   ++advances;
+  ++stepsThisRun;
   RebuildIntervals();
 }
 
@@ -276,6 +278,7 @@ void SimulationWindow::ParametersChanged() {
                                       LengthFromPosition(lengthBar->value()), groupSizeBar->value(),
                                       SpeedFromPosition(speedBar->value()), rng);
   ++restarts;
+  stepsThisRun = 0;
   UpdateRunTooltip();
 }
 

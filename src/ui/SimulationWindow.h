@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 
 #include "model/Random.h"
 #include "painters/Canvas.h"
+#include "report/Summary.h"
 #include "run/SimulationRun.h"
 #include "stats/BrokenLine.h"
 #include "stats/PoissonLaw.h"
@@ -44,6 +46,14 @@ class SimulationWindow : public QWidget {
   uint64_t RunSeed() const { return runSeed_; }
   // The window's tooltip: which run this is.
   QString RunTooltip() const;
+  // The figures of the current run as the headless tool derives them from a run with the same
+  // seed and steps; nothing before the first run. Refills the run's count tree.
+  std::optional<Summary> RunFigures();
+  // Writes BASE.json (the headless tool's JSON of this run), BASE-chart1.png and
+  // BASE-chart2.png (the charts at their present size and the window's pixel ratio). Every
+  // file is complete in a temporary before any is renamed into place, so a failure leaves no
+  // partial file. Empty on success, else the message for the user.
+  QString SaveRun(const QString& base);
   // Full screen and back; the arena and charts follow their anchors.
   void ToggleFullScreen();
 
@@ -53,6 +63,8 @@ class SimulationWindow : public QWidget {
   void onClose();
   void onTick();
   void onPauseClicked();
+  // Ctrl+S: asks for a folder and a name, then SaveRun; a failure is shown in a message box.
+  void onSaveRequested();
   void onDiscCountChanged();
   void onSpeedChanged();
   void onSizeChanged();
@@ -120,6 +132,7 @@ class SimulationWindow : public QWidget {
   std::unique_ptr<PoissonLaw> poisson;  // for the window's whole life
   bool settingBars = false;             // the show is setting the bars: restart nothing
   double elapsed = 0;                   // simulated seconds since the show or the last stop
+  int64_t stepsThisRun = 0;             // steps of kStepMs the current run has made
 
   // Diagnostics for tests and soak runs.
   struct BarChange {
@@ -160,7 +173,7 @@ class SimulationWindow : public QWidget {
   void FinishChange(const QScrollBar* bar, int position);
   void ShowEndOfRunMessage();
   void CentreOnScreen();
-  // Space and F11 anywhere in the window.
+  // Space, F11 and Ctrl+S anywhere in the window.
   void BuildShortcuts();
   // Seeds rng for the run about to be built and records the seed.
   void SeedNextRun();

@@ -13,6 +13,9 @@ void SimulationWindow::BuildShortcuts() {
   auto* fullScreen = new QShortcut(QKeySequence(Qt::Key_F11), this);
   fullScreen->setContext(Qt::WindowShortcut);
   connect(fullScreen, &QShortcut::activated, this, [this] { ToggleFullScreen(); });
+  auto* save = new QShortcut(QKeySequence::Save, this);
+  save->setContext(Qt::WindowShortcut);
+  connect(save, &QShortcut::activated, this, [this] { onSaveRequested(); });
 }
 
 void SimulationWindow::ToggleFullScreen() {
