@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "model/Random.h"
+#include "report/DenseGasLaw.h"
 
 namespace {
 
@@ -52,6 +53,9 @@ Summary Summarize(const RunParameters& p, double seconds, const MergedResult& me
     s.wallBouncesPerInterval = static_cast<double>(merged.wallBounces) / n;
   }
   s.poissonMean = WindowLambda(p.discs, p.length, p.radius);
+  s.predictedDiscCollisions = PredictedDiscCollisions(p.discs, p.radius, p.length);
+  s.predictedWallBounces = PredictedWallBounces(p.discs, p.radius, p.length);
+  s.predictedMean = PredictedCollisions(p.discs, p.radius, p.length);
   if (merged.freePaths > 0) {
     s.meanFreePath = merged.pathLength / static_cast<double>(merged.freePaths);
   }

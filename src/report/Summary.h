@@ -39,7 +39,12 @@ struct Summary {
   // they add up to meanCollisions. Absent with no interval.
   std::optional<double> discCollisionsPerInterval;
   std::optional<double> wallBouncesPerInterval;
-  double poissonMean = 0;              // √2·L·R·N
+  double poissonMean = 0;  // √2·L·R·N
+  // What the dense gas predicts per interval (DenseGasLaw.h): disc collisions with the Enskog
+  // factor, wall bounces, and their sum beside meanCollisions.
+  double predictedDiscCollisions = 0;
+  double predictedWallBounces = 0;
+  double predictedMean = 0;
   std::optional<double> meanFreePath;  // absent with no free path
   double meanFreePathTheory = 0;       // L / poissonMean
   std::vector<LengthRow> pathLengthHistogram;

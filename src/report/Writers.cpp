@@ -96,11 +96,17 @@ std::string WriteJson(const Summary& s) {
   }
   out += s.collisionHistogram.empty() ? "],\n" : "\n  ],\n";
   out += "  \"mean_collisions\": " + Optional(s.meanCollisions, "null") + ",\n";
+  out += "  \"predicted_mean\": " + FormatNumber(s.predictedMean) + ",\n";
   out += "  \"collision_variance\": " + Optional(s.collisionVariance, "null") + ",\n";
   out += "  \"fano\": " + Optional(s.fano, "null") + ",\n";
   out += "  \"disc_collisions_per_interval\": " + Optional(s.discCollisionsPerInterval, "null") +
          ",\n";
+  out +=
+      "  \"predicted_disc_collisions_per_interval\": " + FormatNumber(s.predictedDiscCollisions) +
+      ",\n";
   out += "  \"wall_bounces_per_interval\": " + Optional(s.wallBouncesPerInterval, "null") + ",\n";
+  out +=
+      "  \"predicted_wall_bounces_per_interval\": " + FormatNumber(s.predictedWallBounces) + ",\n";
   out += "  \"poisson_mean\": " + FormatNumber(s.poissonMean) + ",\n";
   out += "  \"mean_free_path\": " + Optional(s.meanFreePath, "null") + ",\n";
   out += "  \"mean_free_path_theory\": " + FormatNumber(s.meanFreePathTheory) + ",\n";
@@ -139,10 +145,13 @@ std::string WriteCsv(const Summary& s) {
   line("tracer_points", FormatInt(s.tracerPoints));
   line("intervals", FormatInt(s.intervals));
   line("mean_collisions", Optional(s.meanCollisions, "nan"));
+  line("predicted_mean", Optional(s.predictedMean, "nan"));
   line("collision_variance", Optional(s.collisionVariance, "nan"));
   line("fano", Optional(s.fano, "nan"));
   line("disc_collisions_per_interval", Optional(s.discCollisionsPerInterval, "nan"));
+  line("predicted_disc_collisions_per_interval", Optional(s.predictedDiscCollisions, "nan"));
   line("wall_bounces_per_interval", Optional(s.wallBouncesPerInterval, "nan"));
+  line("predicted_wall_bounces_per_interval", Optional(s.predictedWallBounces, "nan"));
   line("poisson_mean", Optional(s.poissonMean, "nan"));
   line("mean_free_path", Optional(s.meanFreePath, "nan"));
   line("mean_free_path_theory", Optional(s.meanFreePathTheory, "nan"));
