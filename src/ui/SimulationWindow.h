@@ -54,6 +54,11 @@ class SimulationWindow : public QWidget {
   // file is complete in a temporary before any is renamed into place, so a failure leaves no
   // partial file. Empty on success, else the message for the user.
   QString SaveRun(const QString& base);
+  // The charts' tooltips, shown when the pointer rests on a chart: measured mean and variance,
+  // the law's mean (and for chart 1 the corrected prediction and the chi-square p-value
+  // against the law), all as the headless tool gives them for the same run.
+  QString CountChartTooltip();
+  QString LengthChartTooltip();
   // Full screen and back; the arena and charts follow their anchors.
   void ToggleFullScreen();
 
@@ -152,6 +157,8 @@ class SimulationWindow : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  // Answers the charts' tooltip requests with the figures of the moment.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The controls from the window's tables, in this order: the three paint boxes, the button

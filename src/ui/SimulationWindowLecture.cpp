@@ -16,6 +16,8 @@ void SimulationWindow::BuildShortcuts() {
   auto* save = new QShortcut(QKeySequence::Save, this);
   save->setContext(Qt::WindowShortcut);
   connect(save, &QShortcut::activated, this, [this] { onSaveRequested(); });
+  countChartBox->installEventFilter(this);
+  lengthChartBox->installEventFilter(this);
 }
 
 void SimulationWindow::ToggleFullScreen() {
