@@ -15,6 +15,7 @@
 #include "painters/ArenaPainter.h"
 #include "painters/ChartPainters.h"
 #include "run/RunDefaults.h"
+#include "ui/ScreenFit.h"
 
 namespace {
 
@@ -299,6 +300,10 @@ void SimulationWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (event->spontaneous()) return;  // restored from minimised: not a new show
   CentreOnScreen();
+  // Resizable, but never below its design size where the screen has room: smaller, the bars
+  // would overlap the charts.
+  setMinimumSize(MinimumSizeOnScreen(this, DesignSize()));
+  KeepWhollyOnScreen(this);
   onShow();
 }
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -37,6 +38,8 @@ class SimulationWindow : public QWidget {
   // Shows the window application-modal and returns when it has been closed or hidden; the
   // window object stays. Call it while the window is hidden. Returns 0.
   int ShowModal();
+  // The client size the window is designed for, and opens at.
+  static QSize DesignSize();
 
   // From now on the window's runs use first, first + 1, ... in the order they start (shows and
   // restarts alike), across shows. Without it each show takes a seed from the clock and the

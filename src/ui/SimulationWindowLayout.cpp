@@ -282,6 +282,10 @@ T* MakeChild(Parent* parent) {
 
 }  // namespace
 
+QSize SimulationWindow::DesignSize() {
+  return {kClientWidth, kClientHeight};
+}
+
 void SimulationWindow::BuildControls() {
   RegisterAppFonts();
   setWindowTitle(QString::fromUtf8(kCaption));
