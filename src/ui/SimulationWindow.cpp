@@ -284,16 +284,18 @@ void SimulationWindow::ParametersChanged() {
 }
 
 void SimulationWindow::paintArena(Canvas& canvas) {
-  PaintArena(canvas, arenaBox->width(), arenaBox->height(), run.get(), paused, lines.get());
+  PaintArena(canvas, arenaBox->PixelWidth(), arenaBox->PixelHeight(), run.get(), paused,
+             lines.get());
 }
 
 void SimulationWindow::paintCountChart(Canvas& canvas) {
-  PaintCountChart(canvas, countChartBox->width(), countChartBox->height(), run.get(), lines.get(),
-                  *poisson);
+  PaintCountChart(canvas, countChartBox->PixelWidth(), countChartBox->PixelHeight(), run.get(),
+                  lines.get(), *poisson);
 }
 
 void SimulationWindow::paintLengthChart(Canvas& canvas) {
-  PaintLengthChart(canvas, lengthChartBox->width(), lengthChartBox->height(), run.get(), *poisson);
+  PaintLengthChart(canvas, lengthChartBox->PixelWidth(), lengthChartBox->PixelHeight(), run.get(),
+                   *poisson);
 }
 
 void SimulationWindow::showEvent(QShowEvent* event) {

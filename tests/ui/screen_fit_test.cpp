@@ -3,9 +3,11 @@
 // its minimum, and the pictures come at 2x where the pixel ratio is above 1. The test runs
 // under several screens (tests/ui/CMakeLists.txt); FREEPATH_EXPECT_SCREEN names the logical
 // size and pixel ratio that the run must see, so a screen set up wrongly fails.
+#include <QPainter>
 #include <QScreen>
 #include <QWindow>
 #include <QtTest>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -51,6 +53,7 @@ class ScreenFitTest : public QObject {
   void everyWindowOpensOnItsScreen();
   void simulationWindowKeepsItsDesignSize();
   void picturesMatchThePixelRatio();
+  void arenaAndChartsDrawnOnDevicePixels();
 };
 
 void ScreenFitTest::theScreenIsTheOneAskedFor() {
@@ -147,6 +150,60 @@ void ScreenFitTest::picturesMatchThePixelRatio() {
     QCOMPARE(shown.pixel(probe), source.pixel(probe));
   }
   app.theory->hide();
+}
+
+// What the boxes show is the painters' drawing at the screen's own pixels (their sizes times the
+// ratio, the font scaled alike), not a 1x drawing scaled up: pixel for pixel, at every scale.
+void ScreenFitTest::arenaAndChartsDrawnOnDevicePixels() {
+  SimulationWindow form;
+  form.SeedRunsFrom(5);
+  QVERIFY(ShowWithoutTimer(form));
+  form.groupSizeBar->setValue(3);  // a restart, with seed 6
+  for (int i = 0; i < 300; ++i) form.onTick();
+  const qreal ratio = form.devicePixelRatioF();
+  QCOMPARE(ratio, Expected().ratio);
+  struct Box {
+    PaintBox* box;
+    void (SimulationWindow::*paint)(Canvas&);
+  };
+  for (const Box& b : {Box{form.arenaBox, &SimulationWindow::paintArena},
+                       Box{form.countChartBox, &SimulationWindow::paintCountChart},
+                       Box{form.lengthChartBox, &SimulationWindow::paintLengthChart}}) {
+    const int w = static_cast<int>(std::nearbyint(b.box->width() * ratio));
+    const int h = static_cast<int>(std::nearbyint(b.box->height() * ratio));
+    QCOMPARE(b.box->PixelWidth(), w);
+    QCOMPARE(b.box->PixelHeight(), h);
+    QImage expected(w, h, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::transparent);
+    {
+      QPainter painter(&expected);
+      Canvas canvas(painter);
+      QFont font = b.box->font();
+      font.setPixelSize(static_cast<int>(std::nearbyint(font.pixelSize() * ratio)));
+      canvas.SetFont(font);
+      canvas.SetBrushColor(b.box->Background());
+      canvas.SetFontColor(b.box->palette().color(QPalette::WindowText));
+      (form.*b.paint)(canvas);
+    }
+    const QImage shown = b.box->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(shown.size(), QSize(w, h));
+    // Where the painter drew (opaque pixels), the screen shows exactly that.
+    int differing = 0;
+    int drawn = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const QRgb want = expected.pixel(x, y);
+        if (qAlpha(want) != 255) continue;
+        ++drawn;
+        differing += shown.pixel(x, y) != want;
+      }
+    }
+    QVERIFY(drawn > w * h / 2);
+    QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 of %2 pixels differ in %3")
+                                            .arg(differing)
+                                            .arg(drawn)
+                                            .arg(b.box->objectName())));
+  }
 }
 
 QTEST_MAIN(ScreenFitTest)
