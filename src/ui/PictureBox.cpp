@@ -47,7 +47,11 @@ void PictureBox::paintEvent(QPaintEvent*) {
     painter.drawImage(rect(), picture);
   } else {
     // The painter clips to the widget, which is what cuts a picture larger than its box; a 2x
-    // twin covers the same logical pixels as the picture.
+    // twin covers the same logical pixels as the picture. Between ratios (1.25, 1.5) the twin
+    // is scaled down, which without filtering drops thin strokes such as a dash.
+    if (picture.devicePixelRatio() != devicePixelRatioF()) {
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    }
     painter.drawImage(QPoint(0, 0), picture);
   }
 }
