@@ -52,7 +52,7 @@ void DrawDiscs(Canvas& canvas, int side, const CollisionModel& model) {
     if (disc.isTracer) {
       const QPoint centre(Round(left + d / 2.0), Round(top + d / 2.0));
       canvas.SetPenColor(kBlack);
-      canvas.SetPenWidth(kPathWidth);
+      canvas.SetPenWidth(canvas.Scaled(kPathWidth));
       const std::vector<Vector>& path = disc.trajectory;
       for (std::size_t j = 1; j < path.size(); ++j) {
         Line(canvas, Mapped(path[j - 1], side), Mapped(path[j], side));
@@ -89,8 +89,8 @@ void PaintArena(Canvas& canvas, int width, int height, const SimulationRun* run,
 void DrawIntervals(Canvas& canvas, int side, const BrokenLineList* lines) {
   DrawSquare(canvas, side);
   canvas.SetFontColor(kBlack);
-  canvas.SetFont(AppFont(kLabelPixelHeight));
-  canvas.SetPenWidth(kIntervalWidth);
+  canvas.SetFont(AppFont(canvas.Scaled(kLabelPixelHeight)));
+  canvas.SetPenWidth(canvas.Scaled(kIntervalWidth));
   if (lines != nullptr) {
     std::size_t i = 0;
     for (const BrokenLine& line : *lines) {

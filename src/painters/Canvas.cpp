@@ -32,6 +32,11 @@ Canvas::Canvas(QPainter& painter) : painter_(painter), font_(WithoutAntialias(pa
   painter_.setRenderHint(QPainter::TextAntialiasing, false);
 }
 
+int Canvas::Scaled(int designPixels) const {
+  const int scaled = static_cast<int>(std::nearbyint(designPixels * designScale_));
+  return scaled < 1 ? 1 : scaled;
+}
+
 void Canvas::SetFont(const QFont& font) {
   font_ = WithoutAntialias(font);
 }

@@ -40,6 +40,13 @@ class Canvas {
   void SetBrushColor(const QColor& color) { brushColor_ = color; }
   void SetFont(const QFont& font);
   void SetFontColor(const QColor& color) { fontColor_ = color; }
+  // Pixels of this canvas per pixel of the windows' design (the screen's device pixel ratio
+  // when a box is drawn on device pixels; 1 otherwise, and at start). The pixel rules above do
+  // not change; painters size their pen widths, fonts and spacings with Scaled().
+  void SetDesignScale(double pixelsPerDesignPixel) { designScale_ = pixelsPerDesignPixel; }
+  double DesignScale() const { return designScale_; }
+  // designPixels at this canvas's scale, to the nearest pixel (halves to even), at least 1.
+  int Scaled(int designPixels) const;
 
   void Rectangle(int x1, int y1, int x2, int y2);
   void Ellipse(int x1, int y1, int x2, int y2);
@@ -61,4 +68,5 @@ class Canvas {
   QColor fontColor_{0, 0, 0};
   int curX_ = 0;
   int curY_ = 0;
+  double designScale_ = 1;
 };

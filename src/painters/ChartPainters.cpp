@@ -57,16 +57,17 @@ int32_t MaxValue(const CountTree& tree) {
   return m;
 }
 
-// Grid rows closer than this are thinned out, so that a tall histogram stays readable.
+// Grid rows closer than this (design pixels) are thinned out, so that a tall histogram stays
+// readable.
 constexpr double kMinGridGap = 4;  // pixels
 
 // The smallest m of 1, 2, 5, 10, 20, 50, ... whose rows, m count levels apart, are at least
-// kMinGridGap pixels apart; rowStep > 0.
-int64_t GridLevelsPerRow(double rowStep) {
+// minGap pixels apart; rowStep > 0.
+int64_t GridLevelsPerRow(double rowStep, double minGap) {
   int64_t decade = 1;
   for (;;) {
     for (const int64_t factor : {1, 2, 5}) {
-      if (static_cast<double>(decade * factor) * rowStep >= kMinGridGap) return decade * factor;
+      if (static_cast<double>(decade * factor) * rowStep >= minGap) return decade * factor;
     }
     decade *= 10;
   }
@@ -78,7 +79,8 @@ int64_t GridLevelsPerRow(double rowStep) {
 void DrawGrid(Canvas& canvas, const Layout& l) {
   canvas.SetPenColor(kGridColor);
   const double plotH = kBandHeight * l.h;
-  const int64_t every = GridLevelsPerRow(l.rowStep);
+  // The gap is the design's 4 pixels: on device pixels, 4 times the scale.
+  const int64_t every = GridLevelsPerRow(l.rowStep, kMinGridGap * canvas.DesignScale());
   if (every == 1) {
     for (double y = kBandTop * l.h; y < kBandTop * l.h + plotH; y = y + l.rowStep) {
       canvas.MoveTo(0, Round(y));
@@ -202,7 +204,7 @@ void DrawCountChart(Canvas& canvas, int w, int h, const CountTree* histogram, in
   // A curve of zeros has no scale and is left out.
   if (maxP > 0) {
     canvas.SetPenColor(kCurveColor);
-    canvas.SetPenWidth(kCurveWidth);
+    canvas.SetPenWidth(canvas.Scaled(kCurveWidth));
     for (int32_t k = 0; k <= maxKey; ++k) {
       const int left = Round(k * l.colWidth);
       const int right = Round((k + 1) * l.colWidth);
@@ -263,7 +265,7 @@ void DrawLengthChart(Canvas& canvas, int w, int h, const CountTree* binned, int3
   // A curve of zeros has no scale and is left out.
   if (maxP > 0) {
     canvas.SetPenColor(kCurveColor);
-    canvas.SetPenWidth(kCurveWidth);
+    canvas.SetPenWidth(canvas.Scaled(kCurveWidth));
     canvas.MoveTo(Round(l.colWidth / 2), CurveY(p[0], maxP, h));
     for (int32_t i = 1; i <= maxKey; ++i) {
       canvas.LineTo(Round(i * l.colWidth + l.colWidth / 2),

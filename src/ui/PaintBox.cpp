@@ -54,6 +54,7 @@ void PaintBox::paintEvent(QPaintEvent* /*event*/) {
     QPainter onPicture(&picture);
     Canvas canvas(onPicture);
     canvas.SetFont(Scaled(font(), ratio));
+    canvas.SetDesignScale(ratio);
     canvas.SetBrushColor(background_);
     canvas.SetFontColor(palette().color(QPalette::WindowText));
     if (handler_) handler_(canvas);

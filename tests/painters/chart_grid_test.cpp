@@ -36,6 +36,8 @@ class ChartGridTest : public QObject {
   void gridRows_data();
   void gridRows();
   void lengthChartThinsItsGridToo();
+  void gapIsInDesignPixels_data();
+  void gapIsInDesignPixels();
 
  private:
   PoissonLaw poisson;
@@ -104,6 +106,46 @@ void ChartGridTest::lengthChartThinsItsGridToo() {
     if (pixel == kRed.rgb()) continue;
     QVERIFY2((pixel == kGrey.rgb()) == (rows.count(y) == 1), qPrintable(QString::number(y)));
   }
+}
+
+void ChartGridTest::gapIsInDesignPixels_data() {
+  QTest::addColumn<double>("scale");  // canvas pixels per design pixel
+  QTest::addColumn<int>("every");
+  // 40 levels on a band of 160 pixels: 4 pixels apart. On a screen of twice the pixels that
+  // is 2 design pixels, too close.
+  QTest::newRow("design pixels: every level") << 1.0 << 1;
+  QTest::newRow("device pixels at 2x: every 2nd level") << 2.0 << 2;
+  QTest::newRow("device pixels at 1.5x: every 2nd level") << 1.5 << 2;
+}
+
+void ChartGridTest::gapIsInDesignPixels() {
+  QFETCH(double, scale);
+  QFETCH(int, every);
+  constexpr int kHeight = 200;
+  constexpr int kLargest = 40;
+  const auto histogram = Tree({{0, kLargest}, {3, 1}});
+  PaintedImage painted(kWidth, kHeight, kWhite, kText);
+  painted.canvas().SetDesignScale(scale);
+  DrawCountChart(painted.canvas(), kWidth, kHeight, histogram.get(), kDiscs, kLength, kRadius,
+                 poisson);
+  const QImage image = painted.Done();
+  const std::set<int> rows = ThinnedRows(kHeight, kLargest, every);
+  int grey = 0;
+  for (int y = 1; y < 180; ++y) {
+    const QRgb pixel = image.pixel(kStripX, y);
+    if (pixel == kRed.rgb()) continue;
+    // One row per level draws from the top of the band (level 40) down; thinned rows sit on the
+    // even levels only. Both put a row at the top level 40.
+    if (every == 1) {
+      grey += pixel == kGrey.rgb();
+      continue;
+    }
+    QVERIFY2((pixel == kGrey.rgb()) == (rows.count(y) == 1), qPrintable(QString::number(y)));
+    grey += pixel == kGrey.rgb();
+  }
+  // Every level or every other one, less the row that the curve may cover.
+  QVERIFY2(grey >= kLargest / every - 1 && grey <= kLargest / every,
+           qPrintable(QString::number(grey)));
 }
 
 QTEST_MAIN(ChartGridTest)

@@ -181,6 +181,7 @@ void ScreenFitTest::arenaAndChartsDrawnOnDevicePixels() {
       QFont font = b.box->font();
       font.setPixelSize(static_cast<int>(std::nearbyint(font.pixelSize() * ratio)));
       canvas.SetFont(font);
+      canvas.SetDesignScale(ratio);
       canvas.SetBrushColor(b.box->Background());
       canvas.SetFontColor(b.box->palette().color(QPalette::WindowText));
       (form.*b.paint)(canvas);
