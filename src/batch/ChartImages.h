@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "batch/Options.h"
-#include "batch/Summary.h"
+#include "report/Summary.h"
 #include "stats/PoissonLaw.h"
 
 class QGuiApplication;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "batch/Options.h"
+#include "report/Writers.h"
 
 #ifndef FREEPATH_VERSION
 #define FREEPATH_VERSION "unknown"
@@ -10,10 +11,6 @@
 std::string UsageHint() {
   return std::string("Usage: ") + kProgramName + " [options]. Try '" + kProgramName +
          " --help' for more information.";
-}
-
-std::string ToolVersion() {
-  return FREEPATH_VERSION;
 }
 
 std::string VersionText() {
@@ -105,6 +102,13 @@ What the output holds (the JSON keys; CSV gives the same figures as
                          the mean per interval of the tracer's collisions
                          with other discs and of its bounces off the walls;
                          they add up to mean_collisions
+  predicted_mean, predicted_disc_collisions_per_interval,
+  predicted_wall_bounces_per_interval
+                         what the dense gas predicts: disc collisions
+                         lambda x g with the Enskog factor
+                         g = (1 - 7 phi/16) / (1 - phi)^2, phi = N pi R^2 / 4,
+                         wall bounces 2 L / (pi (1 - R)) x (1 + 2 phi g),
+                         and their sum beside mean_collisions
   poisson_mean           lambda = sqrt(2) L R N, the mean of the window's law
   mean_free_path         the tracer's path divided by its free paths
   mean_free_path_theory  L / poisson_mean, the free path of the window's law

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "batch/Writers.h"
+#include "report/Writers.h"
 
 namespace {
 

@@ -91,4 +91,3 @@ std::string HelpText();
 std::string UsageHint();
 std::string VersionText();
 // The version alone, as the JSON output records it.
-std::string ToolVersion();

@@ -21,40 +21,7 @@ namespace {
 // milliseconds of work, far below the progress line's period.
 constexpr int64_t kReportedSteps = 256;
 
-int32_t SaturatedAdd(int32_t a, int32_t b) {
-  const int64_t s = static_cast<int64_t>(a) + b;
-  return s > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
-                                                 : static_cast<int32_t>(s);
-}
-
 }  // namespace
-
-MergedResult::MergedResult() : groupLengths(std::make_unique<LengthTree>(CompareLengthRecords)) {}
-
-void MergedResult::Add(const RunResult& run) {
-  seeds.push_back(run.seed);
-  for (const auto& [collisions, count] : run.collisionCounts) {
-    const auto k = static_cast<std::size_t>(collisions);
-    if (collisionCounts.size() <= k) collisionCounts.resize(k + 1, 0);
-    collisionCounts[k] += count;
-  }
-  intervals += run.intervals;
-  discCollisions += run.discCollisions;
-  wallBounces += run.wallBounces;
-  tracerPoints += run.tracerPoints;
-  if (run.tracerPoints > 0) freePaths += run.tracerPoints - 1;
-  pathLength += run.pathLength;
-  pathLengths.push_back(run.pathLength);
-  LengthRecord probe(0.0, 0);
-  for (const auto& [length, count] : run.groupLengths) {
-    probe.key = length;
-    if (RedBlackNode<LengthRecord>* node = groupLengths->Find(probe)) {
-      node->data->value = SaturatedAdd(node->data->value, count);
-    } else {
-      groupLengths->Insert(std::make_unique<LengthRecord>(length, count));
-    }
-  }
-}
 
 std::optional<RunResult> RunOne(const RunParameters& p, uint64_t seed,
                                 const std::atomic<bool>* cancel, std::atomic<int64_t>* stepsDone) {
@@ -72,25 +39,7 @@ std::optional<RunResult> RunOne(const RunParameters& p, uint64_t seed,
     }
   }
 
-  RunResult r;
-  r.seed = seed;
-  const std::unique_ptr<BrokenLineList> lines = controller.BuildIntervals();
-  r.intervals = static_cast<int64_t>(lines->size());
-  for (const BrokenLine& line : *lines) {
-    r.wallBounces += line.wallBounces;
-    r.discCollisions += line.collisions - line.wallBounces;
-  }
-  const CountTree* histogram = controller.CountHistogram(lines.get());
-  for (const auto& node : *histogram)
-    r.collisionCounts.emplace_back(node.data->key, node.data->value);
-  const std::unique_ptr<LengthTree> lengths = controller.GroupLengths();
-  for (const auto& node : *lengths) r.groupLengths.emplace_back(node.data->key, node.data->value);
-  const std::vector<Vector>& points = controller.Tracer().trajectory;
-  r.tracerPoints = static_cast<int64_t>(points.size());
-  for (std::size_t i = 1; i < points.size(); ++i) {
-    r.pathLength += VecLen(VecSub(points[i], points[i - 1]));
-  }
-  return r;
+  return CollectResult(controller, seed);
 }
 
 std::optional<MergedResult> RunAll(const RunParameters& p, uint64_t seed, int32_t runs,

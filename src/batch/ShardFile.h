@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "batch/StudyTotals.h"
+#include "report/StudyTotals.h"
 
 struct ShardFile {
   std::string name;     // as the user gave it, for messages

@@ -13,17 +13,17 @@
 #include <thread>
 #include <vector>
 
-#include "batch/InputChecks.h"
 #include "batch/Merge.h"
 #include "batch/Options.h"
 #include "batch/OutputNames.h"
 #include "batch/PendingFiles.h"
 #include "batch/ProgressBar.h"
 #include "batch/Runner.h"
-#include "batch/Summary.h"
-#include "batch/Writers.h"
 #include "files/OutputFile.h"
 #include "model/Random.h"
+#include "report/InputChecks.h"
+#include "report/Summary.h"
+#include "report/Writers.h"
 #include "stats/PoissonLaw.h"
 
 #ifdef FREEPATH_BATCH_CHARTS

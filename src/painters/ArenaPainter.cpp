@@ -47,7 +47,7 @@ void Line(PixelCanvas& canvas, Pixel a, Pixel b) {
 void DrawRecordedPath(PixelCanvas& canvas, int side, const std::vector<Vector>& path,
                       std::size_t from) {
   canvas.SetPenColor(kBlack);
-  canvas.SetPenWidth(kPathWidth);
+  canvas.SetPenWidth(canvas.Scaled(kPathWidth));
   for (std::size_t j = std::max<std::size_t>(from, 1); j < path.size(); ++j) {
     Line(canvas, Mapped(path[j - 1], side), Mapped(path[j], side));
   }
@@ -68,7 +68,7 @@ void DrawDiscs(PixelCanvas& canvas, int side, const CollisionModel& model, bool 
       const std::vector<Vector>& path = disc.trajectory;
       if (!pathDrawn) DrawRecordedPath(canvas, side, path, 0);
       canvas.SetPenColor(kBlack);
-      canvas.SetPenWidth(kPathWidth);
+      canvas.SetPenWidth(canvas.Scaled(kPathWidth));
       if (!path.empty()) Line(canvas, Mapped(path.back(), side), centre);
       canvas.SetPenWidth(1);
       canvas.SetBrushColor(kTracerColor);
@@ -103,8 +103,8 @@ void DrawArenaSquare(PixelCanvas& canvas, int side) {
 void DrawIntervals(PixelCanvas& canvas, int side, const BrokenLineList* lines) {
   DrawSquare(canvas, side);
   canvas.SetFontColor(kBlack);
-  canvas.SetAppFont(FontSpec{kLabelPixelHeight});
-  canvas.SetPenWidth(kIntervalWidth);
+  canvas.SetAppFont(FontSpec{canvas.Scaled(kLabelPixelHeight)});
+  canvas.SetPenWidth(canvas.Scaled(kIntervalWidth));
   if (lines != nullptr) {
     std::size_t i = 0;
     for (const BrokenLine& line : *lines) {

@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -71,14 +72,41 @@ int32_t MaxValue(const CountTree& tree) {
   return m;
 }
 
-// The grid: one grey line per count level from the top of the band down; the running sum can
-// add one line on the baseline.
+// Grid rows closer than this (design pixels) are thinned out, so that a tall histogram stays
+// readable.
+constexpr double kMinGridGap = 4;  // pixels
+
+// The smallest m of 1, 2, 5, 10, 20, 50, ... whose rows, m count levels apart, are at least
+// minGap pixels apart; rowStep > 0.
+int64_t GridLevelsPerRow(double rowStep, double minGap) {
+  int64_t decade = 1;
+  for (;;) {
+    for (const int64_t factor : {1, 2, 5}) {
+      if (static_cast<double>(decade * factor) * rowStep >= minGap) return decade * factor;
+    }
+    decade *= 10;
+  }
+}
+
+// The grid. While the count levels are far enough apart: one grey line per level from the top
+// of the band down, where the running sum can add one line on the baseline. Otherwise a line on
+// every m-th level counted from the baseline (m, 2m, ... up to the largest count).
 void DrawGrid(PixelCanvas& canvas, const Layout& l) {
   canvas.SetPenColor(kGridColor);
   const double plotH = kBandHeight * l.h;
-  for (double y = kBandTop * l.h; y < kBandTop * l.h + plotH; y = y + l.rowStep) {
-    canvas.MoveTo(0, Round(y));
-    canvas.LineTo(l.w, Round(y));
+  // The gap is the design's 4 pixels: on device pixels, 4 times the scale.
+  const int64_t every = GridLevelsPerRow(l.rowStep, kMinGridGap * canvas.DesignScale());
+  if (every == 1) {
+    for (double y = kBandTop * l.h; y < kBandTop * l.h + plotH; y = y + l.rowStep) {
+      canvas.MoveTo(0, Round(y));
+      canvas.LineTo(l.w, Round(y));
+    }
+    return;
+  }
+  for (int64_t level = every; level <= l.maxValue; level += every) {
+    const int y = Round(kBandTop * l.h + static_cast<double>(l.maxValue - level) * l.rowStep);
+    canvas.MoveTo(0, y);
+    canvas.LineTo(l.w, y);
   }
 }
 
@@ -191,7 +219,7 @@ void DrawCountChart(PixelCanvas& canvas, int w, int h, const CountTree* histogra
   // A curve of zeros has no scale and is left out.
   if (maxP > 0) {
     canvas.SetPenColor(kCurveColor);
-    canvas.SetPenWidth(kCurveWidth);
+    canvas.SetPenWidth(canvas.Scaled(kCurveWidth));
     for (int32_t k = 0; k <= maxKey; ++k) {
       const int left = Round(k * l.colWidth);
       const int right = Round((k + 1) * l.colWidth);
@@ -252,7 +280,7 @@ void DrawLengthChart(PixelCanvas& canvas, int w, int h, const CountTree* binned,
   // A curve of zeros has no scale and is left out.
   if (maxP > 0) {
     canvas.SetPenColor(kCurveColor);
-    canvas.SetPenWidth(kCurveWidth);
+    canvas.SetPenWidth(canvas.Scaled(kCurveWidth));
     canvas.MoveTo(Round(l.colWidth / 2), CurveY(p[0], maxP, h));
     for (int32_t i = 1; i <= maxKey; ++i) {
       canvas.LineTo(Round(i * l.colWidth + l.colWidth / 2),

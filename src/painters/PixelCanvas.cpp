@@ -129,3 +129,8 @@ void PixelCanvas::ThinLine(int x1, int y1, int x2, int y2) {
   }
   flush();
 }
+
+int PixelCanvas::Scaled(int designPixels) const {
+  const int scaled = static_cast<int>(std::nearbyint(designPixels * designScale_));
+  return scaled < 1 ? 1 : scaled;
+}

@@ -56,6 +56,14 @@ class PixelCanvas {
   // Tahoma of the given size for the texts that follow.
   virtual void SetAppFont(FontSpec font) = 0;
 
+  // Pixels of this canvas per pixel of the windows' design (the screen's device pixel ratio
+  // when a box is drawn on device pixels; 1 otherwise, and at start). The pixel rules do not
+  // change; painters size their pen widths, fonts and spacings with Scaled().
+  void SetDesignScale(double pixelsPerDesignPixel) { designScale_ = pixelsPerDesignPixel; }
+  double DesignScale() const { return designScale_; }
+  // designPixels at this canvas's scale, to the nearest pixel (halves to even), at least 1.
+  int Scaled(int designPixels) const;
+
   void Rectangle(int x1, int y1, int x2, int y2);
   void Ellipse(int x1, int y1, int x2, int y2);
   void MoveTo(int x, int y);
@@ -87,4 +95,5 @@ class PixelCanvas {
   Rgb fontColor_{0, 0, 0};
   int curX_ = 0;
   int curY_ = 0;
+  double designScale_ = 1;
 };

@@ -32,9 +32,31 @@ void SetLanguage(CommandLine& line, const std::string& value) {
   line.language = value;
 }
 
+// Decimal digits only: no sign, no spaces, no other base, within 64 bits.
+void SetSeed(CommandLine& line, const std::string& value) {
+  uint64_t seed = 0;
+  bool valid = !value.empty() && value.size() <= 20;
+  for (const char c : value) {
+    const auto digit = static_cast<uint64_t>(c - '0');
+    if (c < '0' || c > '9' || seed > (UINT64_MAX - digit) / 10) {
+      valid = false;
+      break;
+    }
+    seed = seed * 10 + digit;
+  }
+  if (!valid) {
+    line.action = CommandLine::Action::Error;
+    line.error = "seed \"" + value + "\" for --seed is not a whole number from 0 to " +
+                 std::to_string(UINT64_MAX);
+    return;
+  }
+  line.firstSeed = seed;
+}
+
 const Option kOptions[] = {
     {"lang", "CODE", "language of the windows: ru (Russian, the default) or en (English)",
      &SetLanguage},
+    {"seed", "N", "seed the window's runs N, N+1, ... in the order they start", &SetSeed},
     {"help", nullptr, "print this help and exit", &AskHelp},
     {"version", nullptr, "print the version and exit", &AskVersion},
 };
@@ -110,7 +132,11 @@ std::string HelpText() {
   text +=
       "\n"
       "The windows speak Russian unless --lang says otherwise; the environment's LANG and\n"
-      "LANGUAGE do not change it. Qt's own options (-platform, -style, ...) are accepted too.\n";
+      "LANGUAGE do not change it. Qt's own options (-platform, -style, ...) are accepted too.\n"
+      "\n"
+      "Without --seed each show of the simulation window takes its seed from the clock.\n"
+      "In the simulation window: Space pauses and resumes, F11 toggles full screen, Ctrl+S saves\n"
+      "both charts and the run's figures.\n";
   return text;
 }
 

@@ -1,6 +1,8 @@
-// The desktop program's own options (--help, --version, --lang), read before Qt starts.
+// The desktop program's own options (--help, --version, --lang, --seed), read before Qt starts.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,9 @@ struct CommandLine {
   Action action = Action::Run;
   // A code of kLanguages; "ru", the program's own language, unless --lang says otherwise.
   std::string language = "ru";
+  // The window's runs use firstSeed, firstSeed + 1, ... in the order they start; absent: the
+  // clock seeds each show.
+  std::optional<uint64_t> firstSeed;
   // For Error: one line saying what is wrong, without the program's name.
   std::string error;
   // Every argument that is not one of ours, with argv[0] first, for QApplication to read its

@@ -15,6 +15,7 @@
 #include <QtGlobal>
 
 #include "painters/Fonts.h"
+#include "ui/ScreenFit.h"
 
 namespace {
 
@@ -76,6 +77,9 @@ void FixedWindow::showEvent(QShowEvent* event) {
            desktop.y() + (desktop.height() - outer.height()) / 2);
     }
   }
+  // On a small or scaled screen the designed position or even the centre can leave part of
+  // the window, its page buttons perhaps, off the screen.
+  KeepWhollyOnScreen(this);
   if (firstButton_ != nullptr) firstButton_->setFocus(Qt::ActiveWindowFocusReason);
 }
 

@@ -1,6 +1,7 @@
 // The picture box of the start-up windows.
 #include "ui/PictureBox.h"
 
+#include <QFile>
 #include <QPainter>
 
 QImage LoadPicture(const QString& resource) {
@@ -11,23 +12,47 @@ QImage LoadPicture(const QString& resource) {
   return picture;
 }
 
+QImage LoadSharpPicture(const QString& resource) {
+  const qsizetype dot = resource.lastIndexOf(QLatin1Char('.'));
+  if (dot < 0) return {};
+  const QString twin = resource.left(dot) + QStringLiteral("@2x") + resource.mid(dot);
+  if (!QFile::exists(twin)) return {};
+  QImage sharp(twin);
+  sharp.setDevicePixelRatio(2);
+  return sharp;
+}
+
 PictureBox::PictureBox(QWidget* parent, const QString& resource, Fit fit)
-    : QWidget(parent), picture_(resource.isEmpty() ? QImage() : LoadPicture(resource)), fit_(fit) {}
+    : QWidget(parent),
+      picture_(resource.isEmpty() ? QImage() : LoadPicture(resource)),
+      sharp_(resource.isEmpty() ? QImage() : LoadSharpPicture(resource)),
+      fit_(fit) {}
 
 void PictureBox::SetPicture(const QImage& picture) {
   picture_ = picture;
+  sharp_ = QImage();
   update();
 }
 
+const QImage& PictureBox::DrawnPicture() const {
+  return devicePixelRatioF() > 1 && !sharp_.isNull() ? sharp_ : picture_;
+}
+
 void PictureBox::paintEvent(QPaintEvent*) {
-  if (picture_.isNull()) return;
+  const QImage& picture = DrawnPicture();
+  if (picture.isNull()) return;
   QPainter painter(this);
   if (fit_ == Fit::Stretch) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect(), picture_);
+    painter.drawImage(rect(), picture);
   } else {
-    // The painter clips to the widget, which is what cuts a picture larger than its box.
-    painter.drawImage(QPoint(0, 0), picture_);
+    // The painter clips to the widget, which is what cuts a picture larger than its box; a 2x
+    // twin covers the same logical pixels as the picture. Between ratios (1.25, 1.5) the twin
+    // is scaled down, which without filtering drops thin strokes such as a dash.
+    if (picture.devicePixelRatio() != devicePixelRatioF()) {
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    }
+    painter.drawImage(QPoint(0, 0), picture);
   }
 }
 

@@ -10,7 +10,9 @@
 
 // Shows one picture, either stretched over the whole box (proportions not kept) or at its natural
 // size from the box's top left corner, clipped to the box. Where the picture does not cover the
-// box the parent's background shows through.
+// box the parent's background shows through. Where the resource has a twin at twice the pixels
+// (NAME@2x.EXT) and the screen's pixel ratio is above 1, the twin is drawn in the same place
+// and size, so the picture is sharp instead of scaled up.
 class PictureBox : public QWidget {
   Q_OBJECT
 
@@ -23,6 +25,10 @@ class PictureBox : public QWidget {
 
   void SetPicture(const QImage& picture);
   const QImage& Picture() const { return picture_; }
+  // The 2x twin, or a null image when there is none.
+  const QImage& SharpPicture() const { return sharp_; }
+  // What the box draws at its present device pixel ratio.
+  const QImage& DrawnPicture() const;
   Fit fitMode() const { return fit_; }
 
  protected:
@@ -30,6 +36,7 @@ class PictureBox : public QWidget {
 
  private:
   QImage picture_;
+  QImage sharp_;  // device pixel ratio 2: its size in logical pixels is picture_'s
   Fit fit_;
 };
 
@@ -40,3 +47,5 @@ PictureBox* MakePicture(QWidget* parent, const char* name, const QString& resour
 // Reads a picture resource; a failure is reported on stderr (the packaging check looks for it)
 // and gives a null image.
 QImage LoadPicture(const QString& resource);
+// The resource's 2x twin (NAME@2x.EXT) with device pixel ratio 2, or a null image without one.
+QImage LoadSharpPicture(const QString& resource);

@@ -2,6 +2,9 @@
 #include "ui/ScrollBar.h"
 
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QPen>
 
 ScrollBar::ScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {}
 
@@ -34,4 +37,14 @@ void ScrollBar::keyPressEvent(QKeyEvent* event) {
   }
   triggerAction(action);
   event->accept();
+}
+
+void ScrollBar::paintEvent(QPaintEvent* event) {
+  QScrollBar::paintEvent(event);
+  if (!hasFocus()) return;
+  QPainter painter(this);
+  painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+  painter.setBrush(Qt::NoBrush);
+  // A 1-pixel pen on integer coordinates covers the pixels right of and below the line.
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }

@@ -7,6 +7,8 @@
 // key controls (Right and Down lower the position), so the keys are handled here: Left, Up
 // and Page Up step down, Right, Down and Page Down step up, Home and End go to Min and Max.
 // Everything else (clamping, notification at once and only on a change, mouse) is Qt's.
+// With the keyboard focus the bar shows a dotted frame in the window-text colour along its
+// edge (the style draws none for scroll bars); without it the bar is Qt's alone.
 class ScrollBar : public QScrollBar {
   Q_OBJECT
 
@@ -15,4 +17,5 @@ class ScrollBar : public QScrollBar {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 };

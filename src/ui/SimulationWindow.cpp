@@ -17,6 +17,7 @@
 #include "painters/ChartPainters.h"
 #include "painters/NumberText.h"
 #include "run/RunDefaults.h"
+#include "ui/ScreenFit.h"
 
 namespace {
 
@@ -65,10 +66,15 @@ SimulationWindow::~SimulationWindow() = default;
 
 void SimulationWindow::onCreate() {
   poisson = std::make_unique<PoissonLaw>();
+  BuildShortcuts();
 }
 
 void SimulationWindow::onShow() {
-  rng.Seed(ClockSeed());
+  if (!seedsFixed_) {
+    seedBase_ = ClockSeed();
+    runsSeeded_ = 0;
+  }
+  SeedNextRun();
   // Qt composes every paint of a widget off screen and copies it at once already, so the
   // double-buffered painting that the repaints every tick need is always on.
   paused = false;
@@ -82,6 +88,8 @@ void SimulationWindow::onShow() {
   SetLengthPosition(run->intervalLength);
   groupSizeBar->setValue(run->groupSize);
   settingBars = false;
+  stepsThisRun = 0;
+  UpdateRunTooltip();
   tickTimer->start();
   elapsed = 0;
 }
@@ -104,6 +112,7 @@ void SimulationWindow::onTick() {
   }
   run->Advance(static_cast<double>(interval));
   ++advances;
+  ++stepsThisRun;
   RebuildIntervals();
 }
 
@@ -232,30 +241,39 @@ void SimulationWindow::onGroupSizeChanged() {
 void SimulationWindow::ParametersChanged() {
   if (settingBars) return;
   run.reset();
+  SeedNextRun();
   run =
       std::make_unique<SimulationRun>(discCountBar->value(), SizeFromPosition(sizeBar->value()),
                                       LengthFromPosition(lengthBar->value()), groupSizeBar->value(),
                                       SpeedFromPosition(speedBar->value()), rng);
   ++restarts;
+  stepsThisRun = 0;
+  UpdateRunTooltip();
 }
 
 void SimulationWindow::paintArena(Canvas& canvas) {
-  PaintArena(canvas, arenaBox->width(), arenaBox->height(), run.get(), paused, lines.get());
+  PaintArena(canvas, arenaBox->PixelWidth(), arenaBox->PixelHeight(), run.get(), paused,
+             lines.get());
 }
 
 void SimulationWindow::paintCountChart(Canvas& canvas) {
-  PaintCountChart(canvas, countChartBox->width(), countChartBox->height(), run.get(), lines.get(),
-                  *poisson);
+  PaintCountChart(canvas, countChartBox->PixelWidth(), countChartBox->PixelHeight(), run.get(),
+                  lines.get(), *poisson);
 }
 
 void SimulationWindow::paintLengthChart(Canvas& canvas) {
-  PaintLengthChart(canvas, lengthChartBox->width(), lengthChartBox->height(), run.get(), *poisson);
+  PaintLengthChart(canvas, lengthChartBox->PixelWidth(), lengthChartBox->PixelHeight(), run.get(),
+                   *poisson);
 }
 
 void SimulationWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (event->spontaneous()) return;  // restored from minimised: not a new show
   CentreOnScreen();
+  // Resizable, but never below its design size where the screen has room: smaller, the bars
+  // would overlap the charts.
+  setMinimumSize(MinimumSizeOnScreen(this, DesignSize()));
+  KeepWhollyOnScreen(this);
   onShow();
 }
 

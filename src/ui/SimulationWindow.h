@@ -5,15 +5,18 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 
 #include "model/Random.h"
 #include "painters/Canvas.h"
+#include "report/Summary.h"
 #include "run/SimulationRun.h"
 #include "stats/BrokenLine.h"
 #include "stats/PoissonLaw.h"
@@ -35,6 +38,32 @@ class SimulationWindow : public QWidget {
   // Shows the window application-modal and returns when it has been closed or hidden; the
   // window object stays. Call it while the window is hidden. Returns 0.
   int ShowModal();
+  // The client size the window is designed for, and opens at.
+  static QSize DesignSize();
+
+  // From now on the window's runs use first, first + 1, ... in the order they start (shows and
+  // restarts alike), across shows. Without it each show takes a seed from the clock and the
+  // runs of that show count on from it.
+  void SeedRunsFrom(uint64_t first);
+  // The seed of the current run: SimulationRun built from SeededRandom(seed).
+  uint64_t RunSeed() const { return runSeed_; }
+  // The window's tooltip: which run this is.
+  QString RunTooltip() const;
+  // The figures of the current run as the headless tool derives them from a run with the same
+  // seed and steps; nothing before the first run. Refills the run's count tree.
+  std::optional<Summary> RunFigures();
+  // Writes BASE.json (the headless tool's JSON of this run), BASE-chart1.png and
+  // BASE-chart2.png (the charts at their present size and the window's pixel ratio). Every
+  // file is complete in a temporary before any is renamed into place, so a failure leaves no
+  // partial file. Empty on success, else the message for the user.
+  QString SaveRun(const QString& base);
+  // The charts' tooltips, shown when the pointer rests on a chart: measured mean and variance,
+  // the law's mean (and for chart 1 the corrected prediction and the chi-square p-value
+  // against the law), all as the headless tool gives them for the same run.
+  QString CountChartTooltip();
+  QString LengthChartTooltip();
+  // Full screen and back; the arena and charts follow their anchors.
+  void ToggleFullScreen();
 
   // Handlers, each run by its event and callable directly.
   void onCreate();
@@ -42,6 +71,8 @@ class SimulationWindow : public QWidget {
   void onClose();
   void onTick();
   void onPauseClicked();
+  // Ctrl+S: asks for a folder and a name, then SaveRun; a failure is shown in a message box.
+  void onSaveRequested();
   void onDiscCountChanged();
   void onSpeedChanged();
   void onSizeChanged();
@@ -112,6 +143,7 @@ class SimulationWindow : public QWidget {
   std::unique_ptr<PoissonLaw> poisson;  // for the window's whole life
   bool settingBars = false;             // the show is setting the bars: restart nothing
   double elapsed = 0;                   // simulated seconds since the show or the last stop
+  int64_t stepsThisRun = 0;             // steps of kStepMs the current run has made
 
   // Diagnostics for tests and soak runs.
   struct BarChange {
@@ -131,6 +163,8 @@ class SimulationWindow : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  // Answers the charts' tooltip requests with the figures of the moment.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The controls from the window's tables, in this order: the three paint boxes, the button
@@ -152,11 +186,20 @@ class SimulationWindow : public QWidget {
   void FinishChange(const QScrollBar* bar, int position);
   void ShowEndOfRunMessage();
   void CentreOnScreen();
+  // Space, F11 and Ctrl+S anywhere in the window.
+  void BuildShortcuts();
+  // Seeds rng for the run about to be built and records the seed.
+  void SeedNextRun();
+  void UpdateRunTooltip();
 
   Anchors* anchors_;
   // Qt holds back a timer's next events while its own timeout handler runs, so while the
   // end-of-run box is open inside a tick that tickTimer delivered, this stand-in delivers the
   // ticks.
   QTimer* standIn_;
-  int tickTimerDepth_ = 0;  // depth of ticks delivered by tickTimer itself
+  int tickTimerDepth_ = 0;   // depth of ticks delivered by tickTimer itself
+  bool seedsFixed_ = false;  // SeedRunsFrom was called: shows do not take the clock's seed
+  uint64_t seedBase_ = 0;    // seed of the first run counted in runsSeeded_
+  uint64_t runsSeeded_ = 0;  // runs started from seedBase_ (seeds wrap modulo 2^64)
+  uint64_t runSeed_ = 0;
 };

@@ -292,6 +292,10 @@ QString SimulationWindow::Translated(const char* text) {
   return QCoreApplication::translate("SimulationWindow", text);
 }
 
+QSize SimulationWindow::DesignSize() {
+  return {kClientWidth, kClientHeight};
+}
+
 void SimulationWindow::BuildControls() {
   RegisterAppFonts();
   setWindowTitle(Translated(kCaption));

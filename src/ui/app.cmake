@@ -64,6 +64,14 @@ set(FREEPATH_CONTENT_FILES
   icon/freepath-256.png
 )
 list(TRANSFORM FREEPATH_CONTENT_FILES PREPEND ${FREEPATH_CONTENT_DIR}/ OUTPUT_VARIABLE FREEPATH_CONTENT_PATHS)
+# Each picture's twin at twice the pixels (NAME@2x.jpg), drawn on screens of pixel ratio above 1;
+# a content folder without them shows the 1x pictures everywhere.
+foreach(picture theory/page1 theory/page2 theory/page3 theory/page4 pictures/emblem-left
+        pictures/emblem-right pictures/author1 pictures/author2)
+  if(EXISTS ${FREEPATH_CONTENT_DIR}/${picture}@2x.jpg)
+    list(APPEND FREEPATH_CONTENT_PATHS ${FREEPATH_CONTENT_DIR}/${picture}@2x.jpg)
+  endif()
+endforeach()
 # qt_add_resources on the target itself links the resource's initialiser into every user of the
 # static library, so no Q_INIT_RESOURCE is needed.
 qt_add_resources(freepath_app freepath_content

@@ -11,6 +11,7 @@
 #include "painters/Fonts.h"
 #include "ui/App.h"
 #include "ui/CommandLine.h"
+#include "ui/SimulationWindow.h"
 
 namespace {
 
@@ -66,5 +67,6 @@ int main(int argc, char* argv[]) {
     qWarning("freepath: font %s not found, using %s", kFace, qUtf8Printable(AppFontFamily()));
   }
   FreepathApp app;
+  if (line.firstSeed) app.simulation->SeedRunsFrom(*line.firstSeed);
   return app.Run();
 }

@@ -80,7 +80,8 @@ int WebSimulation::PositionFromReal(Bar bar, long double value) const {
 }
 
 void WebSimulation::Show(uint64_t seed) {
-  random_.Seed(seed);
+  Seed(seed);
+  SeedNextRun();
   paused_ = false;
   endOfRun_ = false;
   lines_.reset();
@@ -151,6 +152,7 @@ const std::string& WebSimulation::Label(Bar bar, int which) const {
 void WebSimulation::ParametersChanged() {
   if (settingBars_) return;
   run_.reset();
+  SeedNextRun();
   run_ = std::make_unique<SimulationRun>(
       Position(Bar::kDiscCount), RealFromPosition(Bar::kSize, Position(Bar::kSize)),
       RealFromPosition(Bar::kLength, Position(Bar::kLength)), Position(Bar::kGroupSize),

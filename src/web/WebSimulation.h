@@ -37,8 +37,12 @@ class WebSimulation {
   // limit (which pauses and sets EndOfRun()), one step, the intervals and both histograms.
   void Tick();
   void TogglePause();
-  // Reseeds the generator without a new run: the next restart draws from the new seed.
-  void Seed(uint64_t seed) { random_.Seed(seed); }
+  // The runs from now on are seeded seed, seed + 1, ... in the order they start (modulo 2^64),
+  // as the window's are, so that each has one seed that reproduces it.
+  void Seed(uint64_t seed) {
+    seedBase_ = seed;
+    runsSeeded_ = 0;
+  }
 
   bool Paused() const { return paused_; }
   // Set when a tick stopped the run; the page shows the message and clears it.
@@ -67,6 +71,10 @@ class WebSimulation {
 
   std::string decimalSeparator_;
   SeededRandom random_{0};
+  uint64_t seedBase_ = 0;    // seed of the first run counted in runsSeeded_
+  uint64_t runsSeeded_ = 0;  // runs started from seedBase_
+  // Seeds the generator for the run about to start.
+  void SeedNextRun() { random_.Seed(seedBase_ + runsSeeded_++); }
   std::unique_ptr<SimulationRun> run_;
   std::unique_ptr<BrokenLineList> lines_;
   std::array<int, kBarCount> positions_{};

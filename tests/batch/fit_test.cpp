@@ -1,5 +1,5 @@
 // Incomplete gamma, Poisson tails and the chi-square test against reference values.
-#include "batch/Fit.h"
+#include "report/Fit.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "batch/Runner.h"
-#include "batch/Summary.h"
 #include "model/Random.h"
+#include "report/Summary.h"
 #include "run/SimulationRun.h"
 #include "stats/PoissonLaw.h"
 

@@ -7,8 +7,8 @@
 #include "batch/JsonReader.h"
 #include "batch/Merge.h"
 #include "batch/ShardFile.h"
-#include "batch/Summary.h"
-#include "batch/Writers.h"
+#include "report/Summary.h"
+#include "report/Writers.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Number texts, the JSON key order and the CSV layout.
-#include "batch/Writers.h"
+#include "report/Writers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 #include "batch/Options.h"
 #include "batch/Runner.h"
-#include "batch/Summary.h"
+#include "report/Summary.h"
 #include "stats/PoissonLaw.h"
 
 namespace {
@@ -81,10 +81,13 @@ TEST(Json, KeysInTheirDocumentedOrder) {
                         "\"intervals\"",
                         "\"collision_histogram\"",
                         "\"mean_collisions\"",
+                        "\"predicted_mean\"",
                         "\"collision_variance\"",
                         "\"fano\"",
                         "\"disc_collisions_per_interval\"",
+                        "\"predicted_disc_collisions_per_interval\"",
                         "\"wall_bounces_per_interval\"",
+                        "\"predicted_wall_bounces_per_interval\"",
                         "\"poisson_mean\"",
                         "\"mean_free_path\"",
                         "\"mean_free_path_theory\"",

@@ -22,6 +22,10 @@ plants=(
   'painters/RgbaCanvas.h|#include <QColor>'
   'web/Exports.cpp|#include <QImage>'
   'web/WebRun.h|#include "ui/PaintBox.h"'
+  'run/SimulationRun.cpp|#include "report/Summary.h"'
+  'report/Summary.cpp|#include "batch/Runner.h"'
+  'report/Writers.h|#include "ui/SimulationWindow.h"'
+  'report/Fit.h|#include <QString>'
 )
 for plant in "${plants[@]}"; do
   file=${plant%%|*}

@@ -44,6 +44,6 @@ inline std::unique_ptr<SimulationWindow> NewSimulationWindow() {
 // on every execution, whichever way the caller restarts.
 [[nodiscard]] inline bool ShowWithoutTimer(SimulationWindow& form, uint64_t seed) {
   if (!ShowWithoutTimer(form)) return false;
-  form.rng.Seed(seed);
+  form.SeedRunsFrom(seed);
   return true;
 }

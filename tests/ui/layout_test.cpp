@@ -326,7 +326,7 @@ class LayoutTest : public QObject {
     QTest::newRow("page 3") << Window::Theory << "page3Picture" << QRect(0, 0, 689, 593)
                             << F::Natural << QSize(701, 534);
     QTest::newRow("page 4") << Window::Theory << "page4Picture" << QRect(0, 0, 689, 593)
-                            << F::Natural << QSize(710, 424);
+                            << F::Natural << QSize(710, 593);
   }
 
   void pictures() {

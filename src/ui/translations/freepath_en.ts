@@ -142,6 +142,62 @@ of collisions</translation>
         <source>Длина траектории</source>
         <translation>Path length</translation>
     </message>
+    <message>
+        <source>нет данных</source>
+        <translation>no data</translation>
+    </message>
+    <message>
+        <source>Интервалов пока нет.</source>
+        <translation>No interval yet.</translation>
+    </message>
+    <message>
+        <source>Столкновений за интервал: среднее %1, дисперсия %2 (интервалов: %3)
+Закон Пуассона (красная линия): среднее %4
+  из них с учётом плотности газа: %5 с дисками и %6 ударов о стенки,
+  всего %7 (измерено: %8 с дисками, %9 о стенки)
+Критерий χ² против закона: p = %10</source>
+        <translation>Collisions per interval: mean %1, variance %2 (intervals: %3)
+Poisson law (red line): mean %4
+  with the gas density taken into account: %5 with discs and %6 wall bounces,
+  %7 in all (measured: %8 with discs, %9 off the walls)
+χ² test against the law: p = %10</translation>
+    </message>
+    <message>
+        <source>Групп столкновений пока нет.</source>
+        <translation>No group of collisions yet.</translation>
+    </message>
+    <message>
+        <source>Путь за %1 столкн.: среднее %2, дисперсия %3 (групп: %4)
+Закон Пуассона (красная линия): среднее %5
+Средний свободный пробег: %6, по закону окна %7</source>
+        <translation>Path over %1 collisions: mean %2, variance %3 (groups: %4)
+Poisson law (red line): mean %5
+Mean free path: %6, by the window&apos;s law %7</translation>
+    </message>
+    <message>
+        <source>Зерно этого запуска: %1 (повторить: freepath --seed %1)</source>
+        <translation>Seed of this run: %1 (to repeat: freepath --seed %1)</translation>
+    </message>
+    <message>
+        <source>Нечего сохранять: запуск ещё не начат.</source>
+        <translation>Nothing to save: no run has started yet.</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить «%1»: %2</source>
+        <translation>Could not save “%1”: %2</translation>
+    </message>
+    <message>
+        <source>Сохранить графики и данные запуска</source>
+        <translation>Save the charts and the run&apos;s figures</translation>
+    </message>
+    <message>
+        <source>Данные запуска (*.json)</source>
+        <translation>Run figures (*.json)</translation>
+    </message>
+    <message>
+        <source>Сохранение</source>
+        <translation>Saving</translation>
+    </message>
 </context>
 <context>
     <name>TheoryWindow</name>

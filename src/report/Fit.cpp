@@ -1,5 +1,5 @@
 // Incomplete gamma functions, Poisson tails and the chi-square test with merged tail cells.
-#include "batch/Fit.h"
+#include "report/Fit.h"
 
 #include <algorithm>
 #include <cassert>

@@ -5,10 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "batch/Runner.h"
-
-// Share of the box's area (4 square box units) that the discs cover: N·π·r²/4.
-double PackingFraction(int32_t discs, double radius);
+#include "report/DenseGasLaw.h"
+#include "report/RunResult.h"
 
 // The densest packing of equal discs in the plane, π/(2√3): no gas above it can be placed.
 double DensestPacking();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/Runner.h"
+#include "report/RunResult.h"
 
 // Most bins a fixed --bin-width may give the longest group.
 constexpr int64_t kMaxFixedBins = 100000;

@@ -1,21 +1,11 @@
 // Checks of a gas's parameters: the packing fraction and the distance of one step.
-#include "batch/InputChecks.h"
+#include "report/InputChecks.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "batch/Writers.h"
+#include "report/Writers.h"
 #include "run/RunDefaults.h"
-
-namespace {
-
-constexpr double kBoxArea = 4;  // square box units
-
-}  // namespace
-
-double PackingFraction(int32_t discs, double radius) {
-  return discs * std::numbers::pi * radius * radius / kBoxArea;
-}
 
 double DensestPacking() {
   return std::numbers::pi / (2 * std::sqrt(3.0));

@@ -1,5 +1,5 @@
 // Writers of the JSON object and the CSV tables, in the C locale whatever the user's is.
-#include "batch/Writers.h"
+#include "report/Writers.h"
 
 #include <charconv>
 #include <cmath>
@@ -8,8 +8,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "batch/Options.h"
 
 namespace {
 
@@ -139,9 +137,13 @@ std::string FormatNumber(double v) {
   return std::string(buf, end);
 }
 
+std::string ToolVersion() {
+  return FREEPATH_VERSION;
+}
+
 std::string WriteJson(const Summary& s) {
   // Which program, of which version, wrote the figures: a reader can tell outputs apart.
-  std::string out = std::string("{\n  \"tool\": {\"name\": \"") + kProgramName +
+  std::string out = std::string("{\n  \"tool\": {\"name\": \"") + kFiguresToolName +
                     "\", \"version\": \"" + ToolVersion() + "\"},\n  \"parameters\": ";
   JsonObject(out, ParameterFigures(s));
   out += ",\n  \"dynamics\": \"" + std::string(DynamicsName(s.parameters.dynamics)) + "\"";
@@ -162,11 +164,17 @@ std::string WriteJson(const Summary& s) {
   }
   out += s.collisionHistogram.empty() ? "],\n" : "\n  ],\n";
   out += "  \"mean_collisions\": " + Optional(s.meanCollisions, "null") + ",\n";
+  out += "  \"predicted_mean\": " + FormatNumber(s.predictedMean) + ",\n";
   out += "  \"collision_variance\": " + Optional(s.collisionVariance, "null") + ",\n";
   out += "  \"fano\": " + Optional(s.fano, "null") + ",\n";
   out += "  \"disc_collisions_per_interval\": " + Optional(s.discCollisionsPerInterval, "null") +
          ",\n";
+  out +=
+      "  \"predicted_disc_collisions_per_interval\": " + FormatNumber(s.predictedDiscCollisions) +
+      ",\n";
   out += "  \"wall_bounces_per_interval\": " + Optional(s.wallBouncesPerInterval, "null") + ",\n";
+  out +=
+      "  \"predicted_wall_bounces_per_interval\": " + FormatNumber(s.predictedWallBounces) + ",\n";
   out += "  \"poisson_mean\": " + FormatNumber(s.poissonMean) + ",\n";
   out += "  \"mean_free_path\": " + Optional(s.meanFreePath, "null") + ",\n";
   out += "  \"mean_free_path_theory\": " + FormatNumber(s.meanFreePathTheory) + ",\n";
@@ -197,7 +205,7 @@ std::string WriteCsv(const Summary& s) {
   auto line = [&out](const std::string& name, const std::string& value) {
     out += "# " + name + ": " + value + "\n";
   };
-  line("tool.name", kProgramName);
+  line("tool.name", kFiguresToolName);
   line("tool.version", ToolVersion());
   for (const Figure& f : ParameterFigures(s)) line("parameters." + f.name, Text(f, "nan"));
   line("dynamics", DynamicsName(s.parameters.dynamics));
@@ -210,10 +218,13 @@ std::string WriteCsv(const Summary& s) {
   line("tracer_points", FormatInt(s.tracerPoints));
   line("intervals", FormatInt(s.intervals));
   line("mean_collisions", Optional(s.meanCollisions, "nan"));
+  line("predicted_mean", Optional(s.predictedMean, "nan"));
   line("collision_variance", Optional(s.collisionVariance, "nan"));
   line("fano", Optional(s.fano, "nan"));
   line("disc_collisions_per_interval", Optional(s.discCollisionsPerInterval, "nan"));
+  line("predicted_disc_collisions_per_interval", Optional(s.predictedDiscCollisions, "nan"));
   line("wall_bounces_per_interval", Optional(s.wallBouncesPerInterval, "nan"));
+  line("predicted_wall_bounces_per_interval", Optional(s.predictedWallBounces, "nan"));
   line("poisson_mean", Optional(s.poissonMean, "nan"));
   line("mean_free_path", Optional(s.meanFreePath, "nan"));
   line("mean_free_path_theory", Optional(s.meanFreePathTheory, "nan"));

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "batch/Fit.h"
-#include "batch/Runner.h"
-#include "batch/StudyTotals.h"
+#include "report/Fit.h"
+#include "report/RunResult.h"
+#include "report/StudyTotals.h"
 #include "run/SimulationRun.h"
 #include "stats/PoissonLaw.h"
 
@@ -41,7 +41,12 @@ struct Summary {
   // they add up to meanCollisions. Absent with no interval.
   std::optional<double> discCollisionsPerInterval;
   std::optional<double> wallBouncesPerInterval;
-  double poissonMean = 0;              // √2·L·R·N
+  double poissonMean = 0;  // √2·L·R·N
+  // What the dense gas predicts per interval (DenseGasLaw.h): disc collisions with the Enskog
+  // factor, wall bounces, and their sum beside meanCollisions.
+  double predictedDiscCollisions = 0;
+  double predictedWallBounces = 0;
+  double predictedMean = 0;
   std::optional<double> meanFreePath;  // absent with no free path
   double meanFreePathTheory = 0;       // L / poissonMean
   std::vector<LengthRow> pathLengthHistogram;

@@ -1,5 +1,5 @@
 // Totals of a study: binning the merged group lengths, and appending one shard to another.
-#include "batch/StudyTotals.h"
+#include "report/StudyTotals.h"
 
 #include <cmath>
 

@@ -4,7 +4,12 @@
 #include <optional>
 #include <string>
 
-#include "batch/Summary.h"
+#include "report/Summary.h"
+
+// The program whose format the figures are written in, whichever front end writes them, and the
+// project's version: a reader of the figures can tell where they came from.
+inline constexpr char kFiguresToolName[] = "freepath-batch";
+std::string ToolVersion();
 
 // Shortest text that reads back to exactly v, in the C locale's notation (a dot, "e" for
 // the exponent); "null" for a value that is not finite.

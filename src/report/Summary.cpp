@@ -1,9 +1,11 @@
 // Figures of the merged runs: the two histograms with their laws, the moments and the fits.
-#include "batch/Summary.h"
+#include "report/Summary.h"
 
 #include <limits>
 
-#include "batch/InputChecks.h"
+#include "model/Random.h"
+#include "report/DenseGasLaw.h"
+#include "report/InputChecks.h"
 
 namespace {
 
@@ -75,6 +77,9 @@ Summary Summarize(const StudyTotals& totals, const PoissonLaw& poisson) {
 
   CollisionFigures(s, poisson);
   s.poissonMean = WindowLambda(p.discs, p.length, p.radius);
+  s.predictedDiscCollisions = PredictedDiscCollisions(p.discs, p.radius, p.length);
+  s.predictedWallBounces = PredictedWallBounces(p.discs, p.radius, p.length);
+  s.predictedMean = PredictedCollisions(p.discs, p.radius, p.length);
   if (totals.freePaths > 0) {
     double path = 0;  // in run order, as the runs were merged
     for (const double length : totals.pathLengths) path += length;

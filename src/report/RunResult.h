@@ -1,0 +1,60 @@
+// What one run leaves behind for the figures, and the in-order sum of several runs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "run/SimulationRun.h"
+#include "stats/Records.h"
+#include "stats/RedBlackTree.h"
+
+struct RunParameters {
+  int32_t discs;
+  double radius;  // box units
+  double length;  // interval length L, box units
+  int32_t group;  // collisions per group k
+  double speed;   // box units per second
+  int64_t steps;
+  Dynamics dynamics = Dynamics::kStepped;
+};
+
+// What one run leaves behind, collected once after its last step.
+struct RunResult {
+  uint64_t seed = 0;
+  // (collision count, intervals with it), rising counts, as CountHistogram gives them.
+  std::vector<std::pair<int32_t, int32_t>> collisionCounts;
+  int64_t intervals = 0;
+  // The collisions counted in the complete intervals, split by what turned the tracer.
+  int64_t discCollisions = 0;
+  int64_t wallBounces = 0;
+  // (group length, groups with it), rising lengths, as GroupLengths gives them.
+  std::vector<std::pair<double, int32_t>> groupLengths;
+  int64_t tracerPoints = 0;
+  double pathLength = 0;  // the tracer's whole path, box units
+};
+
+// Sum of runs, added in run order so that the floating-point sums never depend on timing.
+struct MergedResult {
+  MergedResult();
+  void Add(const RunResult& run);
+
+  std::vector<uint64_t> seeds;
+  std::vector<int64_t> collisionCounts;  // index = collisions, value = intervals
+  int64_t intervals = 0;
+  int64_t discCollisions = 0;
+  int64_t wallBounces = 0;
+  int64_t tracerPoints = 0;
+  int64_t freePaths = 0;
+  double pathLength = 0;            // the sum of pathLengths, added in run order
+  std::vector<double> pathLengths;  // each run's tracer path, box units, in run order
+  // Group lengths of all runs in one tree; equal lengths share a pair (counts saturate at
+  // the largest int32_t).
+  std::unique_ptr<LengthTree> groupLengths;
+};
+
+// The figures of a run with the given seed as it stands: its complete intervals, the collision
+// counts split by what turned the tracer, its group lengths and its whole path. Refills the
+// run's count tree.
+RunResult CollectResult(SimulationRun& run, uint64_t seed);

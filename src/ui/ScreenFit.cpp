@@ -1,0 +1,53 @@
+// Placing top-level windows wholly on their screen.
+#include "ui/ScreenFit.h"
+
+#include <QGuiApplication>
+#include <QMargins>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+
+namespace {
+
+// The frame's margins as the window system reports them; none before the window exists.
+QMargins FrameMargins(const QWidget* window) {
+  const QWindow* handle = window->windowHandle();
+  return handle != nullptr ? handle->frameMargins() : QMargins();
+}
+
+}  // namespace
+
+QScreen* HoldingScreen(const QWidget* window) {
+  const QRect frame = window->geometry().marginsAdded(FrameMargins(window));
+  if (QScreen* under = QGuiApplication::screenAt(frame.center())) return under;
+  if (QScreen* own = window->screen()) return own;
+  return QGuiApplication::primaryScreen();
+}
+
+QPoint PositionInside(const QRect& area, QSize frameSize, QPoint wanted) {
+  // The largest left and top that keep the right and bottom edges inside; where the frame is
+  // larger than the area, the left and top edges win.
+  const int maxX = std::max(area.left(), area.left() + area.width() - frameSize.width());
+  const int maxY = std::max(area.top(), area.top() + area.height() - frameSize.height());
+  return {std::clamp(wanted.x(), area.left(), maxX), std::clamp(wanted.y(), area.top(), maxY)};
+}
+
+void KeepWhollyOnScreen(QWidget* window) {
+  const QScreen* screen = HoldingScreen(window);
+  if (screen == nullptr || window->isFullScreen() || window->isMaximized()) return;
+  const QMargins margins = FrameMargins(window);
+  const QSize frameSize = window->size().grownBy(margins);
+  // move() places the frame's top-left corner, as frameGeometry() reports it.
+  const QPoint frameTopLeft = window->geometry().topLeft() - QPoint(margins.left(), margins.top());
+  const QPoint inside = PositionInside(screen->availableGeometry(), frameSize, frameTopLeft);
+  if (inside != frameTopLeft) window->move(inside);
+}
+
+QSize MinimumSizeOnScreen(const QWidget* window, QSize design) {
+  const QScreen* screen = HoldingScreen(window);
+  if (screen == nullptr) return design;
+  const QMargins margins = FrameMargins(window);
+  const QSize room = screen->availableGeometry().size().shrunkBy(margins);
+  return design.boundedTo(room);
+}

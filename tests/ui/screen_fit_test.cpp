@@ -1,0 +1,211 @@
+// Windows on screens of every size and scale: each opens wholly on its screen (or, larger
+// than the screen, from its top-left corner), the simulation window keeps its design size as
+// its minimum, and the pictures come at 2x where the pixel ratio is above 1. The test runs
+// under several screens (tests/ui/CMakeLists.txt); FREEPATH_EXPECT_SCREEN names the logical
+// size and pixel ratio that the run must see, so a screen set up wrongly fails.
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+#include <QtTest>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "SimulationWindowFixture.h"
+#include "ui/AboutWindow.h"
+#include "ui/App.h"
+#include "ui/MainMenuWindow.h"
+#include "ui/PictureBox.h"
+#include "ui/ScreenFit.h"
+#include "ui/SimulationWindow.h"
+#include "ui/TheoryWindow.h"
+
+namespace {
+
+// "WIDTHxHEIGHT@RATIO" from the environment, or the offscreen platform's defaults.
+struct ExpectedScreen {
+  QSize logical;
+  qreal ratio;
+};
+
+ExpectedScreen Expected() {
+  const QString spec = qEnvironmentVariable("FREEPATH_EXPECT_SCREEN", "800x600@1");
+  const QStringList sizeAndRatio = spec.split('@');
+  const QStringList wh = sizeAndRatio[0].split('x');
+  return {QSize(wh[0].toInt(), wh[1].toInt()), sizeAndRatio[1].toDouble()};
+}
+
+std::vector<QWidget*> Windows(FreepathApp& app) {
+  return {app.mainMenu.get(), app.about.get(), app.theory.get(), app.simulation.get()};
+}
+
+}  // namespace
+
+class ScreenFitTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { SetUpSimulationWindowTests(); }
+
+  void theScreenIsTheOneAskedFor();
+  void positionInside_data();
+  void positionInside();
+  void everyWindowOpensOnItsScreen();
+  void simulationWindowKeepsItsDesignSize();
+  void picturesMatchThePixelRatio();
+  void arenaAndChartsDrawnOnDevicePixels();
+};
+
+void ScreenFitTest::theScreenIsTheOneAskedFor() {
+  const ExpectedScreen expected = Expected();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  QVERIFY(screen != nullptr);
+  QCOMPARE(screen->geometry().size(), expected.logical);
+  QCOMPARE(screen->devicePixelRatio(), expected.ratio);
+}
+
+void ScreenFitTest::positionInside_data() {
+  QTest::addColumn<QRect>("area");
+  QTest::addColumn<QSize>("frame");
+  QTest::addColumn<QPoint>("wanted");
+  QTest::addColumn<QPoint>("placed");
+  const QRect area(0, 0, 960, 600);
+  QTest::newRow("inside stays") << area << QSize(400, 300) << QPoint(10, 20) << QPoint(10, 20);
+  QTest::newRow("off the right, moved left")
+      << area << QSize(700, 300) << QPoint(294, 146) << QPoint(260, 146);
+  QTest::newRow("off the bottom, moved up")
+      << area << QSize(400, 500) << QPoint(100, 146) << QPoint(100, 100);
+  QTest::newRow("off the left and top")
+      << area << QSize(400, 300) << QPoint(-50, -9) << QPoint(0, 0);
+  QTest::newRow("taller than the area: from its top")
+      << area << QSize(700, 650) << QPoint(294, 146) << QPoint(260, 0);
+  QTest::newRow("an area not at the origin")
+      << QRect(1920, 30, 1280, 690) << QSize(1008, 650) << QPoint(2500, 0) << QPoint(2192, 30);
+}
+
+void ScreenFitTest::positionInside() {
+  QFETCH(QRect, area);
+  QFETCH(QSize, frame);
+  QFETCH(QPoint, wanted);
+  QFETCH(QPoint, placed);
+  QCOMPARE(PositionInside(area, frame, wanted), placed);
+}
+
+void ScreenFitTest::everyWindowOpensOnItsScreen() {
+  FreepathApp app;
+  for (QWidget* window : Windows(app)) {
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QRect area = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const QString where = QStringLiteral("%1: frame %2,%3 %4x%5 on %6x%7")
+                              .arg(window->windowTitle())
+                              .arg(frame.x())
+                              .arg(frame.y())
+                              .arg(frame.width())
+                              .arg(frame.height())
+                              .arg(area.width())
+                              .arg(area.height());
+    if (frame.width() <= area.width() && frame.height() <= area.height()) {
+      QVERIFY2(area.contains(frame), qPrintable(where));
+    } else {
+      // Larger than the screen: its title bar and top-left controls stay reachable.
+      QVERIFY2(frame.left() >= area.left() && frame.top() >= area.top(), qPrintable(where));
+    }
+    window->hide();
+  }
+}
+
+void ScreenFitTest::simulationWindowKeepsItsDesignSize() {
+  SimulationWindow form;
+  QVERIFY(ShowWithoutTimer(form));
+  // The frame (title bar, border) takes its share of the screen too.
+  const QSize room =
+      form.screen()->availableGeometry().size().shrunkBy(form.windowHandle()->frameMargins());
+  const QSize design = SimulationWindow::DesignSize();
+  QCOMPARE(form.minimumSize(), design.boundedTo(room));
+  form.resize(design / 2);
+  QTRY_COMPARE(form.size(), design.boundedTo(room));
+}
+
+void ScreenFitTest::picturesMatchThePixelRatio() {
+  FreepathApp app;
+  app.theory->show();
+  QVERIFY(QTest::qWaitForWindowExposed(app.theory.get()));
+  const bool sharp = app.theory->devicePixelRatioF() > 1;
+  for (PictureBox* page : {app.theory->page1Picture, app.theory->page2Picture,
+                           app.theory->page3Picture, app.theory->page4Picture}) {
+    QVERIFY(!page->SharpPicture().isNull());
+    QCOMPARE(page->SharpPicture().size(), page->Picture().size() * 2);
+    QCOMPARE(page->SharpPicture().deviceIndependentSize(), QSizeF(page->Picture().size()));
+    QCOMPARE(&page->DrawnPicture(), sharp ? &page->SharpPicture() : &page->Picture());
+  }
+  // Drawn, the 2x page fills as many device pixels as it has: no scaling up.
+  app.theory->onPage4Clicked();
+  const QImage shown = app.theory->page4Picture->grab().toImage();
+  QCOMPARE(shown.devicePixelRatio(), app.theory->devicePixelRatioF());
+  if (sharp) {
+    const QImage& source = app.theory->page4Picture->SharpPicture();
+    const QPoint probe(40, 40);  // inside the page's heading
+    QCOMPARE(shown.pixel(probe), source.pixel(probe));
+  }
+  app.theory->hide();
+}
+
+// What the boxes show is the painters' drawing at the screen's own pixels (their sizes times the
+// ratio, the font scaled alike), not a 1x drawing scaled up: pixel for pixel, at every scale.
+void ScreenFitTest::arenaAndChartsDrawnOnDevicePixels() {
+  SimulationWindow form;
+  form.SeedRunsFrom(5);
+  QVERIFY(ShowWithoutTimer(form));
+  form.groupSizeBar->setValue(3);  // a restart, with seed 6
+  for (int i = 0; i < 300; ++i) form.onTick();
+  const qreal ratio = form.devicePixelRatioF();
+  QCOMPARE(ratio, Expected().ratio);
+  struct Box {
+    PaintBox* box;
+    void (SimulationWindow::*paint)(Canvas&);
+  };
+  for (const Box& b : {Box{form.arenaBox, &SimulationWindow::paintArena},
+                       Box{form.countChartBox, &SimulationWindow::paintCountChart},
+                       Box{form.lengthChartBox, &SimulationWindow::paintLengthChart}}) {
+    const int w = static_cast<int>(std::nearbyint(b.box->width() * ratio));
+    const int h = static_cast<int>(std::nearbyint(b.box->height() * ratio));
+    QCOMPARE(b.box->PixelWidth(), w);
+    QCOMPARE(b.box->PixelHeight(), h);
+    QImage expected(w, h, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::transparent);
+    {
+      QPainter painter(&expected);
+      Canvas canvas(painter);
+      QFont font = b.box->font();
+      font.setPixelSize(static_cast<int>(std::nearbyint(font.pixelSize() * ratio)));
+      canvas.SetFont(font);
+      canvas.SetDesignScale(ratio);
+      canvas.SetBrushColor(b.box->Background());
+      canvas.SetFontColor(b.box->palette().color(QPalette::WindowText));
+      (form.*b.paint)(canvas);
+    }
+    const QImage shown = b.box->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(shown.size(), QSize(w, h));
+    // Where the painter drew (opaque pixels), the screen shows exactly that.
+    int differing = 0;
+    int drawn = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const QRgb want = expected.pixel(x, y);
+        if (qAlpha(want) != 255) continue;
+        ++drawn;
+        differing += shown.pixel(x, y) != want;
+      }
+    }
+    QVERIFY(drawn > w * h / 2);
+    QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 of %2 pixels differ in %3")
+                                            .arg(differing)
+                                            .arg(drawn)
+                                            .arg(b.box->objectName())));
+  }
+}
+
+QTEST_MAIN(ScreenFitTest)
+#include "screen_fit_test.moc"
