@@ -22,28 +22,20 @@ constexpr int32_t kMaxCellsPerAxis = 2048;
 // The grid covers the box; discs beyond it fall into its edge cells.
 constexpr double kBoxLow = -1;
 constexpr double kBoxSide = 2;
-// Slots past the last disc's, read but never used by the scan's first, unconditional tests.
-constexpr std::size_t kSpareSlots = 2;
-// Discs whose values are asked of memory this many visits before they are read: where the
-// discs no longer fit in the cache, each read in the grid's order misses it, and only reads
-// under way side by side keep the pass from waiting on every one of them in turn.
-constexpr std::size_t kPrefetchAhead = 64;
-constexpr std::size_t kPrefetchMinDiscs = 8192;
 
 }  // namespace
 
-bool ContactGrid::FindTouchingPairs(const std::vector<Particle>& discs,
-                                    std::vector<uint64_t>& touching) {
+bool ContactGrid::FindTouchingPairs(CellOrder& cells, std::vector<uint64_t>& touching) {
   // Radii do not change during a run, so the grid of the previous pass is tried first.
-  Bins bins = BinDiscs(discs, gridRadius_);
+  Bins bins = BinDiscs(cells, gridRadius_);
   if (!bins.finite || !(bins.maxRadius > 0) || !std::isfinite(bins.maxRadius)) return false;
   if (bins.maxRadius != gridRadius_) {
     gridRadius_ = bins.maxRadius;
-    bins = BinDiscs(discs, gridRadius_);
+    bins = BinDiscs(cells, gridRadius_);
   }
   stride_ = bins.stride;
-  const std::size_t near = ProposeNear(bins.stride, gridRadius_ + gridRadius_);
-  KeepTouching(near, touching, discs.size());
+  const std::size_t near = ProposeNear(cells.entries, bins.stride, gridRadius_ + gridRadius_);
+  KeepTouching(cells.entries, near, touching);
   return true;
 }
 
@@ -52,29 +44,29 @@ bool ContactGrid::FindTouchingPairs(const std::vector<Particle>& discs,
 // matter to the test, whose differences only change sign and whose sum of radii does not change
 // at all, only to the key. Every pair is written and kept by advancing the count by the test's
 // outcome, which no branch has to guess.
-void ContactGrid::KeepTouching(std::size_t near, std::vector<uint64_t>& touching,
-                               std::size_t discCount) {
+void ContactGrid::KeepTouching(const std::vector<DiscSlot>& slots, std::size_t near,
+                               std::vector<uint64_t>& touching) {
   // Doubling: `touching` changes places with the contact flags' storage at every pass, and both
   // must stop growing once they hold the most pairs in contact of the run.
   if (touching.capacity() < near) touching.reserve(2 * near);
   if (touching.size() < near) touching.resize(near);
   std::size_t overlapping = 0;
   for (std::size_t q = 0; q < near; ++q) {
-    const Slot& a = slots_[static_cast<std::size_t>(near_[q] >> 32)];
-    const Slot& b = slots_[static_cast<std::size_t>(near_[q] & 0xffffffffu)];
+    const DiscSlot& a = slots[static_cast<std::size_t>(near_[q] >> 32)];
+    const DiscSlot& b = slots[static_cast<std::size_t>(near_[q] & 0xffffffffu)];
     touching[overlapping] = ContactFlags::Key(std::min(a.disc, b.disc), std::max(a.disc, b.disc));
     overlapping += static_cast<std::size_t>(Touching(b.x - a.x, b.y - a.y, a.radius + b.radius));
   }
   touching.resize(overlapping);
-  SortPairKeys(touching, sortScratch_, discCount);
+  SortPairKeys(touching, sortScratch_, slots.size() - CellOrder::kSpareSlots);
 }
 
 // Counting sort of the discs into the cells of a grid for discs of radius at most maxRadius,
 // in a single read of the discs. The grid has one empty column on the right and one empty row
 // on top, so that every cell has the neighbours that the scan reads. Also finds the largest
 // radius and whether every centre is finite.
-ContactGrid::Bins ContactGrid::BinDiscs(const std::vector<Particle>& discs, double maxRadius) {
-  const auto n = discs.size();
+ContactGrid::Bins ContactGrid::BinDiscs(CellOrder& cells, double maxRadius) {
+  const auto n = cells.entries.size() - CellOrder::kSpareSlots;
   const double reach = maxRadius + maxRadius;
   const double side =
       std::max(reach * kCellMargin, kBoxSide * std::sqrt(kDiscsPerCell / static_cast<double>(n)));
@@ -93,7 +85,7 @@ ContactGrid::Bins ContactGrid::BinDiscs(const std::vector<Particle>& discs, doub
   const __m128d zero = _mm_setzero_pd();
   const __m128d last = _mm_set1_pd(lastCell);
   __m128d probe = zero;
-  const auto cellOf = [&](const Vector& centre) {
+  const auto cellOf = [&](const DiscSlot& centre) {
     const __m128d v = _mm_loadu_pd(&centre.x);
     probe = _mm_add_pd(probe, _mm_sub_pd(v, v));
     const __m128d f = _mm_min_pd(_mm_max_pd(_mm_mul_pd(_mm_sub_pd(v, low), scale), zero), last);
@@ -107,7 +99,7 @@ ContactGrid::Bins ContactGrid::BinDiscs(const std::vector<Particle>& discs, doub
     const double f = std::max(0.0, (v - kBoxLow) * inverse);
     return static_cast<int32_t>(std::min(f, lastCell));
   };
-  const auto cellOf = [&](const Vector& centre) {
+  const auto cellOf = [&](const DiscSlot& centre) {
     probe += (centre.x - centre.x) + (centre.y - centre.y);
     return axisCell(centre.y) * stride + axisCell(centre.x);
   };
@@ -117,49 +109,42 @@ ContactGrid::Bins ContactGrid::BinDiscs(const std::vector<Particle>& discs, doub
   // With two entries ahead, the fill below leaves cellStart_[c] at the first slot of cell c
   // and cellStart_[c + 1] past its last.
   cellStart_.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(stride) + 2, 0);
-  // The discs are visited in the grid's order of the previous pass, which they have barely
-  // left: the counts and the copies then land near the ones before instead of all over tables
-  // of megabytes. Any order gives the same grid, since a cell's slots may come in any order.
-  if (slots_.size() != n + kSpareSlots) {
-    slots_.resize(n + kSpareSlots);
-    for (std::size_t k = 0; k < n; ++k) slots_[k].disc = static_cast<int32_t>(k);
-  }
-  staged_.resize(n);
+  // The slots are visited in the grid's order of the previous pass, which the discs have
+  // barely left: the counts and the copies land near the ones before, and only the discs that
+  // changed cell move far. Any order gives the same grid, since a cell's slots may come in any
+  // order.
+  staged_.resize(n + CellOrder::kSpareSlots);
   Bins result{0, true, stride};
   // Locals: the compiler cannot tell that the copies written do not move the vectors.
-  const Particle* const disc = discs.data();
-  Slot* const staged = staged_.data();
-  Slot* const slots = slots_.data();  // the previous pass's order, then this one's
+  DiscSlot* const slots = cells.entries.data();
+  DiscSlot* const staged = staged_.data();
+  int32_t* const slotOf = cells.slotOf.data();
   int32_t* const count = cellStart_.data() + 2;
-  const bool prefetch = n >= kPrefetchMinDiscs;
   for (std::size_t k = 0; k < n; ++k) {
-    if (prefetch && k + kPrefetchAhead < n) {
-      // Position and radius may straddle two cache lines.
-      const Particle& ahead = disc[static_cast<std::size_t>(slots[k + kPrefetchAhead].disc)];
-      __builtin_prefetch(&ahead.pos);
-      __builtin_prefetch(&ahead.radius);
-    }
-    const int32_t i = slots[k].disc;
-    const Particle& p = disc[static_cast<std::size_t>(i)];
-    const double r = p.radius;
-    result.maxRadius = std::max(result.maxRadius, r);
-    const int32_t c = cellOf(p.pos);
-    staged[k] = Slot{p.pos.x, p.pos.y, r, i, c};
-    ++count[c];
+    DiscSlot& s = slots[k];
+    result.maxRadius = std::max(result.maxRadius, s.radius);
+    s.cell = cellOf(s);
+    ++count[s.cell];
   }
   result.finite = allFinite();
   RunningSum(cellStart_);
   int32_t* const next = cellStart_.data() + 1;
-  for (std::size_t k = 0; k < n; ++k) slots[next[staged[k].cell]++] = staged[k];
+  for (std::size_t k = 0; k < n; ++k) {
+    const int32_t to = next[slots[k].cell]++;
+    staged[to] = slots[k];
+    slotOf[staged[to].disc] = to;
+  }
+  cells.entries.swap(staged_);
   return result;
 }
 
 // Puts at the front of near_ the slot pairs (k << 32 | l) whose centres lie within `reach` of
 // each other on both axes, each pair once, and returns their count; near_ only ever grows.
-std::size_t ContactGrid::ProposeNear(int32_t stride, double reach) {
+std::size_t ContactGrid::ProposeNear(const std::vector<DiscSlot>& slotList, int32_t stride,
+                                     double reach) {
   const int32_t* const start = cellStart_.data();
-  const Slot* const slots = slots_.data();
-  const auto n = static_cast<int32_t>(staged_.size());
+  const DiscSlot* const slots = slotList.data();
+  const auto n = static_cast<int32_t>(slotList.size() - CellOrder::kSpareSlots);
   std::size_t found = 0;
   std::size_t room = near_.size();
   uint64_t* out = near_.data();

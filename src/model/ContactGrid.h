@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/Particle.h"
+#include "model/DiscList.h"
 
 // Positions do not change during a pass, so which pairs overlap does not depend on the order in
 // which they are found. A uniform grid over the box, of cells at least as wide as the largest
@@ -18,13 +18,14 @@ class ContactGrid {
   // in contact, rising, exactly the pairs that the all-pairs test finds. Returns false, leaving
   // `touching` unspecified, when the grid cannot stand in for that test: a centre that is not
   // finite overlaps everything under it, and the grid needs a finite positive radius.
-  bool FindTouchingPairs(const std::vector<Particle>& discs, std::vector<uint64_t>& touching);
+  // The discs' slots are put into the order of the grid's cells (the order of the next pass).
+  bool FindTouchingPairs(CellOrder& cells, std::vector<uint64_t>& touching);
 
-  // Calls visit(disc index) once for every disc of the grid's edge cells as last built, corners
+  // Calls visit(slot) once for every slot of the grid's edge cells as last built, corners
   // included. A disc within reach of a wall lies in a cell at that wall, since a cell is more
   // than twice as wide as any radius, and a disc beyond a wall has been clamped into one.
   template <class Visit>
-  void ForEachEdgeDisc(Visit&& visit) const;
+  void ForEachEdgeSlot(Visit&& visit) const;
 
  private:
   struct Bins {
@@ -32,26 +33,16 @@ class ContactGrid {
     bool finite;       // every centre is finite
     int32_t stride;    // cells per row of the grid
   };
-  // One disc's copy with its cell, moved in one piece.
-  struct Slot {
-    double x;
-    double y;
-    double radius;
-    int32_t disc;
-    int32_t cell;
-  };
-
-  Bins BinDiscs(const std::vector<Particle>& discs, double maxRadius);
-  std::size_t ProposeNear(int32_t stride, double reach);
-  void KeepTouching(std::size_t near, std::vector<uint64_t>& touching, std::size_t discCount);
+  Bins BinDiscs(CellOrder& cells, double maxRadius);
+  std::size_t ProposeNear(const std::vector<DiscSlot>& slots, int32_t stride, double reach);
+  void KeepTouching(const std::vector<DiscSlot>& slots, std::size_t near,
+                    std::vector<uint64_t>& touching);
 
   // The first slot of each cell; with two entries ahead, cellStart_[c] is the first slot of
   // cell c and cellStart_[c + 1] past its last.
   std::vector<int32_t> cellStart_;
-  std::vector<Slot> staged_;  // in the previous pass's grid order (index order at first)
-  // One per disc sorted by cell, then a few spare ones that the scan may read; the next pass
-  // visits the discs in this order.
-  std::vector<Slot> slots_;
+  // The slots being sorted into the new order; changes places with the cell order's own.
+  std::vector<DiscSlot> staged_;
   std::vector<uint64_t> near_;  // slot pairs near on both axes (k << 32 | l)
   std::vector<uint64_t> sortScratch_;
   double gridRadius_ = 0;  // the largest radius that the grid was last built for
@@ -59,13 +50,13 @@ class ContactGrid {
 };
 
 template <class Visit>
-void ContactGrid::ForEachEdgeDisc(Visit&& visit) const {
+void ContactGrid::ForEachEdgeSlot(Visit&& visit) const {
   const int32_t perAxis = stride_ - 1;
   const int32_t stride = stride_;
   const int32_t* const start = cellStart_.data();
   const auto visitCells = [&](int32_t firstCell, int32_t endCell) {
     for (int32_t k = start[firstCell]; k < start[endCell]; ++k) {
-      visit(slots_[static_cast<std::size_t>(k)].disc);
+      visit(static_cast<std::size_t>(k));
     }
   };
   const int32_t top = (perAxis - 1) * stride;  // the first cell of the top row

@@ -45,10 +45,7 @@ SimulationRun::SimulationRun(int32_t N, double radius, double intervalLength, in
 void SimulationRun::Advance(double intervalMs) {
   const double dt = intervalMs / 1000;
   model.Update();
-  for (Particle& p : model.discs) {
-    p.pos.x = p.pos.x + dt * p.vel.x;
-    p.pos.y = p.pos.y + dt * p.vel.y;
-  }
+  model.Move(dt);
 }
 
 std::unique_ptr<BrokenLineList> SimulationRun::BuildIntervals() const {

@@ -1,0 +1,52 @@
+// The two copies of the discs and which of them is the master.
+#include "model/DiscList.h"
+
+CellOrder& DiscList::Cells() {
+  if (master_ == Master::kItems) {
+    const std::size_t n = items_.size();
+    std::vector<DiscSlot>& slots = cells_.entries;
+    // The previous order is kept where there is one: the discs have barely left it, so the
+    // next binning moves few of them.
+    if (slots.size() != n + CellOrder::kSpareSlots) {
+      slots.assign(n + CellOrder::kSpareSlots, DiscSlot{0, 0, 0, 0, 0, 0, 0});
+      for (std::size_t k = 0; k < n; ++k) slots[k].disc = static_cast<int32_t>(k);
+    }
+    cells_.slotOf.resize(n);
+    cells_.isTracer.resize(n);
+    for (std::size_t k = 0; k < n; ++k) {
+      DiscSlot& s = slots[k];
+      const Particle& p = items_[static_cast<std::size_t>(s.disc)];
+      s.x = p.pos.x;
+      s.y = p.pos.y;
+      s.vx = p.vel.x;
+      s.vy = p.vel.y;
+      s.radius = p.radius;
+      cells_.slotOf[static_cast<std::size_t>(s.disc)] = static_cast<int32_t>(k);
+      cells_.isTracer[static_cast<std::size_t>(s.disc)] = p.isTracer ? 1 : 0;
+    }
+  }
+  master_ = Master::kCells;
+  return cells_;
+}
+
+void DiscList::Settle() const {
+  if (master_ != Master::kCells) return;
+  const std::size_t n = items_.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const DiscSlot& s = cells_.entries[k];
+    Particle& p = items_[static_cast<std::size_t>(s.disc)];
+    p.pos = Vector{s.x, s.y};
+    p.vel = Vector{s.vx, s.vy};
+  }
+  master_ = Master::kBoth;
+}
+
+const Particle& DiscList::SettledOne(std::size_t k) const {
+  Particle& p = items_[k];
+  if (master_ == Master::kCells) {
+    const DiscSlot& s = cells_.entries[static_cast<std::size_t>(cells_.slotOf[k])];
+    p.pos = Vector{s.x, s.y};
+    p.vel = Vector{s.vx, s.vy};
+  }
+  return p;
+}
