@@ -132,33 +132,35 @@ bool CollisionModel::UpdateWithGrid() {
 }
 
 void CollisionModel::ExchangeNewContacts(CellOrder& cells, const std::vector<uint64_t>& touching) {
-  // The new contacts are listed first, so that the slots of the exchanges to come can be asked
-  // of memory ahead.
+  // The new contacts are listed first (as their slots), so that the slots of the exchanges to
+  // come can be asked of memory ahead.
   const std::vector<uint64_t>& before = contacts.Pairs();
+  const std::vector<uint64_t>& slotPairs = grid_.TouchingSlots();
   fresh_.clear();
   std::size_t b = 0;
-  for (const uint64_t key : touching) {
+  for (std::size_t q = 0; q < touching.size(); ++q) {
+    const uint64_t key = touching[q];
     while (b < before.size() && before[b] < key) ++b;
     if (b < before.size() && before[b] == key) continue;  // resolved on the pass it began
-    fresh_.push_back(key);
+    fresh_.push_back(slotPairs[q]);
   }
-  const auto slotOf = [&cells](uint64_t key, bool row) -> DiscSlot& {
-    const int32_t i = row ? ContactFlags::RowOf(key) : ContactFlags::ColumnOf(key);
-    return cells.entries[static_cast<std::size_t>(cells.slotOf[static_cast<std::size_t>(i)])];
-  };
+  DiscSlot* const slots = cells.entries.data();
+  const auto first = [slots](uint64_t pair) -> DiscSlot& { return slots[pair >> 32]; };
+  const auto second = [slots](uint64_t pair) -> DiscSlot& { return slots[pair & 0xffffffffu]; };
   for (std::size_t q = 0; q < fresh_.size(); ++q) {
     if (q + kExchangesAhead < fresh_.size()) {
-      __builtin_prefetch(&slotOf(fresh_[q + kExchangesAhead], true));
-      __builtin_prefetch(&slotOf(fresh_[q + kExchangesAhead], false));
+      __builtin_prefetch(&first(fresh_[q + kExchangesAhead]));
+      __builtin_prefetch(&second(fresh_[q + kExchangesAhead]));
     }
-    DiscSlot& a = slotOf(fresh_[q], true);  // the lower index
-    DiscSlot& d = slotOf(fresh_[q], false);
-    const double dx = d.x - a.x;
-    const double dy = d.y - a.y;
-    if (cells.isTracer[static_cast<std::size_t>(a.disc)] != 0) {
-      discs.Record(a.disc, Vector{a.x, a.y});
+    DiscSlot* a = &first(fresh_[q]);
+    DiscSlot* d = &second(fresh_[q]);
+    if (d->disc < a->disc) std::swap(a, d);  // a holds the lower index, as in the plain loop
+    const double dx = d->x - a->x;
+    const double dy = d->y - a->y;
+    if (cells.isTracer[static_cast<std::size_t>(a->disc)] != 0) {
+      discs.Record(a->disc, Vector{a->x, a->y});
     }
-    Exchange(a, d, dx, dy);
+    Exchange(*a, *d, dx, dy);
   }
 }
 
@@ -175,13 +177,7 @@ void CollisionModel::UpdateAllPairs() {
 // The same sum as moving each disc of the list: the copy that is the master is moved.
 void CollisionModel::Move(double dt) {
   if (discs.size() >= kGridMinDiscs) {
-    CellOrder& cells = discs.Cells();
-    const std::size_t n = discs.size();
-    for (std::size_t k = 0; k < n; ++k) {
-      DiscSlot& s = cells.entries[k];
-      s.x = s.x + dt * s.vx;
-      s.y = s.y + dt * s.vy;
-    }
+    grid_.MoveAndCount(discs.Cells(), dt);
     return;
   }
   for (Particle& p : discs.Items()) {

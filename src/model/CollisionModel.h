@@ -43,7 +43,8 @@ class CollisionModel {
   void ExchangeNewContacts(CellOrder& cells, const std::vector<uint64_t>& touching);
 
   ContactGrid grid_;
-  // Scratch kept between passes: the pairs in contact now, and the new contacts among them.
+  // Scratch kept between passes: the pairs in contact now, and the slots of the new contacts
+  // among them.
   std::vector<uint64_t> touching_;
   std::vector<uint64_t> fresh_;
 };

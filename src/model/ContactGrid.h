@@ -21,6 +21,14 @@ class ContactGrid {
   // The discs' slots are put into the order of the grid's cells (the order of the next pass).
   bool FindTouchingPairs(CellOrder& cells, std::vector<uint64_t>& touching);
 
+  // Moves every slot's centre by dt of its velocity, and counts the moved centres into the
+  // grid as last built, so that the next pass need not read them once more before it sorts.
+  void MoveAndCount(CellOrder& cells, double dt);
+
+  // The slots (k << 32 | l) of the pairs that FindTouchingPairs put into `touching`, in the
+  // same order; either slot may hold the lower index.
+  const std::vector<uint64_t>& TouchingSlots() const { return touchingSlots_; }
+
   // Calls visit(slot) once for every slot of the grid's edge cells as last built, corners
   // included. A disc within reach of a wall lies in a cell at that wall, since a cell is more
   // than twice as wide as any radius, and a disc beyond a wall has been clamped into one.
@@ -33,6 +41,9 @@ class ContactGrid {
     bool finite;       // every centre is finite
     int32_t stride;    // cells per row of the grid
   };
+  static int32_t StrideFor(std::size_t n, double maxRadius);
+  template <bool kMove>
+  Bins CountCells(CellOrder& cells, int32_t stride, double dt);
   Bins BinDiscs(CellOrder& cells, double maxRadius);
   std::size_t ProposeNear(const std::vector<DiscSlot>& slots, int32_t stride, double reach);
   void KeepTouching(const std::vector<DiscSlot>& slots, std::size_t near,
@@ -43,10 +54,15 @@ class ContactGrid {
   std::vector<int32_t> cellStart_;
   // The slots being sorted into the new order; changes places with the cell order's own.
   std::vector<DiscSlot> staged_;
-  std::vector<uint64_t> near_;  // slot pairs near on both axes (k << 32 | l)
+  std::vector<uint64_t> near_;           // slot pairs near on both axes (k << 32 | l)
+  std::vector<uint64_t> touchingSlots_;  // beside the pairs in contact, as they are sorted
   std::vector<uint64_t> sortScratch_;
   double gridRadius_ = 0;  // the largest radius that the grid was last built for
   int32_t stride_ = 0;     // cells per row of the grid as last built
+  // The counts left by MoveAndCount, valid while the slots are those it moved.
+  Bins counted_{0, true, 0};
+  uint64_t countedGeneration_ = 0;
+  bool countedValid_ = false;
 };
 
 template <class Visit>

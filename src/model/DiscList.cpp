@@ -11,8 +11,8 @@ CellOrder& DiscList::Cells() {
       slots.assign(n + CellOrder::kSpareSlots, DiscSlot{0, 0, 0, 0, 0, 0, 0});
       for (std::size_t k = 0; k < n; ++k) slots[k].disc = static_cast<int32_t>(k);
     }
-    cells_.slotOf.resize(n);
     cells_.isTracer.resize(n);
+    ++cells_.generation;
     for (std::size_t k = 0; k < n; ++k) {
       DiscSlot& s = slots[k];
       const Particle& p = items_[static_cast<std::size_t>(s.disc)];
@@ -21,7 +21,7 @@ CellOrder& DiscList::Cells() {
       s.vx = p.vel.x;
       s.vy = p.vel.y;
       s.radius = p.radius;
-      cells_.slotOf[static_cast<std::size_t>(s.disc)] = static_cast<int32_t>(k);
+      if (s.disc == 0) cells_.firstSlot = static_cast<int32_t>(k);
       cells_.isTracer[static_cast<std::size_t>(s.disc)] = p.isTracer ? 1 : 0;
     }
   }
@@ -41,10 +41,10 @@ void DiscList::Settle() const {
   master_ = Master::kBoth;
 }
 
-const Particle& DiscList::SettledOne(std::size_t k) const {
-  Particle& p = items_[k];
+const Particle& DiscList::SettledFirst() const {
+  Particle& p = items_.front();
   if (master_ == Master::kCells) {
-    const DiscSlot& s = cells_.entries[static_cast<std::size_t>(cells_.slotOf[k])];
+    const DiscSlot& s = cells_.entries[static_cast<std::size_t>(cells_.firstSlot)];
     p.pos = Vector{s.x, s.y};
     p.vel = Vector{s.vx, s.vy};
   }

@@ -23,7 +23,8 @@ struct DiscSlot {
 struct CellOrder {
   // One per disc, then kSpareSlots that the grid's scan may read but never uses.
   std::vector<DiscSlot> entries;
-  std::vector<int32_t> slotOf;    // slot of each disc, by index
+  int32_t firstSlot = 0;          // slot of disc 0, the tracer
+  uint64_t generation = 0;        // counts the times the slots were filled from the discs
   std::vector<uint8_t> isTracer;  // by index: whether the disc records its collisions
   static constexpr std::size_t kSpareSlots = 2;
 };
@@ -49,7 +50,7 @@ class DiscList {
     return items_[k];
   }
   // The tracer's disc, brought up to date alone: reading its record costs nothing per disc.
-  const Particle& front() const { return SettledOne(0); }
+  const Particle& front() const { return SettledFirst(); }
   Particle& front() {
     Claim();
     return items_.front();
@@ -87,7 +88,7 @@ class DiscList {
     Settle();
     master_ = Master::kItems;
   }
-  const Particle& SettledOne(std::size_t k) const;
+  const Particle& SettledFirst() const;
 
   mutable std::vector<Particle> items_;
   CellOrder cells_;
