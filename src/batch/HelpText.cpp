@@ -49,7 +49,8 @@ Experiment:
       --runs R          independent runs, run i seeded with SEED + i; their
                         histograms are added up (default 1; 1 to 10000)
   -j, --jobs J          worker threads for the runs (default: the number of
-                        cores; 1 to 1024); the output does not depend on it
+                        cores this process may use; 1 to 1024); the output
+                        does not depend on it
 
 Output:
   -f, --format FORMAT   json (default) or csv

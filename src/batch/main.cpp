@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "batch/Options.h"
 #include "batch/PendingFiles.h"
 #include "batch/Runner.h"
 #include "batch/Summary.h"
+#include "batch/UsableCores.h"
 #include "batch/Writers.h"
 #include "files/OutputFile.h"
 #include "model/Random.h"
@@ -68,8 +68,7 @@ class ProgressBar {
 };
 
 int32_t DefaultJobs() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return static_cast<int32_t>(std::clamp<unsigned>(cores, kMinJobs, kMaxJobs));
+  return std::clamp<int32_t>(UsableCores(), kMinJobs, kMaxJobs);
 }
 
 // The files' places among the pending outputs; -1 for an output not asked for.
