@@ -174,6 +174,13 @@ void CollisionModel::UpdateAllPairs() {
   }
 }
 
+void CollisionModel::SetThreads(int32_t threads) {
+  grid_.UseWorkers(nullptr);
+  workers_.reset();
+  if (threads > 1) workers_ = std::make_unique<StepWorkers>(threads);
+  grid_.UseWorkers(workers_.get());
+}
+
 // The same sum as moving each disc of the list: the copy that is the master is moved.
 void CollisionModel::Move(double dt) {
   if (discs.size() >= kGridMinDiscs) {

@@ -2,12 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "model/ContactFlags.h"
 #include "model/ContactGrid.h"
 #include "model/DiscList.h"
 #include "model/Particle.h"
+#include "model/StepWorkers.h"
 
 // Elastic pair collisions and reflection at the walls of the box [-1, 1] x [-1, 1]. A pass
 // changes velocities only, never positions; a contact is resolved once, on the pass where it
@@ -21,6 +23,10 @@ class CollisionModel {
   // One pass: the result of every pair in (i, j) order and the walls of each disc after its
   // pairs, whichever way the pairs are found.
   void Update();
+  // Shares each pass among this many threads (1: the calling thread alone) from the next pass
+  // on; the results are the same bit for bit whatever the count.
+  void SetThreads(int32_t threads);
+
   // Moves every disc by dt seconds of its velocity (the second half of a time step).
   void Move(double dt);
 
@@ -43,6 +49,7 @@ class CollisionModel {
   void ExchangeNewContacts(CellOrder& cells, const std::vector<uint64_t>& touching);
 
   ContactGrid grid_;
+  std::unique_ptr<StepWorkers> workers_;  // none while one thread does the whole pass
   // Scratch kept between passes: the pairs in contact now, and the slots of the new contacts
   // among them.
   std::vector<uint64_t> touching_;

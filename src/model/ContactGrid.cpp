@@ -8,6 +8,7 @@
 #include "model/ContactFlags.h"
 #include "model/GridSort.h"
 #include "model/Simd.h"
+#include "model/StepWorkers.h"
 
 bool ContactGrid::FindTouchingPairs(CellOrder& cells, std::vector<uint64_t>& touching) {
   // Radii do not change during a run, so the grid of the previous pass is tried first.
@@ -18,8 +19,39 @@ bool ContactGrid::FindTouchingPairs(CellOrder& cells, std::vector<uint64_t>& tou
     bins = BinDiscs(cells, gridRadius_);
   }
   stride_ = bins.stride;
-  const std::size_t near = ProposeNear(cells.entries, bins.stride, gridRadius_ + gridRadius_);
-  KeepTouching(cells.entries, near, touching);
+  const double reach = gridRadius_ + gridRadius_;
+  const std::vector<DiscSlot>& slots = cells.entries;
+  const std::size_t n = slots.size() - CellOrder::kSpareSlots;
+  const int32_t parts = workers_ != nullptr ? workers_->Count() : 1;
+  if (parts == 1) {
+    const std::size_t near = ProposeNear(slots, bins.stride, reach, 0, n, near_);
+    KeepTouching(slots, near_, near, touching, touchingSlots_);
+  } else {
+    // Each part scans the slots of its own stretch of rows; the pairs in contact are the same
+    // set however the slots are split, and the sort below puts them into one order.
+    if (parts_.size() != static_cast<std::size_t>(parts))
+      parts_.resize(static_cast<std::size_t>(parts));
+    auto scan = [&](int32_t p) {
+      Part& part = parts_[static_cast<std::size_t>(p)];
+      const std::size_t near = ProposeNear(slots, bins.stride, reach, PartBegin(n, p, parts),
+                                           PartBegin(n, p + 1, parts), part.near);
+      KeepTouching(slots, part.near, near, part.touching, part.where);
+    };
+    workers_->Run(scan);
+    std::size_t total = 0;
+    for (const Part& part : parts_) total += part.touching.size();
+    GrowTo(touching, total);
+    GrowTo(touchingSlots_, total);
+    std::size_t at = 0;
+    for (const Part& part : parts_) {
+      std::copy(part.touching.begin(), part.touching.end(),
+                touching.begin() + static_cast<std::ptrdiff_t>(at));
+      std::copy(part.where.begin(), part.where.end(),
+                touchingSlots_.begin() + static_cast<std::ptrdiff_t>(at));
+      at += part.touching.size();
+    }
+  }
+  SortPairKeysCarrying(touching, touchingSlots_, sortScratch_, n);
   return true;
 }
 
@@ -28,48 +60,45 @@ bool ContactGrid::FindTouchingPairs(CellOrder& cells, std::vector<uint64_t>& tou
 // matter to the test, whose differences only change sign and whose sum of radii does not change
 // at all, only to the key. Every pair is written and kept by advancing the count by the test's
 // outcome, which no branch has to guess.
-void ContactGrid::KeepTouching(const std::vector<DiscSlot>& slots, std::size_t near,
-                               std::vector<uint64_t>& touching) {
-  // Doubling: `touching` changes places with the contact flags' storage at every pass, and both
-  // must stop growing once they hold the most pairs in contact of the run.
-  if (touching.capacity() < near) touching.reserve(2 * near);
-  if (touching.size() < near) touching.resize(near);
-  if (touchingSlots_.capacity() < near) touchingSlots_.reserve(2 * near);
-  if (touchingSlots_.size() < near) touchingSlots_.resize(near);
+void ContactGrid::KeepTouching(const std::vector<DiscSlot>& slots,
+                               const std::vector<uint64_t>& nearPairs, std::size_t near,
+                               std::vector<uint64_t>& touching, std::vector<uint64_t>& where) {
+  GrowTo(touching, near);
+  GrowTo(where, near);
   std::size_t overlapping = 0;
   for (std::size_t q = 0; q < near; ++q) {
-    const DiscSlot& a = slots[static_cast<std::size_t>(near_[q] >> 32)];
-    const DiscSlot& b = slots[static_cast<std::size_t>(near_[q] & 0xffffffffu)];
+    const DiscSlot& a = slots[static_cast<std::size_t>(nearPairs[q] >> 32)];
+    const DiscSlot& b = slots[static_cast<std::size_t>(nearPairs[q] & 0xffffffffu)];
     touching[overlapping] = ContactFlags::Key(std::min(a.disc, b.disc), std::max(a.disc, b.disc));
-    touchingSlots_[overlapping] = near_[q];
+    where[overlapping] = nearPairs[q];
     overlapping += static_cast<std::size_t>(Touching(b.x - a.x, b.y - a.y, a.radius + b.radius));
   }
   touching.resize(overlapping);
-  touchingSlots_.resize(overlapping);
-  SortPairKeysCarrying(touching, touchingSlots_, sortScratch_,
-                       slots.size() - CellOrder::kSpareSlots);
+  where.resize(overlapping);
 }
 
-// Puts at the front of near_ the slot pairs (k << 32 | l) whose centres lie within `reach` of
-// each other on both axes, each pair once, and returns their count; near_ only ever grows.
+// Puts at the front of `nearPairs` the slot pairs (k << 32 | l), k in [first, end), whose
+// centres lie within `reach` of each other on both axes, each pair once, and returns their
+// count; `nearPairs` only ever grows.
 std::size_t ContactGrid::ProposeNear(const std::vector<DiscSlot>& slotList, int32_t stride,
-                                     double reach) {
+                                     double reach, std::size_t first, std::size_t end,
+                                     std::vector<uint64_t>& nearPairs) const {
   const int32_t* const start = cellStart_.data();
   const DiscSlot* const slots = slotList.data();
-  const auto n = static_cast<int32_t>(slotList.size() - CellOrder::kSpareSlots);
+  const auto n = static_cast<int32_t>(end);
   std::size_t found = 0;
-  std::size_t room = near_.size();
-  uint64_t* out = near_.data();
+  std::size_t room = nearPairs.size();
+  uint64_t* out = nearPairs.data();
   const auto grow = [&] {
-    near_.resize(2 * found + 64);
-    room = near_.size();
-    out = near_.data();
+    nearPairs.resize(2 * found + 64);
+    room = nearPairs.size();
+    out = nearPairs.data();
   };
 #if FREEPATH_SSE2
   const __m128d reaches = _mm_set1_pd(reach);
   const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
 #endif
-  for (int32_t k = 0; k < n; ++k) {
+  for (auto k = static_cast<int32_t>(first); k < n; ++k) {
     // Each pair of neighbouring cells once: the slots after k up to the end of the cell to the
     // right, then the three cells of the row above, which are one run of slots too (left of
     // the first column lies the empty last column of the row below).

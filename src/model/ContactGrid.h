@@ -7,6 +7,8 @@
 
 #include "model/DiscList.h"
 
+class StepWorkers;
+
 // Positions do not change during a pass, so which pairs overlap does not depend on the order in
 // which they are found. A uniform grid over the box, of cells at least as wide as the largest
 // contact distance, proposes every pair of discs in the same or neighbouring cells once; the
@@ -25,6 +27,9 @@ class ContactGrid {
   // grid as last built, so that the next pass need not read them once more before it sorts.
   void MoveAndCount(CellOrder& cells, double dt);
 
+  // Shares the scan and the move among these threads from the next pass on; nullptr: none.
+  void UseWorkers(StepWorkers* workers) { workers_ = workers; }
+
   // The slots (k << 32 | l) of the pairs that FindTouchingPairs put into `touching`, in the
   // same order; either slot may hold the lower index.
   const std::vector<uint64_t>& TouchingSlots() const { return touchingSlots_; }
@@ -42,12 +47,38 @@ class ContactGrid {
     int32_t stride;    // cells per row of the grid
   };
   static int32_t StrideFor(std::size_t n, double maxRadius);
-  template <bool kMove>
-  Bins CountCells(CellOrder& cells, int32_t stride, double dt);
+  template <bool kMove, bool kShared>
+  Bins CountCells(CellOrder& cells, int32_t stride, double dt, std::size_t first, std::size_t end);
   Bins BinDiscs(CellOrder& cells, double maxRadius);
-  std::size_t ProposeNear(const std::vector<DiscSlot>& slots, int32_t stride, double reach);
-  void KeepTouching(const std::vector<DiscSlot>& slots, std::size_t near,
-                    std::vector<uint64_t>& touching);
+  void ClearCounts(int32_t stride);
+  std::size_t ProposeNear(const std::vector<DiscSlot>& slots, int32_t stride, double reach,
+                          std::size_t first, std::size_t end,
+                          std::vector<uint64_t>& nearPairs) const;
+  // Keeps of the first `near` pairs of nearPairs those in contact: their keys in `touching`,
+  // their slots in `where`, in the same order.
+  static void KeepTouching(const std::vector<DiscSlot>& slots,
+                           const std::vector<uint64_t>& nearPairs, std::size_t near,
+                           std::vector<uint64_t>& touching, std::vector<uint64_t>& where);
+  // Sizes v to `size`, doubling its room when it must grow: the pass's lists stop growing once
+  // they hold the run's largest count.
+  static void GrowTo(std::vector<uint64_t>& v, std::size_t size) {
+    if (v.capacity() < size) v.reserve(2 * size);
+    v.resize(size);
+  }
+  // The first slot of part p of `parts` over n slots.
+  static std::size_t PartBegin(std::size_t n, int32_t p, int32_t parts) {
+    return n * static_cast<std::size_t>(p) / static_cast<std::size_t>(parts);
+  }
+
+  // What one worker's part of the pass finds, kept between passes.
+  struct Part {
+    std::vector<uint64_t> near;
+    std::vector<uint64_t> touching;
+    std::vector<uint64_t> where;  // the slots of each pair in contact
+    Bins bins{0, true, 0};
+  };
+  std::vector<Part> parts_;
+  StepWorkers* workers_ = nullptr;  // not owned; none: the calling thread does every part
 
   // The first slot of each cell; with two entries ahead, cellStart_[c] is the first slot of
   // cell c and cellStart_[c + 1] past its last.

@@ -1,10 +1,12 @@
 // The grid's cells: their size, the cell of each centre, and the counting sort of the slots.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "model/ContactGrid.h"
 #include "model/GridSort.h"
 #include "model/Simd.h"
+#include "model/StepWorkers.h"
 
 namespace {
 
@@ -33,13 +35,14 @@ int32_t ContactGrid::StrideFor(std::size_t n, double maxRadius) {
   return perAxis + 1;
 }
 
-// Puts every slot's cell of a grid of `stride` into it and counts the slots per cell, in one
-// read of the slots; with kMove, moves each centre by dt of its velocity first (the move that
-// ends a time step, with the same sum as moving the discs). Also finds the largest radius and
-// whether every centre is finite.
-template <bool kMove>
-ContactGrid::Bins ContactGrid::CountCells(CellOrder& cells, int32_t stride, double dt) {
-  const auto n = cells.entries.size() - CellOrder::kSpareSlots;
+// Puts the cell of a grid of `stride` into every slot in [first, end) and adds the slots to
+// the counts per cell, in one read of the slots; with kMove, moves each centre by dt of its
+// velocity first (the move that ends a time step, with the same sum as moving the discs);
+// with kShared, adds atomically, as other parts add to the same counts. Also finds the largest
+// radius and whether every centre is finite.
+template <bool kMove, bool kShared>
+ContactGrid::Bins ContactGrid::CountCells(CellOrder& cells, int32_t stride, double dt,
+                                          std::size_t first, std::size_t end) {
   const int32_t perAxis = stride - 1;
   const double inverse = perAxis / kBoxSide;  // the cells are at least the side asked for
   const double lastCell = perAxis - 1;
@@ -74,14 +77,11 @@ ContactGrid::Bins ContactGrid::CountCells(CellOrder& cells, int32_t stride, doub
   const auto allFinite = [&] { return probe == 0; };
 #endif
 
-  // With two entries ahead, the fill below leaves cellStart_[c] at the first slot of cell c
-  // and cellStart_[c + 1] past its last.
-  cellStart_.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(stride) + 2, 0);
   Bins result{0, true, stride};
   // Locals: the compiler cannot tell that the stores do not move the vectors.
   DiscSlot* const slots = cells.entries.data();
   int32_t* const count = cellStart_.data() + 2;
-  for (std::size_t k = 0; k < n; ++k) {
+  for (std::size_t k = first; k < end; ++k) {
     DiscSlot& s = slots[k];
     if constexpr (kMove) {
       s.x = s.x + dt * s.vx;
@@ -89,7 +89,12 @@ ContactGrid::Bins ContactGrid::CountCells(CellOrder& cells, int32_t stride, doub
     }
     result.maxRadius = std::max(result.maxRadius, s.radius);
     s.cell = cellOf(s);
-    ++count[s.cell];
+    if constexpr (kShared) {
+      // Sums do not depend on the order of the additions: the counts are the same bit for bit.
+      std::atomic_ref<int32_t>(count[s.cell]).fetch_add(1, std::memory_order_relaxed);
+    } else {
+      ++count[s.cell];
+    }
   }
   result.finite = allFinite();
   return result;
@@ -107,8 +112,33 @@ void ContactGrid::MoveAndCount(CellOrder& cells, double dt) {
     }
     return;
   }
-  counted_ = CountCells<true>(cells, StrideFor(n, gridRadius_), dt);
+  const int32_t stride = StrideFor(n, gridRadius_);
+  ClearCounts(stride);
+  const int32_t parts = workers_ != nullptr ? workers_->Count() : 1;
+  if (parts == 1) {
+    counted_ = CountCells<true, false>(cells, stride, dt, 0, n);
+  } else {
+    if (parts_.size() != static_cast<std::size_t>(parts)) {
+      parts_.resize(static_cast<std::size_t>(parts));
+    }
+    auto move = [&](int32_t p) {
+      parts_[static_cast<std::size_t>(p)].bins = CountCells<true, true>(
+          cells, stride, dt, PartBegin(n, p, parts), PartBegin(n, p + 1, parts));
+    };
+    workers_->Run(move);
+    counted_ = Bins{0, true, stride};
+    for (const Part& part : parts_) {
+      counted_.maxRadius = std::max(counted_.maxRadius, part.bins.maxRadius);
+      counted_.finite = counted_.finite && part.bins.finite;
+    }
+  }
   countedGeneration_ = cells.generation;
+}
+
+// With two entries ahead, the counts leave cellStart_[c] at the first slot of cell c and
+// cellStart_[c + 1] past its last once summed.
+void ContactGrid::ClearCounts(int32_t stride) {
+  cellStart_.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(stride) + 2, 0);
 }
 
 // Counting sort of the slots into the cells of a grid for discs of radius at most maxRadius.
@@ -120,7 +150,8 @@ ContactGrid::Bins ContactGrid::BinDiscs(CellOrder& cells, double maxRadius) {
   const bool counted =
       countedValid_ && countedGeneration_ == cells.generation && counted_.stride == stride;
   countedValid_ = false;
-  const Bins result = counted ? counted_ : CountCells<false>(cells, stride, 0);
+  if (!counted) ClearCounts(stride);
+  const Bins result = counted ? counted_ : CountCells<false, false>(cells, stride, 0, 0, n);
   RunningSum(cellStart_);
   // The slots are visited in the grid's order of the previous pass, which the discs have
   // barely left: the copies land near the ones before, and only the discs that changed cell
