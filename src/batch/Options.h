@@ -34,6 +34,8 @@ constexpr int32_t kMinRuns = 1;
 constexpr int32_t kMaxRuns = 10000;
 constexpr int32_t kMinJobs = 1;
 constexpr int32_t kMaxJobs = 1024;
+constexpr int32_t kMinThreads = 1;
+constexpr int32_t kMaxThreads = 256;
 constexpr int32_t kMinChartSide = 16;    // pixels
 constexpr int32_t kMaxChartSide = 8192;  // pixels
 
@@ -50,7 +52,8 @@ struct BatchOptions {
   double seconds = kRunLimitSeconds;
   std::optional<uint64_t> seed;  // absent: taken from the clock
   int32_t runs = 1;
-  std::optional<int32_t> jobs;  // absent: the number of cores
+  std::optional<int32_t> jobs;     // absent: the number of cores
+  std::optional<int32_t> threads;  // per run; absent: see DefaultThreads
   OutputFormat format = OutputFormat::kJson;
   std::string output;  // empty: standard output
   std::string chart1;  // empty: no image

@@ -22,6 +22,7 @@ struct RunParameters {
   int32_t group;  // collisions per group k
   double speed;   // box units per second
   int64_t steps;
+  int32_t threads = 1;  // that share each run; the result does not depend on it
 };
 
 // What one run leaves behind, collected once after its last step.

@@ -95,6 +95,7 @@ inline bool DocumentedValue(const std::string& name, const std::string& value) {
   }
   if (name == "runs") return DigitsIn(value, kMinRuns, kMaxRuns);
   if (name == "jobs") return DigitsIn(value, kMinJobs, kMaxJobs);
+  if (name == "threads") return DigitsIn(value, kMinThreads, kMaxThreads);
   if (name == "format") return value == "json" || value == "csv";
   if (name == "output" || name == "chart1" || name == "chart2") return !value.empty();
   if (name == "chart-size") {
@@ -163,6 +164,9 @@ inline std::string BrokenParsePromise(const std::vector<std::string>& args, cons
   if (!RealIn(o.seconds, 0, true, kMaxSeconds, false)) return "seconds out of range";
   if (o.runs < kMinRuns || o.runs > kMaxRuns) return "runs out of range";
   if (o.jobs && (*o.jobs < kMinJobs || *o.jobs > kMaxJobs)) return "jobs out of range";
+  if (o.threads && (*o.threads < kMinThreads || *o.threads > kMaxThreads)) {
+    return "threads out of range";
+  }
   if (o.format != OutputFormat::kJson && o.format != OutputFormat::kCsv) return "bad format";
   if (o.chartSize) {
     const ChartSize s = *o.chartSize;
