@@ -76,6 +76,7 @@ class ContactGrid {
     std::vector<uint64_t> touching;
     std::vector<uint64_t> where;  // the slots of each pair in contact
     Bins bins{0, true, 0};
+    int32_t firstSlot = -1;  // where the part put disc 0; -1: not in its slots
   };
   std::vector<Part> parts_;
   StepWorkers* workers_ = nullptr;  // not owned; none: the calling thread does every part

@@ -159,12 +159,34 @@ ContactGrid::Bins ContactGrid::BinDiscs(CellOrder& cells, double maxRadius) {
   staged_.resize(n + CellOrder::kSpareSlots);
   const DiscSlot* const slots = cells.entries.data();
   DiscSlot* const staged = staged_.data();
-  int32_t firstSlot = 0;
   int32_t* const next = cellStart_.data() + 1;
-  for (std::size_t k = 0; k < n; ++k) {
-    const int32_t to = next[slots[k].cell]++;
-    staged[to] = slots[k];
-    firstSlot = slots[k].disc == 0 ? to : firstSlot;
+  const int32_t parts = workers_ != nullptr ? workers_->Count() : 1;
+  int32_t firstSlot = 0;
+  if (parts == 1) {
+    for (std::size_t k = 0; k < n; ++k) {
+      const int32_t to = next[slots[k].cell]++;
+      staged[to] = slots[k];
+      firstSlot = slots[k].disc == 0 ? to : firstSlot;
+    }
+  } else {
+    // The parts claim places in a cell atomically, so the order of the slots within a cell
+    // depends on the threads' timing. Nothing computed from the slots does: the pairs are
+    // sorted by the discs' indices, and walls and moves are each disc's own.
+    if (parts_.size() != static_cast<std::size_t>(parts)) {
+      parts_.resize(static_cast<std::size_t>(parts));
+    }
+    auto scatter = [&](int32_t p) {
+      int32_t first = -1;
+      for (std::size_t k = PartBegin(n, p, parts), end = PartBegin(n, p + 1, parts); k < end; ++k) {
+        const int32_t to =
+            std::atomic_ref<int32_t>(next[slots[k].cell]).fetch_add(1, std::memory_order_relaxed);
+        staged[to] = slots[k];
+        first = slots[k].disc == 0 ? to : first;
+      }
+      parts_[static_cast<std::size_t>(p)].firstSlot = first;
+    };
+    workers_->Run(scatter);
+    for (const Part& part : parts_) firstSlot = part.firstSlot >= 0 ? part.firstSlot : firstSlot;
   }
   cells.entries.swap(staged_);
   cells.firstSlot = firstSlot;
