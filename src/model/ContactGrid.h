@@ -27,7 +27,8 @@ class ContactGrid {
   // grid as last built, so that the next pass need not read them once more before it sorts.
   void MoveAndCount(CellOrder& cells, double dt);
 
-  // Shares the scan and the move among these threads from the next pass on; nullptr: none.
+  // Shares the scan of neighbouring cells and the exact test among these threads from the next
+  // pass on; nullptr: none.
   void UseWorkers(StepWorkers* workers) { workers_ = workers; }
 
   // The slots (k << 32 | l) of the pairs that FindTouchingPairs put into `touching`, in the
@@ -47,7 +48,7 @@ class ContactGrid {
     int32_t stride;    // cells per row of the grid
   };
   static int32_t StrideFor(std::size_t n, double maxRadius);
-  template <bool kMove, bool kShared>
+  template <bool kMove>
   Bins CountCells(CellOrder& cells, int32_t stride, double dt, std::size_t first, std::size_t end);
   Bins BinDiscs(CellOrder& cells, double maxRadius);
   void ClearCounts(int32_t stride);
@@ -75,8 +76,6 @@ class ContactGrid {
     std::vector<uint64_t> near;
     std::vector<uint64_t> touching;
     std::vector<uint64_t> where;  // the slots of each pair in contact
-    Bins bins{0, true, 0};
-    int32_t firstSlot = -1;  // where the part put disc 0; -1: not in its slots
   };
   std::vector<Part> parts_;
   StepWorkers* workers_ = nullptr;  // not owned; none: the calling thread does every part

@@ -1,12 +1,10 @@
 // The grid's cells: their size, the cell of each centre, and the counting sort of the slots.
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 #include "model/ContactGrid.h"
 #include "model/GridSort.h"
 #include "model/Simd.h"
-#include "model/StepWorkers.h"
 
 namespace {
 
@@ -37,10 +35,9 @@ int32_t ContactGrid::StrideFor(std::size_t n, double maxRadius) {
 
 // Puts the cell of a grid of `stride` into every slot in [first, end) and adds the slots to
 // the counts per cell, in one read of the slots; with kMove, moves each centre by dt of its
-// velocity first (the move that ends a time step, with the same sum as moving the discs);
-// with kShared, adds atomically, as other parts add to the same counts. Also finds the largest
-// radius and whether every centre is finite.
-template <bool kMove, bool kShared>
+// velocity first (the move that ends a time step, with the same sum as moving the discs).
+// Also finds the largest radius and whether every centre is finite.
+template <bool kMove>
 ContactGrid::Bins ContactGrid::CountCells(CellOrder& cells, int32_t stride, double dt,
                                           std::size_t first, std::size_t end) {
   const int32_t perAxis = stride - 1;
@@ -89,12 +86,7 @@ ContactGrid::Bins ContactGrid::CountCells(CellOrder& cells, int32_t stride, doub
     }
     result.maxRadius = std::max(result.maxRadius, s.radius);
     s.cell = cellOf(s);
-    if constexpr (kShared) {
-      // Sums do not depend on the order of the additions: the counts are the same bit for bit.
-      std::atomic_ref<int32_t>(count[s.cell]).fetch_add(1, std::memory_order_relaxed);
-    } else {
-      ++count[s.cell];
-    }
+    ++count[s.cell];
   }
   result.finite = allFinite();
   return result;
@@ -114,24 +106,9 @@ void ContactGrid::MoveAndCount(CellOrder& cells, double dt) {
   }
   const int32_t stride = StrideFor(n, gridRadius_);
   ClearCounts(stride);
-  const int32_t parts = workers_ != nullptr ? workers_->Count() : 1;
-  if (parts == 1) {
-    counted_ = CountCells<true, false>(cells, stride, dt, 0, n);
-  } else {
-    if (parts_.size() != static_cast<std::size_t>(parts)) {
-      parts_.resize(static_cast<std::size_t>(parts));
-    }
-    auto move = [&](int32_t p) {
-      parts_[static_cast<std::size_t>(p)].bins = CountCells<true, true>(
-          cells, stride, dt, PartBegin(n, p, parts), PartBegin(n, p + 1, parts));
-    };
-    workers_->Run(move);
-    counted_ = Bins{0, true, stride};
-    for (const Part& part : parts_) {
-      counted_.maxRadius = std::max(counted_.maxRadius, part.bins.maxRadius);
-      counted_.finite = counted_.finite && part.bins.finite;
-    }
-  }
+  // On the calling thread alone: counts shared among threads need an atomic addition per disc,
+  // which on this loop costs more than the loop itself (measured: a step 50% slower).
+  counted_ = CountCells<true>(cells, stride, dt, 0, n);
   countedGeneration_ = cells.generation;
 }
 
@@ -151,7 +128,7 @@ ContactGrid::Bins ContactGrid::BinDiscs(CellOrder& cells, double maxRadius) {
       countedValid_ && countedGeneration_ == cells.generation && counted_.stride == stride;
   countedValid_ = false;
   if (!counted) ClearCounts(stride);
-  const Bins result = counted ? counted_ : CountCells<false, false>(cells, stride, 0, 0, n);
+  const Bins result = counted ? counted_ : CountCells<false>(cells, stride, 0, 0, n);
   RunningSum(cellStart_);
   // The slots are visited in the grid's order of the previous pass, which the discs have
   // barely left: the copies land near the ones before, and only the discs that changed cell
@@ -160,33 +137,11 @@ ContactGrid::Bins ContactGrid::BinDiscs(CellOrder& cells, double maxRadius) {
   const DiscSlot* const slots = cells.entries.data();
   DiscSlot* const staged = staged_.data();
   int32_t* const next = cellStart_.data() + 1;
-  const int32_t parts = workers_ != nullptr ? workers_->Count() : 1;
   int32_t firstSlot = 0;
-  if (parts == 1) {
-    for (std::size_t k = 0; k < n; ++k) {
-      const int32_t to = next[slots[k].cell]++;
-      staged[to] = slots[k];
-      firstSlot = slots[k].disc == 0 ? to : firstSlot;
-    }
-  } else {
-    // The parts claim places in a cell atomically, so the order of the slots within a cell
-    // depends on the threads' timing. Nothing computed from the slots does: the pairs are
-    // sorted by the discs' indices, and walls and moves are each disc's own.
-    if (parts_.size() != static_cast<std::size_t>(parts)) {
-      parts_.resize(static_cast<std::size_t>(parts));
-    }
-    auto scatter = [&](int32_t p) {
-      int32_t first = -1;
-      for (std::size_t k = PartBegin(n, p, parts), end = PartBegin(n, p + 1, parts); k < end; ++k) {
-        const int32_t to =
-            std::atomic_ref<int32_t>(next[slots[k].cell]).fetch_add(1, std::memory_order_relaxed);
-        staged[to] = slots[k];
-        first = slots[k].disc == 0 ? to : first;
-      }
-      parts_[static_cast<std::size_t>(p)].firstSlot = first;
-    };
-    workers_->Run(scatter);
-    for (const Part& part : parts_) firstSlot = part.firstSlot >= 0 ? part.firstSlot : firstSlot;
+  for (std::size_t k = 0; k < n; ++k) {
+    const int32_t to = next[slots[k].cell]++;
+    staged[to] = slots[k];
+    firstSlot = slots[k].disc == 0 ? to : firstSlot;
   }
   cells.entries.swap(staged_);
   cells.firstSlot = firstSlot;
