@@ -51,10 +51,8 @@ Experiment:
   -j, --jobs J          worker threads for the runs (default: the number of
                         cores this process may use; 1 to 1024); the output
                         does not depend on it
-      --threads T       threads that share each run (default: for 20000
-                        discs or more, the cores this process may use
-                        divided among the jobs, else 1; 1 to 256); the
-                        output does not depend on it
+      --threads T       threads that share each run (default 1; 1 to 256);
+                        the output does not depend on it
 
 Output:
   -f, --format FORMAT   json (default) or csv

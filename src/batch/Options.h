@@ -53,7 +53,7 @@ struct BatchOptions {
   std::optional<uint64_t> seed;  // absent: taken from the clock
   int32_t runs = 1;
   std::optional<int32_t> jobs;     // absent: the number of cores
-  std::optional<int32_t> threads;  // per run; absent: see DefaultThreads
+  std::optional<int32_t> threads;  // per run; absent: 1
   OutputFormat format = OutputFormat::kJson;
   std::string output;  // empty: standard output
   std::string chart1;  // empty: no image

@@ -71,15 +71,6 @@ int32_t DefaultJobs() {
   return std::clamp<int32_t>(UsableCores(), kMinJobs, kMaxJobs);
 }
 
-// Below this many discs a pass takes microseconds, less than waking threads would cost.
-constexpr int32_t kThreadsMinDiscs = 20000;
-
-// The usable cores divided among the runs under way at once, for a gas large enough to gain.
-int32_t DefaultThreads(int32_t discs, int32_t runsAtOnce) {
-  if (discs < kThreadsMinDiscs) return 1;
-  return std::clamp<int32_t>(UsableCores() / std::max(runsAtOnce, 1), kMinThreads, kMaxThreads);
-}
-
 // The files' places among the pending outputs; -1 for an output not asked for.
 struct OutputSlots {
   int output = -1;
@@ -186,7 +177,8 @@ int main(int argc, char** argv) {
   RunParameters p{o.discs, o.radius, o.length, o.group, o.speed, StepCount(o.seconds)};
   const uint64_t seed = o.seed ? *o.seed : ClockSeed();
   const int32_t jobs = o.jobs ? *o.jobs : DefaultJobs();
-  p.threads = o.threads ? *o.threads : DefaultThreads(o.discs, std::min(jobs, o.runs));
+  // One thread a run unless asked: sharing a run has not yet paid on the machines measured.
+  p.threads = o.threads ? *o.threads : 1;
   const bool showProgress = o.progress ? *o.progress : isatty(STDERR_FILENO) != 0;
   ProgressBar bar;
   ProgressFn progress;

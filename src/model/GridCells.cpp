@@ -107,7 +107,8 @@ void ContactGrid::MoveAndCount(CellOrder& cells, double dt) {
   const int32_t stride = StrideFor(n, gridRadius_);
   ClearCounts(stride);
   // On the calling thread alone: counts shared among threads need an atomic addition per disc,
-  // which on this loop costs more than the loop itself (measured: a step 50% slower).
+  // which costs more than the loop itself (measured: a run of 100 000 discs on two threads a
+  // third slower than with only the scan shared).
   counted_ = CountCells<true>(cells, stride, dt, 0, n);
   countedGeneration_ = cells.generation;
 }
