@@ -106,7 +106,7 @@ void CollisionModel::Walls(Particle& p) {
 
 void CollisionModel::Walls(DiscSlot& s, const CellOrder& cells) {
   Vector vel{s.vx, s.vy};
-  const int fired = ReflectAtWalls(Vector{s.x, s.y}, s.radius, vel);
+  const int fired = ReflectAtWalls(Vector{s.x, s.y}, cells.RadiusOf(s.disc), vel);
   s.vx = vel.x;
   s.vy = vel.y;
   if (cells.isTracer[static_cast<std::size_t>(s.disc)] == 0) return;

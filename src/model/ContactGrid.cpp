@@ -25,7 +25,7 @@ bool ContactGrid::FindTouchingPairs(CellOrder& cells, std::vector<uint64_t>& tou
   const int32_t parts = workers_ != nullptr ? workers_->Count() : 1;
   if (parts == 1) {
     const std::size_t near = ProposeNear(slots, bins.stride, reach, 0, n, near_);
-    KeepTouching(slots, near_, near, touching, touchingSlots_);
+    KeepTouching(cells, near_, near, touching, touchingSlots_);
   } else {
     // Each part scans the slots of its own stretch of rows; the pairs in contact are the same
     // set however the slots are split, and the sort below puts them into one order.
@@ -35,7 +35,7 @@ bool ContactGrid::FindTouchingPairs(CellOrder& cells, std::vector<uint64_t>& tou
       Part& part = parts_[static_cast<std::size_t>(p)];
       const std::size_t near = ProposeNear(slots, bins.stride, reach, PartBegin(n, p, parts),
                                            PartBegin(n, p + 1, parts), part.near);
-      KeepTouching(slots, part.near, near, part.touching, part.where);
+      KeepTouching(cells, part.near, near, part.touching, part.where);
     };
     workers_->Run(scan);
     std::size_t total = 0;
@@ -60,18 +60,32 @@ bool ContactGrid::FindTouchingPairs(CellOrder& cells, std::vector<uint64_t>& tou
 // matter to the test, whose differences only change sign and whose sum of radii does not change
 // at all, only to the key. Every pair is written and kept by advancing the count by the test's
 // outcome, which no branch has to guess.
-void ContactGrid::KeepTouching(const std::vector<DiscSlot>& slots,
-                               const std::vector<uint64_t>& nearPairs, std::size_t near,
-                               std::vector<uint64_t>& touching, std::vector<uint64_t>& where) {
+void ContactGrid::KeepTouching(const CellOrder& cells, const std::vector<uint64_t>& nearPairs,
+                               std::size_t near, std::vector<uint64_t>& touching,
+                               std::vector<uint64_t>& where) {
   GrowTo(touching, near);
   GrowTo(where, near);
+  const DiscSlot* const slots = cells.entries.data();
   std::size_t overlapping = 0;
-  for (std::size_t q = 0; q < near; ++q) {
-    const DiscSlot& a = slots[static_cast<std::size_t>(nearPairs[q] >> 32)];
-    const DiscSlot& b = slots[static_cast<std::size_t>(nearPairs[q] & 0xffffffffu)];
-    touching[overlapping] = ContactFlags::Key(std::min(a.disc, b.disc), std::max(a.disc, b.disc));
-    where[overlapping] = nearPairs[q];
-    overlapping += static_cast<std::size_t>(Touching(b.x - a.x, b.y - a.y, a.radius + b.radius));
+  const auto keep = [&](auto sumOfRadii) {
+    for (std::size_t q = 0; q < near; ++q) {
+      const DiscSlot& a = slots[static_cast<std::size_t>(nearPairs[q] >> 32)];
+      const DiscSlot& b = slots[static_cast<std::size_t>(nearPairs[q] & 0xffffffffu)];
+      touching[overlapping] = ContactFlags::Key(std::min(a.disc, b.disc), std::max(a.disc, b.disc));
+      where[overlapping] = nearPairs[q];
+      overlapping +=
+          static_cast<std::size_t>(Touching(b.x - a.x, b.y - a.y, sumOfRadii(a.disc, b.disc)));
+    }
+  };
+  if (cells.uniformRadius) {
+    // The same sum of the same two radii as for any pair of the run.
+    const double s = cells.commonRadius + cells.commonRadius;
+    keep([s](int32_t, int32_t) { return s; });
+  } else {
+    const double* const radius = cells.radius.data();
+    keep([radius](int32_t i, int32_t j) {
+      return radius[static_cast<std::size_t>(i)] + radius[static_cast<std::size_t>(j)];
+    });
   }
   touching.resize(overlapping);
   where.resize(overlapping);

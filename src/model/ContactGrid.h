@@ -57,9 +57,9 @@ class ContactGrid {
                           std::vector<uint64_t>& nearPairs) const;
   // Keeps of the first `near` pairs of nearPairs those in contact: their keys in `touching`,
   // their slots in `where`, in the same order.
-  static void KeepTouching(const std::vector<DiscSlot>& slots,
-                           const std::vector<uint64_t>& nearPairs, std::size_t near,
-                           std::vector<uint64_t>& touching, std::vector<uint64_t>& where);
+  static void KeepTouching(const CellOrder& cells, const std::vector<uint64_t>& nearPairs,
+                           std::size_t near, std::vector<uint64_t>& touching,
+                           std::vector<uint64_t>& where);
   // Sizes v to `size`, doubling its room when it must grow: the pass's lists stop growing once
   // they hold the run's largest count.
   static void GrowTo(std::vector<uint64_t>& v, std::size_t size) {

@@ -1,6 +1,9 @@
 // The two copies of the discs and which of them is the master.
 #include "model/DiscList.h"
 
+#include <algorithm>
+#include <bit>
+
 CellOrder& DiscList::Cells() {
   if (master_ == Master::kItems) {
     const std::size_t n = items_.size();
@@ -8,10 +11,11 @@ CellOrder& DiscList::Cells() {
     // The previous order is kept where there is one: the discs have barely left it, so the
     // next binning moves few of them.
     if (slots.size() != n + CellOrder::kSpareSlots) {
-      slots.assign(n + CellOrder::kSpareSlots, DiscSlot{0, 0, 0, 0, 0, 0, 0});
+      slots.assign(n + CellOrder::kSpareSlots, DiscSlot{0, 0, 0, 0, 0, 0});
       for (std::size_t k = 0; k < n; ++k) slots[k].disc = static_cast<int32_t>(k);
     }
     cells_.isTracer.resize(n);
+    cells_.radius.resize(n);
     ++cells_.generation;
     for (std::size_t k = 0; k < n; ++k) {
       DiscSlot& s = slots[k];
@@ -20,9 +24,19 @@ CellOrder& DiscList::Cells() {
       s.y = p.pos.y;
       s.vx = p.vel.x;
       s.vy = p.vel.y;
-      s.radius = p.radius;
       if (s.disc == 0) cells_.firstSlot = static_cast<int32_t>(k);
       cells_.isTracer[static_cast<std::size_t>(s.disc)] = p.isTracer ? 1 : 0;
+    }
+    cells_.maxRadius = 0;
+    cells_.uniformRadius = n > 0;
+    cells_.commonRadius = n > 0 ? items_.front().radius : 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      const double r = items_[k].radius;
+      cells_.radius[k] = r;
+      cells_.maxRadius = std::max(cells_.maxRadius, r);
+      cells_.uniformRadius =
+          cells_.uniformRadius &&
+          std::bit_cast<uint64_t>(r) == std::bit_cast<uint64_t>(cells_.commonRadius);
     }
   }
   master_ = Master::kCells;

@@ -8,12 +8,12 @@
 #include "model/Particle.h"
 
 // One disc's values as the pass reads and changes them, in the grid's cell order.
+// 40 bytes: the radius, which a run never changes, is kept by disc instead.
 struct DiscSlot {
   double x;
   double y;
   double vx;
   double vy;
-  double radius;
   int32_t disc;  // index in the model's list
   int32_t cell;  // cell of the grid as last built
 };
@@ -26,6 +26,15 @@ struct CellOrder {
   int32_t firstSlot = 0;          // slot of disc 0, the tracer
   uint64_t generation = 0;        // counts the times the slots were filled from the discs
   std::vector<uint8_t> isTracer;  // by index: whether the disc records its collisions
+  std::vector<double> radius;     // by index
+  // Every radius the same bits (the runs' case): then it is commonRadius, and the pass needs no
+  // look-up by index.
+  bool uniformRadius = false;
+  double commonRadius = 0;
+  double maxRadius = 0;  // the largest radius (a NaN radius is never the largest)
+  double RadiusOf(int32_t disc) const {
+    return uniformRadius ? commonRadius : radius[static_cast<std::size_t>(disc)];
+  }
   static constexpr std::size_t kSpareSlots = 2;
 };
 

@@ -74,7 +74,7 @@ ContactGrid::Bins ContactGrid::CountCells(CellOrder& cells, int32_t stride, doub
   const auto allFinite = [&] { return probe == 0; };
 #endif
 
-  Bins result{0, true, stride};
+  Bins result{cells.maxRadius, true, stride};
   // Locals: the compiler cannot tell that the stores do not move the vectors.
   DiscSlot* const slots = cells.entries.data();
   int32_t* const count = cellStart_.data() + 2;
@@ -84,7 +84,6 @@ ContactGrid::Bins ContactGrid::CountCells(CellOrder& cells, int32_t stride, doub
       s.x = s.x + dt * s.vx;
       s.y = s.y + dt * s.vy;
     }
-    result.maxRadius = std::max(result.maxRadius, s.radius);
     s.cell = cellOf(s);
     ++count[s.cell];
   }
