@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "BenchMain.h"
+#include "batch/UsableCores.h"
 
 extern char** environ;
 
@@ -60,9 +60,9 @@ std::optional<Finished> RunTool(const std::vector<std::string>& args) {
 
 constexpr int32_t kRunsPerCore = 4;
 
+// The cores the tool's own default of jobs uses: its affinity mask, not the host's count.
 int32_t Cores() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores == 0 ? 1 : static_cast<int32_t>(cores);
+  return UsableCores();
 }
 
 void Runs(benchmark::State& state, int32_t runs, int32_t jobs) {

@@ -13,6 +13,8 @@
 
 #include "BenchMain.h"
 #include "CountingAllocator.h"
+#include "IndependentPlainLoop.h"
+#include "batch/UsableCores.h"
 #include "model/ReferenceModel.h"
 #include "run/RunDefaults.h"
 #include "run/SimulationRun.h"
@@ -42,9 +44,10 @@ std::string Label(const char* what, int32_t n, double radius) {
   return text;
 }
 
-std::unique_ptr<SimulationRun> NewRun(int32_t n, double radius, int steps) {
+std::unique_ptr<SimulationRun> NewRun(int32_t n, double radius, int steps, int32_t threads = 1) {
   SeededRandom random(kSeed + static_cast<uint64_t>(n));
   auto run = std::make_unique<SimulationRun>(n, radius, kLength, kGroup, kSpeed, random);
+  run->model.SetThreads(threads);
   for (int s = 0; s < steps; ++s) run->Advance(kStepMs);
   return run;
 }
@@ -163,6 +166,50 @@ void PlainRun300s(benchmark::State& state, int32_t n, double radius) {
   state.counters["disc_steps/s"] = benchmark::Counter(steps * n, benchmark::Counter::kIsRate);
 }
 
+// The plain loop written apart from the model (bench/IndependentPlainLoop.cpp, built at -O2),
+// over the same discs and the same 300 s: the yardstick that no shortcut of the in-binary
+// reference's own habits flatters.
+void IndependentPlainRun300s(benchmark::State& state, int32_t n, double radius) {
+  SeededRandom random(kSeed + static_cast<uint64_t>(n));
+  const SimulationRun setUp(n, radius, kLength, kGroup, kSpeed, random);
+  const std::vector<Particle>& discs = setUp.model.discs;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(RunIndependentPlainLoop(discs, kStepsIn300s, kStepMs / 1000));
+  }
+  const auto steps = static_cast<double>(state.iterations()) * kStepsIn300s;
+  state.counters["disc_steps/s"] = benchmark::Counter(steps * n, benchmark::Counter::kIsRate);
+  const double pairs = 0.5 * n * (n - 1) * steps;
+  state.counters["time/pair"] =
+      benchmark::Counter(pairs, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The large run shared among threads: the whole 300 s, and the step in the steady state of
+// the one-thread run (the same discs: the result does not depend on the count).
+void Run300sThreads(benchmark::State& state, int32_t n, double radius, int32_t threads) {
+  for (auto _ : state) {
+    auto run = NewRun(n, radius, kStepsIn300s, threads);
+    benchmark::DoNotOptimize(run->Tracer().trajectory.size());
+  }
+  const auto steps = static_cast<double>(state.iterations()) * kStepsIn300s;
+  state.counters["disc_steps/s"] = benchmark::Counter(steps * n, benchmark::Counter::kIsRate);
+}
+
+void AdvanceThreads(benchmark::State& state, int32_t n, double radius, int32_t threads) {
+  SimulationRun& run = WarmRun(n, radius);
+  run.model.SetThreads(threads);
+  for (auto _ : state) {
+    run.Advance(kStepMs);
+    benchmark::ClobberMemory();
+  }
+  run.model.SetThreads(1);
+  state.counters["disc_steps/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate);
+}
+
+std::string ThreadsLabel(const char* what, int32_t n, double radius, int32_t threads) {
+  return Label(what, n, radius) + "/threads=" + std::to_string(threads);
+}
+
 struct StepCase {
   int32_t n;
   double radius;
@@ -199,6 +246,31 @@ void RegisterAll() {
       ->Unit(benchmark::kMillisecond)
       ->Iterations(1);
   RegisterSteps({kLargeN, kLargeRadius, false});
+  benchmark::RegisterBenchmark(Label("IndependentPlainRun300s", 350, CoupledRadius(350)).c_str(),
+                               IndependentPlainRun300s, 350, CoupledRadius(350))
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1);
+  const int32_t cores = UsableCores();
+  std::vector<int32_t> counts;
+  for (const int32_t threads : {2, 4, cores}) {
+    if (threads > 1 && threads <= cores &&
+        std::find(counts.begin(), counts.end(), threads) == counts.end()) {
+      counts.push_back(threads);
+    }
+  }
+  for (const int32_t threads : counts) {
+    benchmark::RegisterBenchmark(
+        ThreadsLabel("AdvanceThreads", kLargeN, kLargeRadius, threads).c_str(), AdvanceThreads,
+        kLargeN, kLargeRadius, threads)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  if (cores > 1) {
+    benchmark::RegisterBenchmark(
+        ThreadsLabel("Run300sThreads", kLargeN, kLargeRadius, cores).c_str(), Run300sThreads,
+        kLargeN, kLargeRadius, cores)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+  }
 }
 
 }  // namespace

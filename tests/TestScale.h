@@ -2,7 +2,7 @@
 // more; the full lengths run in the optimised build.
 #pragma once
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr int kSanitizerDivisor = 10;
 #else
 constexpr int kSanitizerDivisor = 1;

@@ -61,7 +61,10 @@ Experiment:
                         group); shards of a study to merge need one
       --strict          refuse the gas, exit 2, when it draws a warning
   -j, --jobs J          worker threads for the runs (default: the number of
-                        cores; 1 to 1024); the output does not depend on it
+                        cores this process may use; 1 to 1024); the output
+                        does not depend on it
+      --threads T       threads that share each run (default 1; 1 to 256);
+                        the output does not depend on it
 
 Output:
   -f, --format FORMAT   json (default) or csv

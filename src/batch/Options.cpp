@@ -172,6 +172,13 @@ const OptionRule kOptions[] = {
        o.jobs = j;
        return true;
      }},
+    {"threads", '\0', true, "an integer from 1 to 256",
+     [](std::string_view v, BatchOptions& o) {
+       int32_t t = 0;
+       if (!IntInRange(v, kMinThreads, kMaxThreads, t)) return false;
+       o.threads = t;
+       return true;
+     }},
     {"format", 'f', true, "json or csv",
      [](std::string_view v, BatchOptions& o) {
        if (v == "json") {

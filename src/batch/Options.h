@@ -40,6 +40,8 @@ constexpr double kMinBinWidth = 0.0001;  // box units
 constexpr double kMaxBinWidth = 100;     // box units
 constexpr int32_t kMinJobs = 1;
 constexpr int32_t kMaxJobs = 1024;
+constexpr int32_t kMinThreads = 1;
+constexpr int32_t kMaxThreads = 256;
 constexpr int32_t kMinChartSide = 16;    // pixels
 constexpr int32_t kMaxChartSide = 8192;  // pixels
 
@@ -61,6 +63,7 @@ struct BatchOptions {
   std::optional<double> binWidth;  // absent: the window's rising width
   bool strict = false;             // warnings about the gas are errors
   std::optional<int32_t> jobs;     // absent: the number of cores
+  std::optional<int32_t> threads;  // per run; absent: 1
   OutputFormat format = OutputFormat::kJson;
   std::string output;  // empty: standard output
   std::string chart1;  // empty: no image

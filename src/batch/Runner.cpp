@@ -27,6 +27,7 @@ std::optional<RunResult> RunOne(const RunParameters& p, uint64_t seed,
                                 const std::atomic<bool>* cancel, std::atomic<int64_t>* stepsDone) {
   SeededRandom random(seed);
   SimulationRun controller(p.discs, p.radius, p.length, p.group, p.speed, random, p.dynamics);
+  controller.model.SetThreads(p.threads);
   // Every worker adding to one shared counter after each step of a few microseconds keeps its
   // cache line moving between cores; steps are handed over in batches instead.
   int64_t unreported = 0;

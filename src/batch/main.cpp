@@ -10,7 +10,6 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "batch/Merge.h"
@@ -19,6 +18,7 @@
 #include "batch/PendingFiles.h"
 #include "batch/ProgressBar.h"
 #include "batch/Runner.h"
+#include "batch/UsableCores.h"
 #include "files/OutputFile.h"
 #include "model/Random.h"
 #include "report/InputChecks.h"
@@ -61,8 +61,7 @@ Study Failed(int status) {
 }
 
 int32_t DefaultJobs() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return static_cast<int32_t>(std::clamp<unsigned>(cores, kMinJobs, kMaxJobs));
+  return std::clamp<int32_t>(UsableCores(), kMinJobs, kMaxJobs);
 }
 
 // The files' places among the pending outputs; -1 for an output not asked for.
@@ -146,14 +145,15 @@ bool WarningsAllowed(const std::vector<std::string>& warnings, bool strict) {
 }
 
 Study StudyOfRuns(const BatchOptions& o) {
-  const RunParameters p{o.discs,   o.radius, o.length, o.group, o.speed, StepCount(o.seconds),
-                        o.dynamics};
+  RunParameters p{o.discs, o.radius, o.length, o.group, o.speed, StepCount(o.seconds), o.dynamics};
   if (const std::optional<std::string> error = ImpossibleGas(p)) {
     return Failed(BadInput(std::string(kProgramName) + ": " + *error));
   }
   if (!WarningsAllowed(InputWarnings(p), o.strict)) return Failed(kStatusBadInput);
   const uint64_t seed = o.seed ? *o.seed : ClockSeed();
   const int32_t jobs = o.jobs ? *o.jobs : DefaultJobs();
+  // One thread a run unless asked: sharing a run has not yet paid on the machines measured.
+  p.threads = o.threads ? *o.threads : 1;
   const bool showProgress = o.progress ? *o.progress : isatty(STDERR_FILENO) != 0;
   ProgressBar bar;
   ProgressFn progress;

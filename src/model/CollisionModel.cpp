@@ -12,6 +12,50 @@ constexpr std::size_t kGridMinDiscs = 16;
 // New contacts whose discs are asked of memory before their exchange (the prefetch distance).
 constexpr std::size_t kExchangesAhead = 8;
 
+// The velocities of a pair whose contact has just begun, from its centres; shared by both
+// copies of the discs so that they give the same result bit for bit.
+void ExchangeVelocities(Vector aPos, Vector bPos, Vector& aVel, Vector& bVel, double dx,
+                        double dy) {
+  const double d = VecLen(VecSub(aPos, bPos));
+  // Coincident centres leave the line of centres undefined; dividing by zero would turn both
+  // velocities into NaN, which then spreads through the run. The contact is still marked and
+  // recorded, the velocities stay as they are.
+  if (d == 0.0) return;
+  const double nx = dx / d;
+  const double ny = dy / d;
+  const double an = aVel.x * nx + aVel.y * ny;
+  const double at = -aVel.x * ny + aVel.y * nx;
+  const double bn = bVel.x * nx + bVel.y * ny;
+  const double bt = -bVel.x * ny + bVel.y * nx;
+  aVel = Vector{bn * nx - at * ny, bn * ny + at * nx};
+  bVel = Vector{an * nx - bt * ny, an * ny + bt * nx};
+}
+
+// Each test fires only on the near side of its wall: a disc that has got beyond a wall's reach
+// (a fast disc can jump over the band of width 2r in one step) is still turned back. For a
+// disc within the box these agree bit for bit with the two-sided |p.x + 1| < r. Returns how
+// many walls fired, each of which records the centre once for a tracer.
+int ReflectAtWalls(Vector pos, double r, Vector& vel) {
+  int fired = 0;
+  if (pos.x + 1 < r) {
+    vel.x = std::fabs(vel.x);
+    ++fired;
+  }
+  if (pos.x - 1 > -r) {
+    vel.x = -std::fabs(vel.x);
+    ++fired;
+  }
+  if (pos.y + 1 < r) {
+    vel.y = std::fabs(vel.y);
+    ++fired;
+  }
+  if (pos.y - 1 > -r) {
+    vel.y = -std::fabs(vel.y);
+    ++fired;
+  }
+  return fired;
+}
+
 }  // namespace
 
 CollisionModel::CollisionModel(std::vector<Particle> discs)
@@ -22,19 +66,17 @@ CollisionModel::CollisionModel(std::vector<Particle> discs)
 }
 
 void CollisionModel::Exchange(Particle& a, Particle& b, double dx, double dy) {
-  const double d = VecLen(VecSub(a.pos, b.pos));
-  // Coincident centres leave the line of centres undefined; dividing by zero would turn both
-  // velocities into NaN, which then spreads through the run. The contact is still marked and
-  // recorded, the velocities stay as they are.
-  if (d == 0.0) return;
-  const double nx = dx / d;
-  const double ny = dy / d;
-  const double an = a.vel.x * nx + a.vel.y * ny;
-  const double at = -a.vel.x * ny + a.vel.y * nx;
-  const double bn = b.vel.x * nx + b.vel.y * ny;
-  const double bt = -b.vel.x * ny + b.vel.y * nx;
-  a.vel = Vector{bn * nx - at * ny, bn * ny + at * nx};
-  b.vel = Vector{an * nx - bt * ny, an * ny + bt * nx};
+  ExchangeVelocities(a.pos, b.pos, a.vel, b.vel, dx, dy);
+}
+
+void CollisionModel::Exchange(DiscSlot& a, DiscSlot& b, double dx, double dy) {
+  Vector aVel{a.vx, a.vy};
+  Vector bVel{b.vx, b.vy};
+  ExchangeVelocities(Vector{a.x, a.y}, Vector{b.x, b.y}, aVel, bVel, dx, dy);
+  a.vx = aVel.x;
+  a.vy = aVel.y;
+  b.vx = bVel.x;
+  b.vy = bVel.y;
 }
 
 bool CollisionModel::Overlap(const Particle& a, const Particle& b, double& dx, double& dy) {
@@ -56,27 +98,19 @@ void CollisionModel::Collide(Particle& a, Particle& b) {
   Exchange(a, b, dx, dy);
 }
 
-// Each test fires only on the near side of its wall: a disc that has got beyond a wall's reach
-// (a fast disc can jump over the band of width 2r in one step) is still turned back. For a
-// disc within the box these agree bit for bit with the two-sided |p.x + 1| < r.
 void CollisionModel::Walls(Particle& p) {
-  const double r = p.radius;
-  if (p.pos.x + 1 < r) {
-    p.vel.x = std::fabs(p.vel.x);
-    if (p.isTracer) p.AddTrajectoryPoint(p.pos, PathPoint::kWall);
-  }
-  if (p.pos.x - 1 > -r) {
-    p.vel.x = -std::fabs(p.vel.x);
-    if (p.isTracer) p.AddTrajectoryPoint(p.pos, PathPoint::kWall);
-  }
-  if (p.pos.y + 1 < r) {
-    p.vel.y = std::fabs(p.vel.y);
-    if (p.isTracer) p.AddTrajectoryPoint(p.pos, PathPoint::kWall);
-  }
-  if (p.pos.y - 1 > -r) {
-    p.vel.y = -std::fabs(p.vel.y);
-    if (p.isTracer) p.AddTrajectoryPoint(p.pos, PathPoint::kWall);
-  }
+  const int fired = ReflectAtWalls(p.pos, p.radius, p.vel);
+  if (!p.isTracer) return;
+  for (int k = 0; k < fired; ++k) p.AddTrajectoryPoint(p.pos, PathPoint::kWall);
+}
+
+void CollisionModel::Walls(DiscSlot& s, const CellOrder& cells) {
+  Vector vel{s.vx, s.vy};
+  const int fired = ReflectAtWalls(Vector{s.x, s.y}, cells.RadiusOf(s.disc), vel);
+  s.vx = vel.x;
+  s.vy = vel.y;
+  if (cells.isTracer[static_cast<std::size_t>(s.disc)] == 0) return;
+  for (int k = 0; k < fired; ++k) discs.Record(s.disc, Vector{s.x, s.y}, PathPoint::kWall);
 }
 
 void CollisionModel::Update() {
@@ -89,52 +123,72 @@ void CollisionModel::Update() {
 // become the new flags (every other pair is apart, which clears its flag). A wall touches only
 // its own disc, and no pair of a later row touches disc i, so the walls may all follow the pairs.
 bool CollisionModel::UpdateWithGrid() {
-  if (!grid_.FindTouchingPairs(discs, touching_)) return false;
-  ExchangeNewContacts(touching_);
+  CellOrder& cells = discs.Cells();
+  if (!grid_.FindTouchingPairs(cells, touching_)) return false;
+  ExchangeNewContacts(cells, touching_);
   contacts.Swap(touching_);
-  grid_.ForEachEdgeDisc([this](int32_t i) { Walls(discs[static_cast<std::size_t>(i)]); });
+  grid_.ForEachEdgeSlot([&](std::size_t k) { Walls(cells.entries[k], cells); });
   return true;
 }
 
-void CollisionModel::ExchangeNewContacts(const std::vector<uint64_t>& touching) {
-  // The new contacts are listed first, so that the discs of the exchanges to come can be asked
-  // of memory ahead: in a large gas they lie far apart.
+void CollisionModel::ExchangeNewContacts(CellOrder& cells, const std::vector<uint64_t>& touching) {
+  // The new contacts are listed first (as their slots), so that the slots of the exchanges to
+  // come can be asked of memory ahead.
   const std::vector<uint64_t>& before = contacts.Pairs();
+  const std::vector<uint64_t>& slotPairs = grid_.TouchingSlots();
   fresh_.clear();
   std::size_t b = 0;
-  for (const uint64_t key : touching) {
+  for (std::size_t q = 0; q < touching.size(); ++q) {
+    const uint64_t key = touching[q];
     while (b < before.size() && before[b] < key) ++b;
     if (b < before.size() && before[b] == key) continue;  // resolved on the pass it began
-    fresh_.push_back(key);
+    fresh_.push_back(slotPairs[q]);
   }
-  const auto discOf = [this](uint64_t key, bool row) -> Particle& {
-    const int32_t i = row ? ContactFlags::RowOf(key) : ContactFlags::ColumnOf(key);
-    return discs[static_cast<std::size_t>(i)];
-  };
+  DiscSlot* const slots = cells.entries.data();
+  const auto first = [slots](uint64_t pair) -> DiscSlot& { return slots[pair >> 32]; };
+  const auto second = [slots](uint64_t pair) -> DiscSlot& { return slots[pair & 0xffffffffu]; };
   for (std::size_t q = 0; q < fresh_.size(); ++q) {
     if (q + kExchangesAhead < fresh_.size()) {
-      // A disc's position and velocity may straddle two cache lines.
-      const Particle& a = discOf(fresh_[q + kExchangesAhead], true);
-      const Particle& d = discOf(fresh_[q + kExchangesAhead], false);
-      __builtin_prefetch(&a.pos);
-      __builtin_prefetch(&a.vel.y);
-      __builtin_prefetch(&d.pos);
-      __builtin_prefetch(&d.vel.y);
+      __builtin_prefetch(&first(fresh_[q + kExchangesAhead]));
+      __builtin_prefetch(&second(fresh_[q + kExchangesAhead]));
     }
-    Particle& a = discOf(fresh_[q], true);
-    Particle& d = discOf(fresh_[q], false);
-    double dx, dy;
-    Overlap(a, d, dx, dy);
-    if (a.isTracer) a.AddTrajectoryPoint(a.pos, PathPoint::kDisc);
-    Exchange(a, d, dx, dy);
+    DiscSlot* a = &first(fresh_[q]);
+    DiscSlot* d = &second(fresh_[q]);
+    if (d->disc < a->disc) std::swap(a, d);  // a holds the lower index, as in the plain loop
+    const double dx = d->x - a->x;
+    const double dy = d->y - a->y;
+    if (cells.isTracer[static_cast<std::size_t>(a->disc)] != 0) {
+      discs.Record(a->disc, Vector{a->x, a->y}, PathPoint::kDisc);
+    }
+    Exchange(*a, *d, dx, dy);
   }
 }
 
 void CollisionModel::UpdateAllPairs() {
-  const std::size_t n = discs.size();
+  std::vector<Particle>& list = discs.Items();
+  const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Particle& p = discs[i];
-    for (std::size_t j = i + 1; j < n; ++j) Collide(p, discs[j]);
+    Particle& p = list[i];
+    for (std::size_t j = i + 1; j < n; ++j) Collide(p, list[j]);
     Walls(p);
+  }
+}
+
+void CollisionModel::SetThreads(int32_t threads) {
+  grid_.UseWorkers(nullptr);
+  workers_.reset();
+  if (threads > 1) workers_ = std::make_unique<StepWorkers>(threads);
+  grid_.UseWorkers(workers_.get());
+}
+
+// The same sum as moving each disc of the list: the copy that is the master is moved.
+void CollisionModel::Move(double dt) {
+  if (discs.size() >= kGridMinDiscs) {
+    grid_.MoveAndCount(discs.Cells(), dt);
+    return;
+  }
+  for (Particle& p : discs.Items()) {
+    p.pos.x = p.pos.x + dt * p.vel.x;
+    p.pos.y = p.pos.y + dt * p.vel.y;
   }
 }

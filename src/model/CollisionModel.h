@@ -2,11 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "model/ContactFlags.h"
 #include "model/ContactGrid.h"
+#include "model/DiscList.h"
 #include "model/Particle.h"
+#include "model/StepWorkers.h"
 
 // Elastic pair collisions and reflection at the walls of the box [-1, 1] x [-1, 1]. A pass
 // changes velocities only, never positions; a contact is resolved once, on the pass where it
@@ -20,24 +23,35 @@ class CollisionModel {
   // One pass: the result of every pair in (i, j) order and the walls of each disc after its
   // pairs, whichever way the pairs are found.
   void Update();
+  // Shares each pass among this many threads (1: the calling thread alone) from the next pass
+  // on; the results are the same bit for bit whatever the count.
+  void SetThreads(int32_t threads);
+
+  // Moves every disc by dt seconds of its velocity (the second half of a time step).
+  void Move(double dt);
 
   // Flag of pair (i, j), i < j: in contact at the previous pass and already resolved.
   ContactFlags contacts;
-  std::vector<Particle> discs;  // invariant: discs[k].index == k; the tracer is discs[0]
+  DiscList discs;  // invariant: discs[k].index == k; the tracer is discs[0]
 
  private:
   // Exchanges the normal velocity components of a pair whose contact has just begun.
   static void Exchange(Particle& a, Particle& b, double dx, double dy);
+  // The same exchange on the cell-ordered copies, with the same operations in the same order.
+  static void Exchange(DiscSlot& a, DiscSlot& b, double dx, double dy);
   static void Walls(Particle& p);
+  void Walls(DiscSlot& s, const CellOrder& cells);
   static bool Overlap(const Particle& a, const Particle& b, double& dx, double& dy);
   // Both passes give the same result bit for bit; the grid only finds the pairs faster.
   void UpdateAllPairs();
   bool UpdateWithGrid();
   // Resolves the pairs of `touching` (rising keys) that were not in contact before.
-  void ExchangeNewContacts(const std::vector<uint64_t>& touching);
+  void ExchangeNewContacts(CellOrder& cells, const std::vector<uint64_t>& touching);
 
   ContactGrid grid_;
-  // Scratch kept between passes: the pairs in contact now, and the new contacts among them.
+  std::unique_ptr<StepWorkers> workers_;  // none while one thread does the whole pass
+  // Scratch kept between passes: the pairs in contact now, and the slots of the new contacts
+  // among them.
   std::vector<uint64_t> touching_;
   std::vector<uint64_t> fresh_;
 };

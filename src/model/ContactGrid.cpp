@@ -1,5 +1,5 @@
-// The uniform grid that finds the discs in contact: binning, the scan of neighbouring cells and
-// the exact test of the pairs it proposes.
+// The uniform grid that finds the discs in contact: the scan of neighbouring cells and the
+// exact test of the pairs it proposes.
 #include "model/ContactGrid.h"
 
 #include <algorithm>
@@ -8,42 +8,50 @@
 #include "model/ContactFlags.h"
 #include "model/GridSort.h"
 #include "model/Simd.h"
+#include "model/StepWorkers.h"
 
-namespace {
-
-// Least cell side over the largest contact distance: keeps rounding in the cell index from
-// ever putting two discs within reach of each other into cells two apart.
-constexpr double kCellMargin = 1.01;
-// Discs per cell aimed at where the contact distance allows cells that large. With fewer the
-// runs of neighbouring slots are mostly empty, which the scan's loops guess right.
-constexpr double kDiscsPerCell = 0.2;
-// Bounds the grid's memory for tiny discs.
-constexpr int32_t kMaxCellsPerAxis = 2048;
-// The grid covers the box; discs beyond it fall into its edge cells.
-constexpr double kBoxLow = -1;
-constexpr double kBoxSide = 2;
-// Slots past the last disc's, read but never used by the scan's first, unconditional tests.
-constexpr std::size_t kSpareSlots = 2;
-// Discs whose values are asked of memory this many visits before they are read: where the
-// discs no longer fit in the cache, each read in the grid's order misses it, and only reads
-// under way side by side keep the pass from waiting on every one of them in turn.
-constexpr std::size_t kPrefetchAhead = 64;
-constexpr std::size_t kPrefetchMinDiscs = 8192;
-
-}  // namespace
-
-bool ContactGrid::FindTouchingPairs(const std::vector<Particle>& discs,
-                                    std::vector<uint64_t>& touching) {
+bool ContactGrid::FindTouchingPairs(CellOrder& cells, std::vector<uint64_t>& touching) {
   // Radii do not change during a run, so the grid of the previous pass is tried first.
-  Bins bins = BinDiscs(discs, gridRadius_);
+  Bins bins = BinDiscs(cells, gridRadius_);
   if (!bins.finite || !(bins.maxRadius > 0) || !std::isfinite(bins.maxRadius)) return false;
   if (bins.maxRadius != gridRadius_) {
     gridRadius_ = bins.maxRadius;
-    bins = BinDiscs(discs, gridRadius_);
+    bins = BinDiscs(cells, gridRadius_);
   }
   stride_ = bins.stride;
-  const std::size_t near = ProposeNear(bins.stride, gridRadius_ + gridRadius_);
-  KeepTouching(near, touching, discs.size());
+  const double reach = gridRadius_ + gridRadius_;
+  const std::vector<DiscSlot>& slots = cells.entries;
+  const std::size_t n = slots.size() - CellOrder::kSpareSlots;
+  const int32_t parts = workers_ != nullptr ? workers_->Count() : 1;
+  if (parts == 1) {
+    const std::size_t near = ProposeNear(slots, bins.stride, reach, 0, n, near_);
+    KeepTouching(cells, near_, near, touching, touchingSlots_);
+  } else {
+    // Each part scans the slots of its own stretch of rows; the pairs in contact are the same
+    // set however the slots are split, and the sort below puts them into one order.
+    if (parts_.size() != static_cast<std::size_t>(parts))
+      parts_.resize(static_cast<std::size_t>(parts));
+    auto scan = [&](int32_t p) {
+      Part& part = parts_[static_cast<std::size_t>(p)];
+      const std::size_t near = ProposeNear(slots, bins.stride, reach, PartBegin(n, p, parts),
+                                           PartBegin(n, p + 1, parts), part.near);
+      KeepTouching(cells, part.near, near, part.touching, part.where);
+    };
+    workers_->Run(scan);
+    std::size_t total = 0;
+    for (const Part& part : parts_) total += part.touching.size();
+    GrowTo(touching, total);
+    GrowTo(touchingSlots_, total);
+    std::size_t at = 0;
+    for (const Part& part : parts_) {
+      std::copy(part.touching.begin(), part.touching.end(),
+                touching.begin() + static_cast<std::ptrdiff_t>(at));
+      std::copy(part.where.begin(), part.where.end(),
+                touchingSlots_.begin() + static_cast<std::ptrdiff_t>(at));
+      at += part.touching.size();
+    }
+  }
+  SortPairKeysCarrying(touching, touchingSlots_, sortScratch_, n);
   return true;
 }
 
@@ -52,127 +60,59 @@ bool ContactGrid::FindTouchingPairs(const std::vector<Particle>& discs,
 // matter to the test, whose differences only change sign and whose sum of radii does not change
 // at all, only to the key. Every pair is written and kept by advancing the count by the test's
 // outcome, which no branch has to guess.
-void ContactGrid::KeepTouching(std::size_t near, std::vector<uint64_t>& touching,
-                               std::size_t discCount) {
-  // Doubling: `touching` changes places with the contact flags' storage at every pass, and both
-  // must stop growing once they hold the most pairs in contact of the run.
-  if (touching.capacity() < near) touching.reserve(2 * near);
-  if (touching.size() < near) touching.resize(near);
+void ContactGrid::KeepTouching(const CellOrder& cells, const std::vector<uint64_t>& nearPairs,
+                               std::size_t near, std::vector<uint64_t>& touching,
+                               std::vector<uint64_t>& where) {
+  GrowTo(touching, near);
+  GrowTo(where, near);
+  const DiscSlot* const slots = cells.entries.data();
   std::size_t overlapping = 0;
-  for (std::size_t q = 0; q < near; ++q) {
-    const Slot& a = slots_[static_cast<std::size_t>(near_[q] >> 32)];
-    const Slot& b = slots_[static_cast<std::size_t>(near_[q] & 0xffffffffu)];
-    touching[overlapping] = ContactFlags::Key(std::min(a.disc, b.disc), std::max(a.disc, b.disc));
-    overlapping += static_cast<std::size_t>(Touching(b.x - a.x, b.y - a.y, a.radius + b.radius));
+  const auto keep = [&](auto sumOfRadii) {
+    for (std::size_t q = 0; q < near; ++q) {
+      const DiscSlot& a = slots[static_cast<std::size_t>(nearPairs[q] >> 32)];
+      const DiscSlot& b = slots[static_cast<std::size_t>(nearPairs[q] & 0xffffffffu)];
+      touching[overlapping] = ContactFlags::Key(std::min(a.disc, b.disc), std::max(a.disc, b.disc));
+      where[overlapping] = nearPairs[q];
+      overlapping +=
+          static_cast<std::size_t>(Touching(b.x - a.x, b.y - a.y, sumOfRadii(a.disc, b.disc)));
+    }
+  };
+  if (cells.uniformRadius) {
+    // The same sum of the same two radii as for any pair of the run.
+    const double s = cells.commonRadius + cells.commonRadius;
+    keep([s](int32_t, int32_t) { return s; });
+  } else {
+    const double* const radius = cells.radius.data();
+    keep([radius](int32_t i, int32_t j) {
+      return radius[static_cast<std::size_t>(i)] + radius[static_cast<std::size_t>(j)];
+    });
   }
   touching.resize(overlapping);
-  SortPairKeys(touching, sortScratch_, discCount);
+  where.resize(overlapping);
 }
 
-// Counting sort of the discs into the cells of a grid for discs of radius at most maxRadius,
-// in a single read of the discs. The grid has one empty column on the right and one empty row
-// on top, so that every cell has the neighbours that the scan reads. Also finds the largest
-// radius and whether every centre is finite.
-ContactGrid::Bins ContactGrid::BinDiscs(const std::vector<Particle>& discs, double maxRadius) {
-  const auto n = discs.size();
-  const double reach = maxRadius + maxRadius;
-  const double side =
-      std::max(reach * kCellMargin, kBoxSide * std::sqrt(kDiscsPerCell / static_cast<double>(n)));
-  const auto perAxis = static_cast<int32_t>(
-      std::clamp(std::floor(kBoxSide / side), 1.0, static_cast<double>(kMaxCellsPerAxis)));
-  const int32_t stride = perAxis + 1;
-  const double inverse = perAxis / kBoxSide;  // the cells are at least `side` wide
-  const double lastCell = perAxis - 1;
-  // Clamping to the edge cells keeps the map monotone and never separates two discs within
-  // reach by more than one cell; max(0, f) also takes a NaN to 0. Also sums x - x over the
-  // centres, which stays 0 while every centre is finite and turns NaN otherwise.
-#if FREEPATH_SSE2
-  // Both axes of a centre at once, with the same operations as one axis at a time.
-  const __m128d low = _mm_set1_pd(kBoxLow);
-  const __m128d scale = _mm_set1_pd(inverse);
-  const __m128d zero = _mm_setzero_pd();
-  const __m128d last = _mm_set1_pd(lastCell);
-  __m128d probe = zero;
-  const auto cellOf = [&](const Vector& centre) {
-    const __m128d v = _mm_loadu_pd(&centre.x);
-    probe = _mm_add_pd(probe, _mm_sub_pd(v, v));
-    const __m128d f = _mm_min_pd(_mm_max_pd(_mm_mul_pd(_mm_sub_pd(v, low), scale), zero), last);
-    const __m128i xy = _mm_cvttpd_epi32(f);
-    return _mm_cvtsi128_si32(_mm_shuffle_epi32(xy, 1)) * stride + _mm_cvtsi128_si32(xy);
-  };
-  const auto allFinite = [&] { return _mm_movemask_pd(_mm_cmpeq_pd(probe, zero)) == 3; };
-#else
-  double probe = 0;
-  const auto axisCell = [&](double v) {
-    const double f = std::max(0.0, (v - kBoxLow) * inverse);
-    return static_cast<int32_t>(std::min(f, lastCell));
-  };
-  const auto cellOf = [&](const Vector& centre) {
-    probe += (centre.x - centre.x) + (centre.y - centre.y);
-    return axisCell(centre.y) * stride + axisCell(centre.x);
-  };
-  const auto allFinite = [&] { return probe == 0; };
-#endif
-
-  // With two entries ahead, the fill below leaves cellStart_[c] at the first slot of cell c
-  // and cellStart_[c + 1] past its last.
-  cellStart_.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(stride) + 2, 0);
-  // The discs are visited in the grid's order of the previous pass, which they have barely
-  // left: the counts and the copies then land near the ones before instead of all over tables
-  // of megabytes. Any order gives the same grid, since a cell's slots may come in any order.
-  if (slots_.size() != n + kSpareSlots) {
-    slots_.resize(n + kSpareSlots);
-    for (std::size_t k = 0; k < n; ++k) slots_[k].disc = static_cast<int32_t>(k);
-  }
-  staged_.resize(n);
-  Bins result{0, true, stride};
-  // Locals: the compiler cannot tell that the copies written do not move the vectors.
-  const Particle* const disc = discs.data();
-  Slot* const staged = staged_.data();
-  Slot* const slots = slots_.data();  // the previous pass's order, then this one's
-  int32_t* const count = cellStart_.data() + 2;
-  const bool prefetch = n >= kPrefetchMinDiscs;
-  for (std::size_t k = 0; k < n; ++k) {
-    if (prefetch && k + kPrefetchAhead < n) {
-      // Position and radius may straddle two cache lines.
-      const Particle& ahead = disc[static_cast<std::size_t>(slots[k + kPrefetchAhead].disc)];
-      __builtin_prefetch(&ahead.pos);
-      __builtin_prefetch(&ahead.radius);
-    }
-    const int32_t i = slots[k].disc;
-    const Particle& p = disc[static_cast<std::size_t>(i)];
-    const double r = p.radius;
-    result.maxRadius = std::max(result.maxRadius, r);
-    const int32_t c = cellOf(p.pos);
-    staged[k] = Slot{p.pos.x, p.pos.y, r, i, c};
-    ++count[c];
-  }
-  result.finite = allFinite();
-  RunningSum(cellStart_);
-  int32_t* const next = cellStart_.data() + 1;
-  for (std::size_t k = 0; k < n; ++k) slots[next[staged[k].cell]++] = staged[k];
-  return result;
-}
-
-// Puts at the front of near_ the slot pairs (k << 32 | l) whose centres lie within `reach` of
-// each other on both axes, each pair once, and returns their count; near_ only ever grows.
-std::size_t ContactGrid::ProposeNear(int32_t stride, double reach) {
+// Puts at the front of `nearPairs` the slot pairs (k << 32 | l), k in [first, end), whose
+// centres lie within `reach` of each other on both axes, each pair once, and returns their
+// count; `nearPairs` only ever grows.
+std::size_t ContactGrid::ProposeNear(const std::vector<DiscSlot>& slotList, int32_t stride,
+                                     double reach, std::size_t first, std::size_t end,
+                                     std::vector<uint64_t>& nearPairs) const {
   const int32_t* const start = cellStart_.data();
-  const Slot* const slots = slots_.data();
-  const auto n = static_cast<int32_t>(staged_.size());
+  const DiscSlot* const slots = slotList.data();
+  const auto n = static_cast<int32_t>(end);
   std::size_t found = 0;
-  std::size_t room = near_.size();
-  uint64_t* out = near_.data();
+  std::size_t room = nearPairs.size();
+  uint64_t* out = nearPairs.data();
   const auto grow = [&] {
-    near_.resize(2 * found + 64);
-    room = near_.size();
-    out = near_.data();
+    nearPairs.resize(2 * found + 64);
+    room = nearPairs.size();
+    out = nearPairs.data();
   };
 #if FREEPATH_SSE2
   const __m128d reaches = _mm_set1_pd(reach);
   const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
 #endif
-  for (int32_t k = 0; k < n; ++k) {
+  for (auto k = static_cast<int32_t>(first); k < n; ++k) {
     // Each pair of neighbouring cells once: the slots after k up to the end of the cell to the
     // right, then the three cells of the row above, which are one run of slots too (left of
     // the first column lies the empty last column of the row below).

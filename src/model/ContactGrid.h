@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/Particle.h"
+#include "model/DiscList.h"
+
+class StepWorkers;
 
 // Positions do not change during a pass, so which pairs overlap does not depend on the order in
 // which they are found. A uniform grid over the box, of cells at least as wide as the largest
@@ -18,13 +20,26 @@ class ContactGrid {
   // in contact, rising, exactly the pairs that the all-pairs test finds. Returns false, leaving
   // `touching` unspecified, when the grid cannot stand in for that test: a centre that is not
   // finite overlaps everything under it, and the grid needs a finite positive radius.
-  bool FindTouchingPairs(const std::vector<Particle>& discs, std::vector<uint64_t>& touching);
+  // The discs' slots are put into the order of the grid's cells (the order of the next pass).
+  bool FindTouchingPairs(CellOrder& cells, std::vector<uint64_t>& touching);
 
-  // Calls visit(disc index) once for every disc of the grid's edge cells as last built, corners
+  // Moves every slot's centre by dt of its velocity, and counts the moved centres into the
+  // grid as last built, so that the next pass need not read them once more before it sorts.
+  void MoveAndCount(CellOrder& cells, double dt);
+
+  // Shares the scan of neighbouring cells and the exact test among these threads from the next
+  // pass on; nullptr: none.
+  void UseWorkers(StepWorkers* workers) { workers_ = workers; }
+
+  // The slots (k << 32 | l) of the pairs that FindTouchingPairs put into `touching`, in the
+  // same order; either slot may hold the lower index.
+  const std::vector<uint64_t>& TouchingSlots() const { return touchingSlots_; }
+
+  // Calls visit(slot) once for every slot of the grid's edge cells as last built, corners
   // included. A disc within reach of a wall lies in a cell at that wall, since a cell is more
   // than twice as wide as any radius, and a disc beyond a wall has been clamped into one.
   template <class Visit>
-  void ForEachEdgeDisc(Visit&& visit) const;
+  void ForEachEdgeSlot(Visit&& visit) const;
 
  private:
   struct Bins {
@@ -32,40 +47,63 @@ class ContactGrid {
     bool finite;       // every centre is finite
     int32_t stride;    // cells per row of the grid
   };
-  // One disc's copy with its cell, moved in one piece.
-  struct Slot {
-    double x;
-    double y;
-    double radius;
-    int32_t disc;
-    int32_t cell;
-  };
+  static int32_t StrideFor(std::size_t n, double maxRadius);
+  template <bool kMove>
+  Bins CountCells(CellOrder& cells, int32_t stride, double dt, std::size_t first, std::size_t end);
+  Bins BinDiscs(CellOrder& cells, double maxRadius);
+  void ClearCounts(int32_t stride);
+  std::size_t ProposeNear(const std::vector<DiscSlot>& slots, int32_t stride, double reach,
+                          std::size_t first, std::size_t end,
+                          std::vector<uint64_t>& nearPairs) const;
+  // Keeps of the first `near` pairs of nearPairs those in contact: their keys in `touching`,
+  // their slots in `where`, in the same order.
+  static void KeepTouching(const CellOrder& cells, const std::vector<uint64_t>& nearPairs,
+                           std::size_t near, std::vector<uint64_t>& touching,
+                           std::vector<uint64_t>& where);
+  // Sizes v to `size`, doubling its room when it must grow: the pass's lists stop growing once
+  // they hold the run's largest count.
+  static void GrowTo(std::vector<uint64_t>& v, std::size_t size) {
+    if (v.capacity() < size) v.reserve(2 * size);
+    v.resize(size);
+  }
+  // The first slot of part p of `parts` over n slots.
+  static std::size_t PartBegin(std::size_t n, int32_t p, int32_t parts) {
+    return n * static_cast<std::size_t>(p) / static_cast<std::size_t>(parts);
+  }
 
-  Bins BinDiscs(const std::vector<Particle>& discs, double maxRadius);
-  std::size_t ProposeNear(int32_t stride, double reach);
-  void KeepTouching(std::size_t near, std::vector<uint64_t>& touching, std::size_t discCount);
+  // What one worker's part of the pass finds, kept between passes.
+  struct Part {
+    std::vector<uint64_t> near;
+    std::vector<uint64_t> touching;
+    std::vector<uint64_t> where;  // the slots of each pair in contact
+  };
+  std::vector<Part> parts_;
+  StepWorkers* workers_ = nullptr;  // not owned; none: the calling thread does every part
 
   // The first slot of each cell; with two entries ahead, cellStart_[c] is the first slot of
   // cell c and cellStart_[c + 1] past its last.
   std::vector<int32_t> cellStart_;
-  std::vector<Slot> staged_;  // in the previous pass's grid order (index order at first)
-  // One per disc sorted by cell, then a few spare ones that the scan may read; the next pass
-  // visits the discs in this order.
-  std::vector<Slot> slots_;
-  std::vector<uint64_t> near_;  // slot pairs near on both axes (k << 32 | l)
+  // The slots being sorted into the new order; changes places with the cell order's own.
+  std::vector<DiscSlot> staged_;
+  std::vector<uint64_t> near_;           // slot pairs near on both axes (k << 32 | l)
+  std::vector<uint64_t> touchingSlots_;  // beside the pairs in contact, as they are sorted
   std::vector<uint64_t> sortScratch_;
   double gridRadius_ = 0;  // the largest radius that the grid was last built for
   int32_t stride_ = 0;     // cells per row of the grid as last built
+  // The counts left by MoveAndCount, valid while the slots are those it moved.
+  Bins counted_{0, true, 0};
+  uint64_t countedGeneration_ = 0;
+  bool countedValid_ = false;
 };
 
 template <class Visit>
-void ContactGrid::ForEachEdgeDisc(Visit&& visit) const {
+void ContactGrid::ForEachEdgeSlot(Visit&& visit) const {
   const int32_t perAxis = stride_ - 1;
   const int32_t stride = stride_;
   const int32_t* const start = cellStart_.data();
   const auto visitCells = [&](int32_t firstCell, int32_t endCell) {
     for (int32_t k = start[firstCell]; k < start[endCell]; ++k) {
-      visit(slots_[static_cast<std::size_t>(k)].disc);
+      visit(static_cast<std::size_t>(k));
     }
   };
   const int32_t top = (perAxis - 1) * stride;  // the first cell of the top row

@@ -12,6 +12,25 @@ namespace {
 constexpr std::size_t kRadixMinKeys = 2048;
 constexpr int kRadixBits = 12;
 
+int BitsBelow(std::size_t n) {
+  int bits = 1;
+  while ((std::size_t{1} << bits) < n) ++bits;
+  return bits;
+}
+
+// Stable sort of `keys` on their bits [low, high), 12 bits a pass; `scratch` has keys.size().
+void RadixSortBits(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch, int low, int high) {
+  constexpr std::size_t kBuckets = std::size_t{1} << kRadixBits;
+  std::array<uint32_t, kBuckets + 1> count;
+  for (int shift = low; shift < high; shift += kRadixBits) {
+    std::fill(count.begin(), count.end(), 0);
+    for (const uint64_t k : keys) ++count[((k >> shift) & (kBuckets - 1)) + 1];
+    for (std::size_t b = 1; b <= kBuckets; ++b) count[b] += count[b - 1];
+    for (const uint64_t k : keys) scratch[count[(k >> shift) & (kBuckets - 1)]++] = k;
+    keys.swap(scratch);
+  }
+}
+
 }  // namespace
 
 // Sorts pair keys (i << 32 | j, both below n) into rising order. A comparison sort guesses
@@ -22,21 +41,56 @@ void SortPairKeys(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch, s
     std::sort(keys.begin(), keys.end());
     return;
   }
-  int bits = 1;
-  while ((std::size_t{1} << bits) < n) ++bits;
+  const int bits = BitsBelow(n);
   const uint64_t low = (uint64_t{1} << bits) - 1;
   for (uint64_t& k : keys) k = ((k >> 32) << bits) | (k & low);
   scratch.resize(keys.size());
-  constexpr std::size_t kBuckets = std::size_t{1} << kRadixBits;
-  std::array<uint32_t, kBuckets + 1> count;
-  for (int shift = 0; shift < 2 * bits; shift += kRadixBits) {
-    std::fill(count.begin(), count.end(), 0);
-    for (const uint64_t k : keys) ++count[((k >> shift) & (kBuckets - 1)) + 1];
-    for (std::size_t b = 1; b <= kBuckets; ++b) count[b] += count[b - 1];
-    for (const uint64_t k : keys) scratch[count[(k >> shift) & (kBuckets - 1)]++] = k;
-    keys.swap(scratch);
-  }
+  RadixSortBits(keys, scratch, 0, 2 * bits);
   for (uint64_t& k : keys) k = ((k >> bits) << 32) | (k & low);
+}
+
+// Each key is packed with its place in the list into one word, (i, j, place), and the words
+// sorted: the places then say where each key's payload was. Keys are distinct, so the place
+// never decides the order.
+void SortPairKeysCarrying(std::vector<uint64_t>& keys, std::vector<uint64_t>& payload,
+                          std::vector<uint64_t>& scratch, std::size_t n) {
+  const std::size_t count = keys.size();
+  const int bits = BitsBelow(n);
+  const int placeBits = BitsBelow(count);
+  // Doubling, so that the scratch stops growing once it holds the run's most pairs in contact.
+  if (scratch.capacity() < count) scratch.reserve(2 * count);
+  scratch.resize(count);
+  if (2 * bits + placeBits > 64) {
+    // Beyond any gas that fits in memory with room for its pairs; kept correct all the same.
+    std::vector<std::size_t> order(count);
+    for (std::size_t q = 0; q < count; ++q) order[q] = q;
+    std::sort(order.begin(), order.end(),
+              [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    for (std::size_t q = 0; q < count; ++q) scratch[q] = keys[order[q]];
+    keys.swap(scratch);
+    for (std::size_t q = 0; q < count; ++q) scratch[q] = payload[order[q]];
+    std::copy(scratch.begin(), scratch.end(), payload.begin());
+    return;
+  }
+  const uint64_t low = (uint64_t{1} << bits) - 1;
+  const uint64_t placeMask = (uint64_t{1} << placeBits) - 1;
+  for (std::size_t q = 0; q < count; ++q) {
+    const uint64_t k = keys[q];
+    keys[q] = ((((k >> 32) << bits) | (k & low)) << placeBits) | q;
+  }
+  if (count < kRadixMinKeys) {
+    std::sort(keys.begin(), keys.end());
+  } else {
+    RadixSortBits(keys, scratch, placeBits, placeBits + 2 * bits);
+  }
+  for (std::size_t q = 0; q < count; ++q) {
+    const uint64_t word = keys[q];
+    scratch[q] = payload[static_cast<std::size_t>(word & placeMask)];
+    const uint64_t pair = word >> placeBits;
+    keys[q] = ((pair >> bits) << 32) | (pair & low);
+  }
+  // Copied rather than swapped: the payload keeps the room its owner gave it.
+  std::copy(scratch.begin(), scratch.end(), payload.begin());
 }
 
 // Replaces every entry by the sum of the entries up to it, four at a time where SSE2 is there:

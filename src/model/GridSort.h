@@ -9,5 +9,10 @@
 // kept by the caller so that a pass allocates nothing once it has grown.
 void SortPairKeys(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch, std::size_t n);
 
+// The same order, with payload[q] kept beside keys[q]: the pass sorts its pairs in contact by
+// the discs' indices and still knows the slots where it found them. `scratch` as above.
+void SortPairKeysCarrying(std::vector<uint64_t>& keys, std::vector<uint64_t>& payload,
+                          std::vector<uint64_t>& scratch, std::size_t n);
+
 // Replaces every entry by the sum of the entries up to it.
 void RunningSum(std::vector<int32_t>& entries);

@@ -18,6 +18,7 @@ struct RunParameters {
   double speed;   // box units per second
   int64_t steps;
   Dynamics dynamics = Dynamics::kStepped;
+  int32_t threads = 1;  // that share each run; the result does not depend on it
 };
 
 // What one run leaves behind, collected once after its last step.

@@ -87,6 +87,8 @@ inline const std::vector<Case>& Cases() {
       {"JobsAbove", kParser, {"--jobs=1025"}, {"'1025'", "1 to 1024"}},
       {"JobsAboveShort", kParser, {"-j", "1025"}, {"'1025'", "--jobs", "1 to 1024"}},
       {"JobsWord", kParser, {"--jobs", "two"}, {"'two'", "1 to 1024"}},
+      {"ThreadsZero", kParser, {"--threads", "0"}, {"--threads", "'0'", "1 to 256"}},
+      {"ThreadsAbove", kParser, {"--threads=257"}, {"'257'", "1 to 256"}},
       {"FormatXml", kParser, {"-f", "xml"}, {"--format", "'xml'", "json or csv"}},
       {"FormatCase", kParser, {"--format", "JSON"}, {"'JSON'", "json or csv"}},
       {"ChartSizeSmall", kParser, {"--chart-size", "15x162"}, {"'15x162'", "16 to 8192"}},

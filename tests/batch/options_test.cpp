@@ -121,6 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"RunsAndJobs",
                  {"--runs", "10000", "-j", "1024"},
                  [](const BatchOptions& o) { return o.runs == 10000 && o.jobs == 1024; }},
+        GoodCase{"ThreadsEdges",
+                 {"--threads", "1", "--threads=256"},
+                 [](const BatchOptions& o) { return o.threads == 256; }},
         GoodCase{"Csv",
                  {"-f", "csv"},
                  [](const BatchOptions& o) { return o.format == OutputFormat::kCsv; }},
@@ -196,7 +199,7 @@ TEST(InformationOptions, HelpNamesEveryOptionWithItsRange) {
         "--output",          "--chart1",   "--chart2",  "--chart-size", "--progress",
         "--no-progress",     "--help",     "--version", "1 to 100000",  "0 < R < 0.5",
         "0.001 <= L <= 100", "1 to 10000", "1 to 1024", "441x162",      "545x162",
-        "Examples:",         "--dynamics", "exact"}) {
+        "Examples:",         "--dynamics", "exact",     "--threads",    "1 to 256"}) {
     EXPECT_NE(help.find(piece), std::string::npos) << piece;
   }
 }

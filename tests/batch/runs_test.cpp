@@ -115,6 +115,24 @@ TEST(RunAll, SameResultWhateverTheNumberOfThreads) {
   EXPECT_NE(one->pathLength, other->pathLength) << "the seed must matter";
 }
 
+// Threads that share one run, and jobs that spread the runs, together.
+TEST(RunAll, SameResultWhateverTheThreadsPerRun) {
+  RunParameters large = kSmall;
+  large.discs = 3000;
+  large.radius = 0.005;
+  large.steps = 300;
+  const auto one = RunAll(large, 40, 2, 1);
+  ASSERT_TRUE(one);
+  ASSERT_GT(one->tracerPoints, 2);  // collisions happened, or equality would prove little
+  for (int32_t threads : {2, 3, 8}) {
+    SCOPED_TRACE(threads);
+    large.threads = threads;
+    const auto shared = RunAll(large, 40, 2, 2);
+    ASSERT_TRUE(shared);
+    ExpectSameMerge(*one, *shared);
+  }
+}
+
 TEST(RunAll, RunIUsesSeedPlusIWrappingAround) {
   const uint64_t top = std::numeric_limits<uint64_t>::max();
   RunParameters p = kSmall;

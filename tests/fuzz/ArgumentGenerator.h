@@ -50,7 +50,7 @@ class ArgumentGenerator {
       {"chart2", '\0', Option::kPath},       {"chart-size", '\0', Option::kSize},
       {"progress", '\0', Option::kFlag},     {"no-progress", '\0', Option::kFlag},
       {"help", 'h', Option::kFlag},          {"version", '\0', Option::kFlag},
-      {"dynamics", '\0', Option::kDynamics},
+      {"dynamics", '\0', Option::kDynamics}, {"threads", '\0', Option::kInt},
   };
 
   // Rejected by every numeric option, or by most: signs, spellings of NaN and infinity,
@@ -101,6 +101,7 @@ class ArgumentGenerator {
       if (name == "discs") return std::to_string(1 + Below(60));
       if (name == "runs") return std::to_string(1 + Below(3));
       if (name == "jobs") return std::to_string(1 + Below(4));
+      if (name == "threads") return std::to_string(1 + Below(3));
       return std::to_string(1 + Below(100));  // group: its whole range is cheap
     }
     static constexpr const char* kEdges[] = {"1",    "2",     "100",   "101",    "1000",   "1024",

@@ -95,6 +95,7 @@ inline bool DocumentedValue(const std::string& name, const std::string& value) {
   }
   if (name == "runs") return DigitsIn(value, kMinRuns, kMaxRuns);
   if (name == "jobs") return DigitsIn(value, kMinJobs, kMaxJobs);
+  if (name == "threads") return DigitsIn(value, kMinThreads, kMaxThreads);
   if (name == "format") return value == "json" || value == "csv";
   if (name == "dynamics") return value == "stepped" || value == "exact";
   if (name == "output") return !value.empty();
@@ -174,6 +175,9 @@ inline std::string BrokenParsePromise(const std::vector<std::string>& args, cons
   if (!RealIn(o.seconds, 0, true, kMaxSeconds, false)) return "seconds out of range";
   if (o.runs < kMinRuns || o.runs > kMaxRuns) return "runs out of range";
   if (o.jobs && (*o.jobs < kMinJobs || *o.jobs > kMaxJobs)) return "jobs out of range";
+  if (o.threads && (*o.threads < kMinThreads || *o.threads > kMaxThreads)) {
+    return "threads out of range";
+  }
   if (o.format != OutputFormat::kJson && o.format != OutputFormat::kCsv) return "bad format";
   if (o.dynamics != Dynamics::kStepped && o.dynamics != Dynamics::kExact) return "bad dynamics";
   if (o.chartSize) {

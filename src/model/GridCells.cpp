@@ -1,0 +1,149 @@
+// The grid's cells: their size, the cell of each centre, and the counting sort of the slots.
+#include <algorithm>
+#include <cmath>
+
+#include "model/ContactGrid.h"
+#include "model/GridSort.h"
+#include "model/Simd.h"
+
+namespace {
+
+// Least cell side over the largest contact distance: keeps rounding in the cell index from
+// ever putting two discs within reach of each other into cells two apart.
+constexpr double kCellMargin = 1.01;
+// Discs per cell aimed at where the contact distance allows cells that large. With fewer the
+// runs of neighbouring slots are mostly empty, which the scan's loops guess right.
+constexpr double kDiscsPerCell = 0.2;
+// Bounds the grid's memory for tiny discs.
+constexpr int32_t kMaxCellsPerAxis = 2048;
+// The grid covers the box; discs beyond it fall into its edge cells.
+constexpr double kBoxLow = -1;
+constexpr double kBoxSide = 2;
+
+}  // namespace
+
+// A grid for discs of radius at most maxRadius. It has one empty column on the right and one
+// empty row on top, so that every cell has the neighbours that the scan reads.
+int32_t ContactGrid::StrideFor(std::size_t n, double maxRadius) {
+  const double reach = maxRadius + maxRadius;
+  const double side =
+      std::max(reach * kCellMargin, kBoxSide * std::sqrt(kDiscsPerCell / static_cast<double>(n)));
+  const auto perAxis = static_cast<int32_t>(
+      std::clamp(std::floor(kBoxSide / side), 1.0, static_cast<double>(kMaxCellsPerAxis)));
+  return perAxis + 1;
+}
+
+// Puts the cell of a grid of `stride` into every slot in [first, end) and adds the slots to
+// the counts per cell, in one read of the slots; with kMove, moves each centre by dt of its
+// velocity first (the move that ends a time step, with the same sum as moving the discs).
+// Also finds the largest radius and whether every centre is finite.
+template <bool kMove>
+ContactGrid::Bins ContactGrid::CountCells(CellOrder& cells, int32_t stride, double dt,
+                                          std::size_t first, std::size_t end) {
+  const int32_t perAxis = stride - 1;
+  const double inverse = perAxis / kBoxSide;  // the cells are at least the side asked for
+  const double lastCell = perAxis - 1;
+  // Clamping to the edge cells keeps the map monotone and never separates two discs within
+  // reach by more than one cell; max(0, f) also takes a NaN to 0. Also sums x - x over the
+  // centres, which stays 0 while every centre is finite and turns NaN otherwise.
+#if FREEPATH_SSE2
+  // Both axes of a centre at once, with the same operations as one axis at a time.
+  const __m128d low = _mm_set1_pd(kBoxLow);
+  const __m128d scale = _mm_set1_pd(inverse);
+  const __m128d zero = _mm_setzero_pd();
+  const __m128d last = _mm_set1_pd(lastCell);
+  __m128d probe = zero;
+  const auto cellOf = [&](const DiscSlot& centre) {
+    const __m128d v = _mm_loadu_pd(&centre.x);
+    probe = _mm_add_pd(probe, _mm_sub_pd(v, v));
+    const __m128d f = _mm_min_pd(_mm_max_pd(_mm_mul_pd(_mm_sub_pd(v, low), scale), zero), last);
+    const __m128i xy = _mm_cvttpd_epi32(f);
+    return _mm_cvtsi128_si32(_mm_shuffle_epi32(xy, 1)) * stride + _mm_cvtsi128_si32(xy);
+  };
+  const auto allFinite = [&] { return _mm_movemask_pd(_mm_cmpeq_pd(probe, zero)) == 3; };
+#else
+  double probe = 0;
+  const auto axisCell = [&](double v) {
+    const double f = std::max(0.0, (v - kBoxLow) * inverse);
+    return static_cast<int32_t>(std::min(f, lastCell));
+  };
+  const auto cellOf = [&](const DiscSlot& centre) {
+    probe += (centre.x - centre.x) + (centre.y - centre.y);
+    return axisCell(centre.y) * stride + axisCell(centre.x);
+  };
+  const auto allFinite = [&] { return probe == 0; };
+#endif
+
+  Bins result{cells.maxRadius, true, stride};
+  // Locals: the compiler cannot tell that the stores do not move the vectors.
+  DiscSlot* const slots = cells.entries.data();
+  int32_t* const count = cellStart_.data() + 2;
+  for (std::size_t k = first; k < end; ++k) {
+    DiscSlot& s = slots[k];
+    if constexpr (kMove) {
+      s.x = s.x + dt * s.vx;
+      s.y = s.y + dt * s.vy;
+    }
+    s.cell = cellOf(s);
+    ++count[s.cell];
+  }
+  result.finite = allFinite();
+  return result;
+}
+
+void ContactGrid::MoveAndCount(CellOrder& cells, double dt) {
+  const auto n = cells.entries.size() - CellOrder::kSpareSlots;
+  countedValid_ = gridRadius_ > 0;
+  if (!countedValid_) {
+    // No grid has been built yet to count into.
+    for (std::size_t k = 0; k < n; ++k) {
+      DiscSlot& s = cells.entries[k];
+      s.x = s.x + dt * s.vx;
+      s.y = s.y + dt * s.vy;
+    }
+    return;
+  }
+  const int32_t stride = StrideFor(n, gridRadius_);
+  ClearCounts(stride);
+  // On the calling thread alone: counts shared among threads need an atomic addition per disc,
+  // which costs more than the loop itself (measured: a run of 100 000 discs on two threads a
+  // third slower than with only the scan shared).
+  counted_ = CountCells<true>(cells, stride, dt, 0, n);
+  countedGeneration_ = cells.generation;
+}
+
+// With two entries ahead, the counts leave cellStart_[c] at the first slot of cell c and
+// cellStart_[c + 1] past its last once summed.
+void ContactGrid::ClearCounts(int32_t stride) {
+  cellStart_.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(stride) + 2, 0);
+}
+
+// Counting sort of the slots into the cells of a grid for discs of radius at most maxRadius.
+// The counts of the move that ended the previous step are used when nothing has changed the
+// slots since and the grid is the same.
+ContactGrid::Bins ContactGrid::BinDiscs(CellOrder& cells, double maxRadius) {
+  const auto n = cells.entries.size() - CellOrder::kSpareSlots;
+  const int32_t stride = StrideFor(n, maxRadius);
+  const bool counted =
+      countedValid_ && countedGeneration_ == cells.generation && counted_.stride == stride;
+  countedValid_ = false;
+  if (!counted) ClearCounts(stride);
+  const Bins result = counted ? counted_ : CountCells<false>(cells, stride, 0, 0, n);
+  RunningSum(cellStart_);
+  // The slots are visited in the grid's order of the previous pass, which the discs have
+  // barely left: the copies land near the ones before, and only the discs that changed cell
+  // move far. Any order gives the same grid, since a cell's slots may come in any order.
+  staged_.resize(n + CellOrder::kSpareSlots);
+  const DiscSlot* const slots = cells.entries.data();
+  DiscSlot* const staged = staged_.data();
+  int32_t* const next = cellStart_.data() + 1;
+  int32_t firstSlot = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const int32_t to = next[slots[k].cell]++;
+    staged[to] = slots[k];
+    firstSlot = slots[k].disc == 0 ? to : firstSlot;
+  }
+  cells.entries.swap(staged_);
+  cells.firstSlot = firstSlot;
+  return result;
+}

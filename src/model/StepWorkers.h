@@ -1,0 +1,47 @@
+// Threads kept alive between time steps to share the parts of one pass.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// Runs one task split into Count() parts: part 0 on the calling thread, each other part on a
+// thread of its own that waits between rounds. A round allocates nothing. The parts must not
+// write to the same memory except through atomics; Run returns when every part has ended, and
+// everything a part wrote is then visible to the caller.
+class StepWorkers {
+ public:
+  explicit StepWorkers(int32_t threads);  // threads >= 1; threads - 1 are started
+  ~StepWorkers();
+  StepWorkers(const StepWorkers&) = delete;
+  StepWorkers& operator=(const StepWorkers&) = delete;
+
+  int32_t Count() const { return static_cast<int32_t>(threads_.size()) + 1; }
+
+  // Calls task(part) for every part in [0, Count()).
+  template <class Task>
+  void Run(Task& task) {
+    RunErased(&Invoke<Task>, &task);
+  }
+
+ private:
+  using Erased = void (*)(void* task, int32_t part);
+  template <class Task>
+  static void Invoke(void* task, int32_t part) {
+    (*static_cast<Task*>(task))(part);
+  }
+  void RunErased(Erased run, void* task);
+  void Serve(int32_t part);
+
+  std::mutex mutex_;
+  std::condition_variable started_;
+  std::condition_variable finished_;
+  Erased run_ = nullptr;
+  void* task_ = nullptr;
+  uint64_t round_ = 0;      // rises by one per Run; a worker serves each round once
+  int32_t unfinished_ = 0;  // workers still in the current round
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};

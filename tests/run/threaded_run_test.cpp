@@ -1,0 +1,92 @@
+// One run shared among threads gives the single-threaded run bit for bit, whatever the count.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "TestScale.h"
+#include "model/ScriptedRandom.h"
+#include "run/RunDefaults.h"
+#include "run/SimulationRun.h"
+
+namespace {
+
+struct ThreadedCase {
+  std::string name;
+  int32_t n;
+  double radius;
+  int steps;
+  int32_t threads;
+};
+
+void PrintTo(const ThreadedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ThreadedRunTest : public ::testing::TestWithParam<ThreadedCase> {};
+
+TEST_P(ThreadedRunTest, EqualsOneThreadBitForBit) {
+  const ThreadedCase& c = GetParam();
+  SeededRandom randomA(500 + static_cast<uint64_t>(c.n));
+  SeededRandom randomB(500 + static_cast<uint64_t>(c.n));
+  SimulationRun alone(c.n, c.radius, 0.3, 2, 1.0, randomA);
+  SimulationRun shared(c.n, c.radius, 0.3, 2, 1.0, randomB);
+  shared.model.SetThreads(c.threads);
+  const int steps = ScaledSteps(c.steps);
+  for (int step = 0; step < steps; ++step) {
+    alone.Advance(kStepMs);
+    shared.Advance(kStepMs);
+    if (step % 500 != 499 && step != steps - 1) continue;
+    const CollisionModel& a = alone.model;
+    const CollisionModel& b = shared.model;
+    for (std::size_t i = 0; i < a.discs.size(); ++i) {
+      ASSERT_EQ(std::memcmp(&a.discs[i].pos, &b.discs[i].pos, sizeof(Vector)), 0)
+          << "step " << step << " disc " << i;
+      ASSERT_EQ(std::memcmp(&a.discs[i].vel, &b.discs[i].vel, sizeof(Vector)), 0)
+          << "step " << step << " disc " << i;
+    }
+    const auto& ta = a.discs.front().trajectory;
+    const auto& tb = b.discs.front().trajectory;
+    ASSERT_EQ(ta.size(), tb.size()) << "step " << step;
+    ASSERT_EQ(std::memcmp(ta.data(), tb.data(), ta.size() * sizeof(Vector)), 0);
+    ASSERT_EQ(a.contacts.Pairs(), b.contacts.Pairs()) << "step " << step;
+  }
+  // The run must have had contacts to share, or equality would prove nothing.
+  EXPECT_GT(alone.Tracer().trajectory.size(), 10u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, ThreadedRunTest,
+    ::testing::Values(
+        // As crowded as 100 000 discs of radius 0.001, on many cells and many rows per part.
+        ThreadedCase{"Large1", 4000, 0.005, 1500, 1}, ThreadedCase{"Large2", 4000, 0.005, 1500, 2},
+        ThreadedCase{"Large3", 4000, 0.005, 1500, 3}, ThreadedCase{"Large8", 4000, 0.005, 1500, 8},
+        // Thousands of pairs in contact at every pass.
+        ThreadedCase{"Crowded3", 400, 0.1, 1000, 3}, ThreadedCase{"Crowded8", 400, 0.1, 1000, 8},
+        // More threads than a part's worth of discs: some parts are nearly empty.
+        ThreadedCase{"Tiny8", 20, 0.3, 2000, 8}),
+    [](const auto& info) { return info.param.name; });
+
+// The count may change between steps, back to one thread as well.
+TEST(ThreadedRunTest, CountChangedDuringTheRun) {
+  SeededRandom randomA(901);
+  SeededRandom randomB(901);
+  SimulationRun alone(2000, 0.007, 0.3, 2, 1.0, randomA);
+  SimulationRun shared(2000, 0.007, 0.3, 2, 1.0, randomB);
+  const int32_t counts[] = {2, 5, 1, 3};
+  for (int step = 0; step < 800; ++step) {
+    if (step % 200 == 0) shared.model.SetThreads(counts[step / 200]);
+    alone.Advance(kStepMs);
+    shared.Advance(kStepMs);
+  }
+  const CollisionModel& a = alone.model;
+  const CollisionModel& b = shared.model;
+  for (std::size_t i = 0; i < a.discs.size(); ++i) {
+    ASSERT_EQ(std::memcmp(&a.discs[i].pos, &b.discs[i].pos, sizeof(Vector)), 0) << i;
+    ASSERT_EQ(std::memcmp(&a.discs[i].vel, &b.discs[i].vel, sizeof(Vector)), 0) << i;
+  }
+  ASSERT_EQ(a.contacts.Pairs(), b.contacts.Pairs());
+}
+
+}  // namespace
