@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "AppWindows.h"
 #include "painters/Fonts.h"
 #include "ui/AboutWindow.h"
 #include "ui/App.h"
@@ -20,22 +21,6 @@
 #include "ui/TheoryWindow.h"
 
 namespace {
-
-enum class Window { MainMenu, About, Simulation, Theory };
-
-QWidget* WindowOf(FreepathApp& app, Window w) {
-  switch (w) {
-    case Window::MainMenu:
-      return app.mainMenu.get();
-    case Window::About:
-      return app.about.get();
-    case Window::Simulation:
-      return app.simulation.get();
-    case Window::Theory:
-      return app.theory.get();
-  }
-  return nullptr;
-}
 
 // The caption of a window (empty name) or the text of its child of that object name.
 QString TextOf(QWidget* window, const QString& name) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "AppWindows.h"
 #include "ui/AboutWindow.h"
 #include "ui/App.h"
 #include "ui/MainMenuWindow.h"
@@ -24,22 +25,6 @@ constexpr int kMaxPolls = 500;
 // Ends a Run() that the scripted clicks failed to end, so a broken build fails instead of hanging.
 constexpr int kHungRunMs = 20000;
 constexpr int kHungExitCode = 77;
-
-enum class Window { MainMenu, About, Simulation, Theory };
-
-QWidget* WindowOf(FreepathApp& app, Window w) {
-  switch (w) {
-    case Window::MainMenu:
-      return app.mainMenu.get();
-    case Window::About:
-      return app.about.get();
-    case Window::Simulation:
-      return app.simulation.get();
-    case Window::Theory:
-      return app.theory.get();
-  }
-  return nullptr;
-}
 
 // Records the show and hide events of the page pictures, in the order they happen.
 class ShowHideLog : public QObject {

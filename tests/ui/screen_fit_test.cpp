@@ -29,8 +29,8 @@ struct ExpectedScreen {
 };
 
 ExpectedScreen Expected() {
-  const QString spec = qEnvironmentVariable("FREEPATH_EXPECT_SCREEN", "800x600@1");
-  const QStringList sizeAndRatio = spec.split('@');
+  const QString expected = qEnvironmentVariable("FREEPATH_EXPECT_SCREEN", "800x600@1");
+  const QStringList sizeAndRatio = expected.split('@');
   const QStringList wh = sizeAndRatio[0].split('x');
   return {QSize(wh[0].toInt(), wh[1].toInt()), sizeAndRatio[1].toDouble()};
 }
