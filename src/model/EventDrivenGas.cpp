@@ -219,6 +219,19 @@ void EventDrivenGas::PredictPair(int32_t i, int32_t j) {
   queue_.Push(e);
 }
 
+// Queues `e` at the sooner of the crossings along x (after dx) and along y (after dy), naming
+// the side it is crossed towards; on a tie the x crossing comes first.
+void EventDrivenGas::PushEarlierAxis(GasEvent e, double dx, double dy, Vector vel) {
+  if (dx <= dy) {
+    e.time = now_ + dx;
+    e.b = vel.x > 0 ? kRightWall : kLeftWall;
+  } else {
+    e.time = now_ + dy;
+    e.b = vel.y > 0 ? kTopWall : kBottomWall;
+  }
+  queue_.Push(e);
+}
+
 void EventDrivenGas::PredictWall(int32_t i) {
   const Particle& p = Disc(i);
   const Vector at = PositionAt(i, now_);
@@ -228,14 +241,7 @@ void EventDrivenGas::PredictWall(int32_t i) {
   if (dx == kNever && dy == kNever) return;
   GasEvent e{0, i, 0, EventKind::kWall, counter_[static_cast<std::size_t>(i)], 0};
   // At a corner both walls are met at the same instant: the x wall first, then at once the y.
-  if (dx <= dy) {
-    e.time = now_ + dx;
-    e.b = p.vel.x > 0 ? kRightWall : kLeftWall;
-  } else {
-    e.time = now_ + dy;
-    e.b = p.vel.y > 0 ? kTopWall : kBottomWall;
-  }
-  queue_.Push(e);
+  PushEarlierAxis(e, dx, dy, p.vel);
 }
 
 void EventDrivenGas::PredictCell(int32_t i) {
@@ -252,14 +258,7 @@ void EventDrivenGas::PredictCell(int32_t i) {
   if (p.vel.y < 0 && row > 0) dy = DelayTo(cells_.EdgeOf(row), at.y, p.vel.y);
   if (dx == kNever && dy == kNever) return;
   GasEvent e{0, i, 0, EventKind::kCell, counter_[static_cast<std::size_t>(i)], 0};
-  if (dx <= dy) {
-    e.time = now_ + dx;
-    e.b = p.vel.x > 0 ? kRightWall : kLeftWall;
-  } else {
-    e.time = now_ + dy;
-    e.b = p.vel.y > 0 ? kTopWall : kBottomWall;
-  }
-  queue_.Push(e);
+  PushEarlierAxis(e, dx, dy, p.vel);
 }
 
 void EventDrivenGas::DropStaleWhenLarge() {

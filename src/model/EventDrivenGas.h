@@ -62,6 +62,7 @@ class EventDrivenGas {
   // next wall and its next cell.
   void Predict(int32_t i, int32_t justMet);
   void PredictPair(int32_t i, int32_t j);
+  void PushEarlierAxis(GasEvent e, double dx, double dy, Vector vel);
   void PredictWall(int32_t i);
   void PredictCell(int32_t i);
   void DropStaleWhenLarge();
