@@ -75,21 +75,32 @@ async function Main() {
         if (done) return;
       }
     };
+    // The page's tick as its frame loop runs it, one tick per call: the step with the pictures
+    // that changed; the automatic stop, which a run to 3000 s meets every 300 s, resumed at once.
+    // Also the step alone over the same ticks, and how many pictures were put on the page.
     const measure = () => page.evaluate((measured) => {
       const { core, PaintAll } = window.freepath;
+      const resumeAfterStop = (stopped) => {
+        if (stopped === 1 || core._fp_page_paused()) core._fp_page_toggle_pause();
+      };
+      let put = 0;
       const start = performance.now();
       for (let i = 0; i < measured; ++i) {
-        core._fp_page_tick(1);
-        PaintAll();
+        resumeAfterStop(core._fp_page_tick(1));
+        put += PaintAll();
       }
-      return { ms: (performance.now() - start) / measured, points: core._fp_page_tracer_points() };
+      const ms = (performance.now() - start) / measured;
+      const stepStart = performance.now();
+      for (let i = 0; i < measured; ++i) resumeAfterStop(core._fp_page_tick(1));
+      const stepMs = (performance.now() - stepStart) / measured;
+      return { ms, stepMs, put: put / measured, points: core._fp_page_tracer_points() };
     }, kMeasuredTicks);
     console.log('time per tick (step, intervals, histograms and the three pictures), N = 350, r = 0.01:');
     for (const seconds of [300, 3000]) {
       const started = Date.now();
       await runTo(seconds);
       const m = await measure();
-      console.log(`  after ${String(seconds).padStart(4)} s: ${m.ms.toFixed(3)} ms per tick (tracer points ${m.points}; reached in ${((Date.now() - started) / 1000).toFixed(0)} s)`);
+      console.log(`  after ${String(seconds).padStart(4)} s: ${m.ms.toFixed(3)} ms per tick, of which the step ${m.stepMs.toFixed(3)} ms; ${m.put.toFixed(2)} pictures put per tick (tracer points ${m.points}; reached in ${((Date.now() - started) / 1000).toFixed(0)} s)`);
     }
   } finally {
     await browser.close();
