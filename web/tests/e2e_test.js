@@ -80,32 +80,33 @@ function Differing(a, b, w, h, masked) {
   return out;
 }
 
-// Chart 1 of the page after kSteps ticks of a fresh show with kSeed, its text cells (grown by
-// two pixels: the browser's and Qt's glyphs differ), its band edges, and the native tool's
-// image of the same run decoded by the browser.
-async function CompareChart1(page) {
-  const png = path.join(scratch, 'chart1.png');
+// Chart `index` (1 or 2) of the page after kSteps ticks of a fresh show with kSeed, its text
+// cells (grown by two pixels: the browser's and Qt's glyphs differ), its band edges, and the
+// native tool's image of the same run decoded by the browser.
+async function CompareChart(page, index) {
+  const png = path.join(scratch, `chart${index}.png`);
   execFileSync(batchTool, ['--seed', String(kSeed), '--seconds', String(kSteps * 0.015),
-                           '--no-progress', '-o', path.join(scratch, 'run.json'), '--chart1', png]);
+                           '--no-progress', '-o', path.join(scratch, `run${index}.json`),
+                           `--chart${index}`, png]);
   const nativeUrl = 'data:image/png;base64,' + fs.readFileSync(png).toString('base64');
-  return page.evaluate(async (seedHigh, seedLow, steps, nativeUrl) => {
+  return page.evaluate(async (index, seedHigh, seedLow, steps, nativeUrl) => {
     const { core } = window.freepath;
     window.freepath.Stop();
     core._fp_page_show(seedHigh, seedLow);
     core._fp_page_tick(steps);
-    window.freepath.PaintPicture(1);
-    const c = document.getElementById('chart1');
+    window.freepath.PaintPicture(index);
+    const c = document.getElementById(`chart${index}`);
     const mine = Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
     const size = core._malloc(4);
-    const cells = core._fp_page_texts(1, size);
+    const cells = core._fp_page_texts(index, size);
     const cellCount = core.getValue(size, 'i32');
     const boxes = [];
     for (let k = 0; k < cellCount; k += 9) {
       const f = (n) => core.HEAP32[(cells >> 2) + k + n];
-      const text = core.UTF8ToString(core._fp_page_text_bytes(1) + f(7), f(8));
+      const text = core.UTF8ToString(core._fp_page_text_bytes(index) + f(7), f(8));
       boxes.push({ x: f(0), baseline: f(1), px: f(2), text });
     }
-    const edges = core._fp_page_edges(1, size);
+    const edges = core._fp_page_edges(index, size);
     const edgeList = Array.from(core.HEAP32.subarray(edges >> 2, (edges >> 2) + core.getValue(size, 'i32')));
     core._free(size);
     const img = new Image();
@@ -118,7 +119,28 @@ async function CompareChart1(page) {
     ctx.drawImage(img, 0, 0);
     const native = Array.from(ctx.getImageData(0, 0, img.width, img.height).data);
     return { w: c.width, h: c.height, nw: img.width, nh: img.height, mine, native, boxes, edgeList };
-  }, Number(kSeed >> 32n), Number(kSeed & 0xffffffffn), kSteps, nativeUrl);
+  }, index, Number(kSeed >> 32n), Number(kSeed & 0xffffffffn), kSteps, nativeUrl);
+}
+
+// The page's chart equals the native image away from text cells; and the comparison sees a
+// planted fault, one pixel of a bar changed.
+async function ExpectChartEqualsNative(page, index, barColour) {
+  const result = await CompareChart(page, index);
+  assert.equal(result.w, result.nw);
+  assert.equal(result.h, result.nh);
+  const mask = MaskOf(result);
+  const differing = Differing(result.mine, result.native, result.w, result.h, mask);
+  assert.deepEqual(differing.slice(0, 10), [], `${differing.length} pixels differ`);
+  const [r, g, b] = barColour;
+  const bars = [];
+  for (let i = 0; i < result.mine.length; i += 4) {
+    if (result.mine[i] === r && result.mine[i + 1] === g && result.mine[i + 2] === b &&
+        !mask((i / 4) % result.w, Math.floor(i / 4 / result.w))) bars.push(i);
+  }
+  assert.ok(bars.length > 100, `bar pixels away from text: ${bars.length}`);
+  const planted = result.mine.slice();
+  planted[bars[bars.length >> 1] + 1] ^= 0x40;
+  assert.equal(Differing(planted, result.native, result.w, result.h, mask).length, 1);
 }
 
 function MaskOf(result) {
@@ -135,6 +157,39 @@ function MaskOf(result) {
     masked.add(result.edgeList[i + 1] * result.w + result.edgeList[i]);
   }
   return (x, y) => masked.has(y * result.w + x);
+}
+
+// The simulation page at a device pixel ratio: a fresh show with kSeed after kSteps ticks, with
+// its canvases' pixel and layout sizes, the arena's red tracer pixels, chart 1's text sizes.
+async function SimulationAt(browser, url, ratio) {
+  const page = await browser.newPage();
+  try {
+    await page.setViewport({ width: 1100, height: 720, deviceScaleFactor: ratio });
+    await page.goto(`${url}?page=simulation&seed=${kSeed}`, { waitUntil: 'load' });
+    await page.waitForFunction(() => window.freepath && window.freepath.ready);
+    const state = await page.evaluate((seedHigh, seedLow, steps) => {
+      const { core } = window.freepath;
+      window.freepath.Stop();
+      core._fp_page_show(seedHigh, seedLow);
+      core._fp_page_tick(steps);
+      window.freepath.PaintAll(true);
+      const sizes = ['arena', 'chart1', 'chart2'].map((id) => {
+        const c = document.getElementById(id);
+        return [c.width, c.height, c.offsetWidth, c.offsetHeight];
+      });
+      const size = core._malloc(4);
+      const cells = core._fp_page_texts(1, size);
+      const heights = new Set();
+      for (let k = 0; k < core.getValue(size, 'i32'); k += 9) heights.add(core.HEAP32[(cells >> 2) + k + 2]);
+      core._free(size);
+      return { sizes, textHeights: Array.from(heights), scale: window.freepath.Scale() };
+    }, Number(kSeed >> 32n), Number(kSeed & 0xffffffffn), kSteps);
+    const [red] = await ColourCounts(page, 'arena', [kRed]);
+    await page.screenshot({ path: path.join(scratch, `simulation-${ratio}x.png`) });
+    return { ...state, red };
+  } finally {
+    await page.close();
+  }
 }
 
 async function Main() {
@@ -230,24 +285,10 @@ async function Main() {
       assert.equal(await page.evaluate(() => window.freepath.core._fp_page_paused()), 0);
     });
 
-    await check('chart 1 equals the native painter\'s image away from text cells', async () => {
-      const result = await CompareChart1(page);
-      assert.equal(result.w, result.nw);
-      assert.equal(result.h, result.nh);
-      const mask = MaskOf(result);
-      const differing = Differing(result.mine, result.native, result.w, result.h, mask);
-      assert.deepEqual(differing.slice(0, 10), [], `${differing.length} pixels differ`);
-      // The comparison itself sees a fault: one bar pixel of the page's image changed.
-      const planted = result.mine.slice();
-      let at = -1;
-      for (let i = 0; i < planted.length; i += 4) {
-        if (planted[i] === 0 && planted[i + 1] === 128 && planted[i + 2] === 0 &&
-            !mask((i / 4) % result.w, Math.floor(i / 4 / result.w))) { at = i; break; }
-      }
-      assert.ok(at >= 0, 'a bar pixel away from text');
-      planted[at + 1] = 0;
-      assert.equal(Differing(planted, result.native, result.w, result.h, mask).length, 1);
-    });
+    await check('chart 1 equals the native painter\'s image away from text cells', () =>
+      ExpectChartEqualsNative(page, 1, kGreen));
+    await check('chart 2 equals the native painter\'s image away from text cells', () =>
+      ExpectChartEqualsNative(page, 2, kBlue));
 
     await check('the theory page switches pages', async () => {
       await page.click('#simulation .title-bar button');
@@ -258,6 +299,19 @@ async function Main() {
       assert.deepEqual(await visible(), [false, false, true, false]);
       const loaded = await page.$eval('#page3', (i) => i.complete && i.naturalWidth);
       assert.ok(loaded > 0, 'page 3 picture loaded');
+    });
+
+    await check('at ratio 2 the pictures have two pixels per design pixel, unscaled', async () => {
+      const one = await SimulationAt(browser, url, 1);
+      const two = await SimulationAt(browser, url, 2);
+      assert.deepEqual(one.sizes, [[484, 397, 484, 397], [441, 162, 441, 162], [545, 162, 545, 162]]);
+      assert.deepEqual(two.sizes, [[968, 794, 484, 397], [882, 324, 441, 162], [1090, 324, 545, 162]]);
+      assert.equal(one.scale, 1);
+      assert.equal(two.scale, 2);
+      // The window's 11-pixel font, at twice the size; the tracer's disc, filled, four times.
+      assert.deepEqual(one.textHeights, [11]);
+      assert.deepEqual(two.textHeights, [22]);
+      assert.ok(two.red > 3.5 * one.red && two.red < 4.5 * one.red, `red ${one.red} and ${two.red}`);
     });
 
     await check('no script error on the page', async () => assert.deepEqual(errors, []));
