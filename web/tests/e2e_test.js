@@ -192,6 +192,22 @@ async function SimulationAt(browser, url, ratio) {
   }
 }
 
+// The theory pages' pictures as loaded at a device pixel ratio: the file each one drew, and its
+// width on the page.
+async function TheoryPicturesAt(browser, url, ratio) {
+  const page = await browser.newPage();
+  try {
+    await page.setViewport({ width: 1100, height: 720, deviceScaleFactor: ratio });
+    await page.goto(`${url}?page=theory`, { waitUntil: 'load' });
+    await page.click('#theory [data-page="2"]');
+    return await page.$$eval('#theory .page-box img', (imgs) => imgs.map((i) => ({
+      file: i.currentSrc.replace(/^.*\//, ''), complete: i.complete, natural: i.naturalWidth,
+    })));
+  } finally {
+    await page.close();
+  }
+}
+
 async function Main() {
   fs.mkdirSync(scratch, { recursive: true });
   const { server, url } = await Serve();
@@ -312,6 +328,17 @@ async function Main() {
       assert.deepEqual(one.textHeights, [11]);
       assert.deepEqual(two.textHeights, [22]);
       assert.ok(two.red > 3.5 * one.red && two.red < 4.5 * one.red, `red ${one.red} and ${two.red}`);
+    });
+
+    await check('a dense screen loads the theory pages\' sharper pictures', async () => {
+      const one = await TheoryPicturesAt(browser, url, 1);
+      const two = await TheoryPicturesAt(browser, url, 2);
+      assert.deepEqual(one.map((p) => p.file), ['page1.jpg', 'page2.jpg', 'page3.jpg', 'page4.jpg']);
+      assert.deepEqual(two.map((p) => p.file),
+                       ['page1@2x.jpg', 'page2@2x.jpg', 'page3@2x.jpg', 'page4@2x.jpg']);
+      // Both in the layout's size: the 2x twin counts two of its pixels to one.
+      assert.deepEqual(two.map((p) => p.natural), one.map((p) => p.natural));
+      assert.ok(one.every((p) => p.complete && p.natural > 600), JSON.stringify(one));
     });
 
     await check('no script error on the page', async () => assert.deepEqual(errors, []));
