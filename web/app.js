@@ -273,4 +273,13 @@
   });
 
   Open(new URLSearchParams(location.search).get('page') || 'menu');
+
+  // Offline once loaded: the worker keeps the page's files. Browsers allow one only in a secure
+  // context (https, or the loopback); elsewhere the page simply needs the network.
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    addEventListener('load', () => {
+      navigator.serviceWorker.register('service-worker.js')
+        .catch((e) => console.warn('freepath: no offline copy:', e));
+    });
+  }
 })();

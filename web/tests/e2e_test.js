@@ -208,6 +208,43 @@ async function TheoryPicturesAt(browser, url, ratio) {
   }
 }
 
+// Loads the page in a context of its own, waits for its offline worker, goes offline and
+// reloads: the menu must still open the simulation, which must run, and the theory pictures
+// must show. Returns what was seen; the context is closed again.
+async function OfflineVisit(browser, url) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    await page.setViewport({ width: 1100, height: 720 });
+    await page.goto(`${url}?seed=${kSeed}`, { waitUntil: 'load' });
+    const ready = await page.evaluate(() => Promise.race([
+      navigator.serviceWorker.ready.then(() => true),
+      new Promise((resolve) => setTimeout(() => resolve(false), 15000))]));
+    assert.ok(ready, 'the offline worker did not become active within 15 s');
+    const cacheNames = await page.evaluate(() => caches.keys());
+    await page.setOfflineMode(true);
+    await page.reload({ waitUntil: 'load' });
+    await page.waitForFunction(() => window.freepath && window.freepath.ready, { timeout: 20000 });
+    const controlled = await page.evaluate(() => navigator.serviceWorker.controller !== null);
+    await page.click('#menu [data-open="simulation"]');
+    await WaitFor('the tracer to collide offline', () =>
+      page.evaluate(() => window.freepath.core._fp_page_tracer_points() >= 3));
+    const [red] = await ColourCounts(page, 'arena', [kRed]);
+    await page.click('#simulation .title-bar button');
+    await page.click('#menu [data-open="theory"]');
+    await page.click('#theory [data-page="4"]');
+    await page.waitForFunction(() => document.getElementById('page4').complete);
+    const picture = await page.$eval('#page4', (i) => i.naturalWidth);
+    await page.screenshot({ path: path.join(scratch, 'offline-theory.png') });
+    await page.setOfflineMode(false);
+    return { cacheNames, controlled, red, picture, errors };
+  } finally {
+    await context.close();
+  }
+}
+
 async function Main() {
   fs.mkdirSync(scratch, { recursive: true });
   const { server, url } = await Serve();
@@ -339,6 +376,16 @@ async function Main() {
       // Both in the layout's size: the 2x twin counts two of its pixels to one.
       assert.deepEqual(two.map((p) => p.natural), one.map((p) => p.natural));
       assert.ok(one.every((p) => p.complete && p.natural > 600), JSON.stringify(one));
+    });
+
+    await check('once loaded, the page works offline', async () => {
+      const seen = await OfflineVisit(browser, url);
+      assert.equal(seen.cacheNames.length, 1);
+      assert.match(seen.cacheNames[0], /^freepath-[0-9a-f]{16}$/);
+      assert.equal(seen.controlled, true);
+      assert.ok(seen.red >= 9, `red pixels of the tracer offline: ${seen.red}`);
+      assert.ok(seen.picture > 600, `theory page 4 offline: ${seen.picture} pixels wide`);
+      assert.deepEqual(seen.errors, []);
     });
 
     await check('no script error on the page', async () => assert.deepEqual(errors, []));
