@@ -64,20 +64,19 @@ void PagePictures::Paint(Picture picture, int width, int height, double scale,
                          WebSimulation& simulation, const std::string& decimalSeparator) {
   stamps_[IndexOf(picture)] = StampOf(picture, width, height, scale, simulation);
   painted_[IndexOf(picture)] = true;
+  if (picture == Picture::kArena && PaintRunningArena(width, height, scale, simulation)) {
+    Flatten(picture);
+    return;
+  }
   auto& canvas = canvases_[IndexOf(picture)];
   canvas =
       std::make_unique<RgbaCanvas>(width, height, kCream, measure_, FontSpec{}, decimalSeparator);
-  canvas->SetDesignScale(scale);
-  canvas->SetAppFont(FontSpec{canvas->Scaled(kWindowFontPixels), false});
-  canvas->SetBrushColor(picture == Picture::kArena ? kWhite : kCream);
-  canvas->SetFontColor(kWindowText);
+  Prepare(*canvas, picture, scale);
   SimulationRun* run = simulation.Run();
   const auto n = run == nullptr ? 0 : static_cast<int32_t>(run->model.discs.size());
   switch (picture) {
     case Picture::kArena:
-      if (!PaintRunningArena(*canvas, width, height, scale, simulation)) {
-        PaintArena(*canvas, width, height, run, simulation.Paused(), simulation.Lines());
-      }
+      PaintArena(*canvas, width, height, run, simulation.Paused(), simulation.Lines());
       break;
     case Picture::kCountChart:
       // As PaintCountChart: the run's parameters over the histogram of the intervals shown.
@@ -94,6 +93,17 @@ void PagePictures::Paint(Picture picture, int width, int height, double scale,
       break;
   }
   Flatten(picture);
+}
+
+void PagePictures::Prepare(RgbaCanvas& canvas, Picture picture, double scale) {
+  // The paint box's state before its handler runs: the window's font in the window-text
+  // colour, at the scale; the arena's white brush or the box's cream; the default pen.
+  canvas.SetDesignScale(scale);
+  canvas.SetAppFont(FontSpec{canvas.Scaled(kWindowFontPixels), false});
+  canvas.SetBrushColor(picture == Picture::kArena ? kWhite : kCream);
+  canvas.SetFontColor(kWindowText);
+  canvas.SetPenColor(kWindowText);
+  canvas.SetPenWidth(1);
 }
 
 void PagePictures::Flatten(Picture picture) {
@@ -117,7 +127,7 @@ const std::vector<int32_t>& PagePictures::Edges(Picture picture) const {
   return edges_[IndexOf(picture)];
 }
 
-bool PagePictures::PaintRunningArena(RgbaCanvas& canvas, int width, int height, double scale,
+bool PagePictures::PaintRunningArena(int width, int height, double scale,
                                      WebSimulation& simulation) {
   const SimulationRun* run = simulation.Run();
   if (run == nullptr || simulation.Paused() || !run->model.discs.front().isTracer) return false;
@@ -136,8 +146,16 @@ bool PagePictures::PaintRunningArena(RgbaCanvas& canvas, int width, int height, 
   }
   DrawRecordedPath(*pathLayer_, side, path, layerPoints_);
   layerPoints_ = path.size();
-  canvas.CopyPixels(*pathLayer_);
-  DrawDiscs(canvas, side, run->model, true);
+  // The picture's buffer is kept between paints of one size: every pixel is the layer's again.
+  auto& canvas = canvases_[IndexOf(Picture::kArena)];
+  if (!canvas || canvas->Width() != width || canvas->Height() != height) {
+    canvas =
+        std::make_unique<RgbaCanvas>(width, height, kCream, measure_, FontSpec{}, std::string());
+  }
+  canvas->ForgetRecords();
+  Prepare(*canvas, Picture::kArena, scale);
+  canvas->CopyPixels(*pathLayer_);
+  DrawDiscs(*canvas, side, run->model, true);
   return true;
 }
 

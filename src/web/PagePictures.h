@@ -48,11 +48,12 @@ class PagePictures {
   PictureStamp StampOf(Picture picture, int width, int height, double scale,
                        WebSimulation& simulation) const;
   void Flatten(Picture picture);
-  // The running arena from the square with the recorded path kept in pathLayer_, to which
-  // each paint adds only the lines into the points recorded since; false when the layer
-  // cannot serve (paused, the tracer not the first disc), and the caller paints in full.
-  bool PaintRunningArena(RgbaCanvas& canvas, int width, int height, double scale,
-                         WebSimulation& simulation);
+  // The running arena into its kept buffer from the square with the recorded path kept in
+  // pathLayer_, to which each paint adds only the lines into the points recorded since; false
+  // when the layer cannot serve (paused, the tracer not the first disc): the caller paints in
+  // full.
+  bool PaintRunningArena(int width, int height, double scale, WebSimulation& simulation);
+  static void Prepare(RgbaCanvas& canvas, Picture picture, double scale);
 
   const TextMeasure& measure_;
   std::unique_ptr<RgbaCanvas> pathLayer_;
