@@ -338,6 +338,26 @@ async function Main() {
       assert.equal(await page.evaluate(() => window.freepath.core._fp_page_paused()), 0);
     });
 
+    await check('a hidden tab runs nothing and does not make up the time on return', async () => {
+      const elapsed = () => page.evaluate(() => window.freepath.core._fp_page_elapsed());
+      // The page reads document.hidden as the browser sets it; headless Chromium's tab never
+      // hides, so the property is shadowed as a hidden tab's would read, with its event.
+      const setHidden = (hidden) => page.evaluate((hidden) => {
+        Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+      await setHidden(true);
+      await new Promise((r) => setTimeout(r, 100));
+      const hiddenAt = await elapsed();
+      await new Promise((r) => setTimeout(r, 1500));
+      assert.equal(await elapsed(), hiddenAt, 'the run advanced while hidden');
+      await setHidden(false);
+      await new Promise((r) => setTimeout(r, 150));
+      const back = await elapsed() - hiddenAt;
+      assert.ok(back > 0 && back < 0.5, `simulated seconds 150 ms after the return: ${back}`);
+      await page.evaluate(() => delete document.hidden);
+    });
+
     await check('chart 1 equals the native painter\'s image away from text cells', () =>
       ExpectChartEqualsNative(page, 1, kGreen));
     await check('chart 2 equals the native painter\'s image away from text cells', () =>
