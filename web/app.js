@@ -20,6 +20,12 @@
     return (BigInt(words[0]) << 32n) | BigInt(words[1]);
   }
 
+  // Halves to even, as the desktop rounds logical to device pixels.
+  function RoundHalfEven(v) {
+    const r = Math.round(v);
+    return Math.abs(v % 1) === 0.5 && r % 2 !== 0 ? r - 1 : r;
+  }
+
   function DecimalSeparator() {
     const parts = new Intl.NumberFormat(navigator.language).formatToParts(1.5);
     const decimal = parts.find((p) => p.type === 'decimal');
@@ -151,17 +157,42 @@
     const canvases = kPictures.map((id) => document.getElementById(id));
     const contexts = canvases.map((c) => c.getContext('2d'));
     const sizeCell = core._malloc(4);
+    // Each canvas keeps its design size on the page and has devicePixelRatio pixels per design
+    // pixel, so that a dense screen shows it unscaled; the painters scale pens and fonts.
+    const designSizes = canvases.map((c) => [c.width, c.height]);
+    let scale = 0;
+    function FitCanvases() {
+      const ratio = window.devicePixelRatio > 0 ? window.devicePixelRatio : 1;
+      if (ratio === scale) return false;
+      scale = ratio;
+      canvases.forEach((c, i) => {
+        const [w, h] = designSizes[i];
+        c.style.width = w + 'px';
+        c.style.height = h + 'px';
+        c.width = RoundHalfEven(w * scale);
+        c.height = RoundHalfEven(h * scale);
+      });
+      return true;
+    }
+    FitCanvases();
 
-    function PaintPicture(i) {
+    // Puts the picture's pixels and text cells on its canvas: painted anew when `force`, else
+    // only when it changed since its last paint. Returns whether the canvas changed.
+    function PaintPicture(i, force = true) {
       const c = canvases[i];
-      const address = core._fp_page_paint(i, c.width, c.height);
+      if (force) {
+        core._fp_page_paint(i, c.width, c.height, scale);
+      } else if (core._fp_page_refresh(i, c.width, c.height, scale) === 0) {
+        return false;
+      }
+      const address = core._fp_page_pixels(i);
       // A view of the module's memory, not a copy; putImageData copies it at once.
       const pixels = new Uint8ClampedArray(core.HEAPU8.buffer, address, c.width * c.height * 4);
-      contexts[i].putImageData(new ImageData(pixels, c.width, c.height), 0, 0);
+      const ctx = contexts[i];
+      ctx.putImageData(new ImageData(pixels, c.width, c.height), 0, 0);
       const cells = core._fp_page_texts(i, sizeCell);
       const count = core.getValue(sizeCell, 'i32');
       const textBase = core._fp_page_text_bytes(i);
-      const ctx = contexts[i];
       ctx.textBaseline = 'alphabetic';
       for (let k = 0; k < count; k += 9) {
         const f = (n) => core.HEAP32[(cells >> 2) + k + n];
@@ -169,14 +200,22 @@
         ctx.fillStyle = `rgb(${f(4)}, ${f(5)}, ${f(6)})`;
         ctx.fillText(core.UTF8ToString(textBase + f(7), f(8)), f(0), f(1));
       }
+      return true;
     }
-    function PaintAll() { for (let i = 0; i < kPictures.length; ++i) PaintPicture(i); }
+    // Every picture whose content changed (all of them when `force`).
+    function PaintAll(force = false) {
+      let changed = 0;
+      for (let i = 0; i < kPictures.length; ++i) changed += PaintPicture(i, force) ? 1 : 0;
+      return changed;
+    }
 
     const endDialog = document.getElementById('end-of-run');
     let running = false;
     let lastTick = 0;
+    let frameAsked = false;  // one loop of frames at most
     function Frame(now) {
-      if (!running) return;
+      frameAsked = false;
+      if (!running || document.hidden) return;
       let due = Math.floor((now - lastTick) / kStepMs);
       if (due > kMaxTicksPerFrame) {
         // A hidden tab or a stall: the work it missed is dropped, not piled up.
@@ -189,20 +228,35 @@
         if (core._fp_page_tick(due) === 1 && !endDialog.open) endDialog.showModal();
         PaintAll();
       }
+      frameAsked = true;
       requestAnimationFrame(Frame);
     }
+    function Resume() {
+      lastTick = performance.now();
+      if (frameAsked) return;
+      frameAsked = true;
+      requestAnimationFrame(Frame);
+    }
+    // A hidden tab runs nothing: the browser stops its frames, and on return the clock starts
+    // from then, so that the missed time is not made up.
+    document.addEventListener('visibilitychange', () => {
+      if (!document.hidden && running) Resume();
+    });
+    // A move to a screen of another density, or a zoom, changes the ratio: new pixel sizes.
+    addEventListener('resize', () => {
+      if (FitCanvases() && current && current.id === 'simulation') PaintAll(true);
+    });
 
     onShow.simulation = () => {
       const seed = SeedOfShow();
       core._fp_page_show(Number(seed >> 32n), Number(seed & 0xffffffffn));
       WriteBars();
-      PaintAll();
+      PaintAll(true);
       if (performance.getEntriesByName('freepath-first-frame').length === 0) {
         performance.mark('freepath-first-frame');
       }
       running = true;
-      lastTick = performance.now();
-      requestAnimationFrame(Frame);
+      Resume();
     };
     onHide.simulation = () => { running = false; };
     document.getElementById('pause').addEventListener('click', () => {
@@ -212,10 +266,20 @@
     // For tests and benchmarks: the page's state and its core, read-only by convention.
     window.freepath = {
       core, bars, PaintAll, PaintPicture, ready: true,
+      Scale() { return scale; },
       Stop() { running = false; },
     };
     if (current && current.id === 'simulation') onShow.simulation();
   });
 
   Open(new URLSearchParams(location.search).get('page') || 'menu');
+
+  // Offline once loaded: the worker keeps the page's files. Browsers allow one only in a secure
+  // context (https, or the loopback); elsewhere the page simply needs the network.
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    addEventListener('load', () => {
+      navigator.serviceWorker.register('service-worker.js')
+        .catch((e) => console.warn('freepath: no offline copy:', e));
+    });
+  }
 })();

@@ -54,6 +54,11 @@ class RgbaCanvas final : public PixelCanvas {
   // Takes the pixels of a canvas of the same size (nothing otherwise); texts and edge pixels
   // stay this canvas's own.
   void CopyPixels(const RgbaCanvas& other);
+  // Drops the text cells and edge pixels recorded so far, for a canvas painted over again.
+  void ForgetRecords() {
+    texts_.clear();
+    edgePixels_.clear();
+  }
   // Pixels whose centre lies within 1/32 pixel of a wide band's edge: the Qt back-end's
   // fixed-point geometry may decide them the other way, so comparisons leave them out.
   const std::vector<EdgePixel>& EdgePixels() const { return edgePixels_; }

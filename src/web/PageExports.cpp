@@ -91,13 +91,31 @@ const char* fp_page_label(int32_t bar, int32_t which) {
   return page->simulation.Label(static_cast<Bar>(bar), which).c_str();
 }
 
-// Paints a picture and returns its RGBA rows (width x height x 4 bytes), valid until the
-// same picture is painted again.
-const uint8_t* fp_page_paint(int32_t picture, int32_t width, int32_t height) {
+// Paints a picture of width x height device pixels, scale of them per design pixel, and
+// returns its RGBA rows (width x height x 4 bytes), valid until the same picture is painted
+// again.
+const uint8_t* fp_page_paint(int32_t picture, int32_t width, int32_t height, double scale) {
   if (!page || !ValidPicture(picture)) return nullptr;
-  page->pictures.Paint(static_cast<Picture>(picture), width, height, page->simulation,
+  page->pictures.Paint(static_cast<Picture>(picture), width, height, scale, page->simulation,
                        page->decimalSeparator);
   return page->pictures.Canvas(static_cast<Picture>(picture))->Pixels().data();
+}
+
+// Paints the picture as fp_page_paint does when it would differ from the last one painted;
+// returns 1 when it painted (fp_page_pixels then has the new rows), 0 when nothing changed.
+int32_t fp_page_refresh(int32_t picture, int32_t width, int32_t height, double scale) {
+  if (!page || !ValidPicture(picture)) return 0;
+  return page->pictures.Refresh(static_cast<Picture>(picture), width, height, scale,
+                                page->simulation, page->decimalSeparator)
+             ? 1
+             : 0;
+}
+
+// The picture's RGBA rows as last painted; nullptr before its first paint.
+const uint8_t* fp_page_pixels(int32_t picture) {
+  if (!page || !ValidPicture(picture)) return nullptr;
+  const RgbaCanvas* canvas = page->pictures.Canvas(static_cast<Picture>(picture));
+  return canvas == nullptr ? nullptr : canvas->Pixels().data();
 }
 
 // The picture's text cells, FlatTexts::kFields numbers each; *size is the count of numbers.

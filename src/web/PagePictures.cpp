@@ -2,6 +2,7 @@
 #include "web/PagePictures.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "painters/ArenaPainter.h"
 #include "painters/ChartPainters.h"
@@ -11,41 +12,106 @@ namespace {
 constexpr Rgb kCream{255, 251, 240};  // the window's background
 constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kWindowText{0, 0, 0};
-constexpr FontSpec kWindowFont{11, false};
+constexpr int kWindowFontPixels = 11;  // design pixels
 
 std::size_t IndexOf(Picture picture) {
   return static_cast<std::size_t>(picture);
+}
+
+// The scale's bits, so that a stamp tells every scale from every other.
+int64_t BitsOf(double scale) {
+  int64_t bits = 0;
+  std::memcpy(&bits, &scale, sizeof bits);
+  return bits;
 }
 
 }  // namespace
 
 PagePictures::PagePictures(const TextMeasure& measure) : measure_(measure) {}
 
-void PagePictures::Paint(Picture picture, int width, int height, WebSimulation& simulation,
-                         const std::string& decimalSeparator) {
-  auto& canvas = canvases_[IndexOf(picture)];
-  canvas =
-      std::make_unique<RgbaCanvas>(width, height, kCream, measure_, kWindowFont, decimalSeparator);
-  canvas->SetBrushColor(picture == Picture::kArena ? kWhite : kCream);
-  canvas->SetFontColor(kWindowText);
-  SimulationRun* run = simulation.Run();
+PictureStamp PagePictures::StampOf(Picture picture, int width, int height, double scale,
+                                   WebSimulation& simulation) const {
+  const int64_t size = (static_cast<int64_t>(width) << 32) | static_cast<uint32_t>(height);
   switch (picture) {
     case Picture::kArena:
-      if (!PaintRunningArena(*canvas, width, height, simulation)) {
-        PaintArena(*canvas, width, height, run, simulation.Paused(), simulation.Lines());
-      }
+      // Paused, the intervals are shown, which only a tick, a pause or a show replaces.
+      simulation.Lines();
+      return {size,
+              BitsOf(scale),
+              simulation.Generation(),
+              simulation.Advances(),
+              simulation.Paused() ? 1 : 0,
+              simulation.IntervalsVersion()};
+    case Picture::kCountChart:
+      simulation.Lines();
+      return {size, BitsOf(scale), simulation.Generation(), simulation.IntervalsVersion(), 0, 0};
+    case Picture::kLengthChart:
+      simulation.Lengths();
+      return {size, BitsOf(scale), simulation.Generation(), simulation.LengthsVersion(), 0, 0};
+  }
+  return {};
+}
+
+bool PagePictures::Refresh(Picture picture, int width, int height, double scale,
+                           WebSimulation& simulation, const std::string& decimalSeparator) {
+  const PictureStamp stamp = StampOf(picture, width, height, scale, simulation);
+  if (painted_[IndexOf(picture)] && stamp == stamps_[IndexOf(picture)]) return false;
+  Paint(picture, width, height, scale, simulation, decimalSeparator);
+  return true;
+}
+
+void PagePictures::Paint(Picture picture, int width, int height, double scale,
+                         WebSimulation& simulation, const std::string& decimalSeparator) {
+  stamps_[IndexOf(picture)] = StampOf(picture, width, height, scale, simulation);
+  painted_[IndexOf(picture)] = true;
+  if (picture == Picture::kArena && PaintRunningArena(width, height, scale, simulation)) {
+    Flatten(picture);
+    return;
+  }
+  auto& canvas = canvases_[IndexOf(picture)];
+  canvas =
+      std::make_unique<RgbaCanvas>(width, height, kCream, measure_, FontSpec{}, decimalSeparator);
+  Prepare(*canvas, picture, scale);
+  SimulationRun* run = simulation.Run();
+  const auto n = run == nullptr ? 0 : static_cast<int32_t>(run->model.discs.size());
+  switch (picture) {
+    case Picture::kArena:
+      PaintArena(*canvas, width, height, run, simulation.Paused(), simulation.Lines());
       break;
     case Picture::kCountChart:
-      PaintCountChart(*canvas, width, height, run, simulation.Lines(), poisson_);
+      // As PaintCountChart: the run's parameters over the histogram of the intervals shown.
+      DrawCountChart(*canvas, width, height, run == nullptr ? nullptr : simulation.CountHistogram(),
+                     n, run == nullptr ? 0 : run->intervalLength, run == nullptr ? 0 : run->radius,
+                     poisson_);
       break;
     case Picture::kLengthChart:
-      PaintLengthChart(*canvas, width, height, run, poisson_);
+      // As PaintLengthChart: nothing at all without a run.
+      if (const GrowingLengths* lengths = simulation.Lengths(); run != nullptr) {
+        DrawLengthChart(*canvas, width, height, lengths->Binned(), n, run->groupSize,
+                        lengths->BinWidth(), run->radius, poisson_);
+      }
       break;
   }
+  Flatten(picture);
+}
+
+void PagePictures::Prepare(RgbaCanvas& canvas, Picture picture, double scale) {
+  // The paint box's state before its handler runs: the window's font in the window-text
+  // colour, at the scale; the arena's white brush or the box's cream; the default pen.
+  canvas.SetDesignScale(scale);
+  canvas.SetAppFont(FontSpec{canvas.Scaled(kWindowFontPixels), false});
+  canvas.SetBrushColor(picture == Picture::kArena ? kWhite : kCream);
+  canvas.SetFontColor(kWindowText);
+  canvas.SetPenColor(kWindowText);
+  canvas.SetPenWidth(1);
+}
+
+void PagePictures::Flatten(Picture picture) {
+  const RgbaCanvas& canvas = *canvases_[IndexOf(picture)];
   FlatTexts& flat = texts_[IndexOf(picture)];
   flat.cells.clear();
   flat.bytes.clear();
-  for (const TextCellRecord& t : canvas->Texts()) {
+  for (const TextCellRecord& t : canvas.Texts()) {
     flat.cells.insert(
         flat.cells.end(),
         {t.x, t.baseline, t.font.pixelHeight, t.font.bold ? 1 : 0, t.color.r, t.color.g, t.color.b,
@@ -54,31 +120,42 @@ void PagePictures::Paint(Picture picture, int width, int height, WebSimulation& 
   }
   std::vector<int32_t>& edges = edges_[IndexOf(picture)];
   edges.clear();
-  for (const EdgePixel& p : canvas->EdgePixels()) edges.insert(edges.end(), {p.x, p.y});
+  for (const EdgePixel& p : canvas.EdgePixels()) edges.insert(edges.end(), {p.x, p.y});
 }
 
 const std::vector<int32_t>& PagePictures::Edges(Picture picture) const {
   return edges_[IndexOf(picture)];
 }
 
-bool PagePictures::PaintRunningArena(RgbaCanvas& canvas, int width, int height,
+bool PagePictures::PaintRunningArena(int width, int height, double scale,
                                      WebSimulation& simulation) {
   const SimulationRun* run = simulation.Run();
   if (run == nullptr || simulation.Paused() || !run->model.discs.front().isTracer) return false;
   const std::vector<Vector>& path = run->Tracer().trajectory;
   const int side = std::min(width, height);
   if (!pathLayer_ || pathLayer_->Width() != width || pathLayer_->Height() != height ||
-      layerGeneration_ != simulation.Generation() || path.size() < layerPoints_) {
+      layerScale_ != scale || layerGeneration_ != simulation.Generation() ||
+      path.size() < layerPoints_) {
     pathLayer_ =
-        std::make_unique<RgbaCanvas>(width, height, kCream, measure_, kWindowFont, std::string());
+        std::make_unique<RgbaCanvas>(width, height, kCream, measure_, FontSpec{}, std::string());
+    pathLayer_->SetDesignScale(scale);
     DrawArenaSquare(*pathLayer_, side);
     layerGeneration_ = simulation.Generation();
+    layerScale_ = scale;
     layerPoints_ = 0;
   }
   DrawRecordedPath(*pathLayer_, side, path, layerPoints_);
   layerPoints_ = path.size();
-  canvas.CopyPixels(*pathLayer_);
-  DrawDiscs(canvas, side, run->model, true);
+  // The picture's buffer is kept between paints of one size: every pixel is the layer's again.
+  auto& canvas = canvases_[IndexOf(Picture::kArena)];
+  if (!canvas || canvas->Width() != width || canvas->Height() != height) {
+    canvas =
+        std::make_unique<RgbaCanvas>(width, height, kCream, measure_, FontSpec{}, std::string());
+  }
+  canvas->ForgetRecords();
+  Prepare(*canvas, Picture::kArena, scale);
+  canvas->CopyPixels(*pathLayer_);
+  DrawDiscs(*canvas, side, run->model, true);
   return true;
 }
 

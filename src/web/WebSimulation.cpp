@@ -84,7 +84,8 @@ void WebSimulation::Show(uint64_t seed) {
   SeedNextRun();
   paused_ = false;
   endOfRun_ = false;
-  lines_.reset();
+  intervals_.reset();
+  ++intervalsVersion_;
   linesStale_ = true;
   ++generation_;
   run_.reset();
@@ -172,6 +173,7 @@ void WebSimulation::Tick() {
     endOfRun_ = true;
   }
   run_->Advance(kStepMs);
+  ++advances_;
   RebuildIntervals();
 }
 
@@ -185,18 +187,39 @@ bool WebSimulation::TakeEndOfRun() {
 }
 
 void WebSimulation::RebuildIntervals() {
-  // The window rebuilds the intervals and repaints both charts at every tick. Both follow from
-  // the tracer's record alone, with one exception, the length chart's bin width, which only
-  // rises: it is the largest of the initial width and a twentieth of the largest length kept
-  // at each repaint, and that length never falls as the record grows. So building them when
-  // the page paints, however many ticks came between, gives the window's pictures.
+  // The window cuts the intervals and repaints both charts at every tick. Both follow from the
+  // tracer's record alone, with one exception, the length chart's bin width, which only rises:
+  // it is the largest of the initial width and a twentieth of the largest length kept at each
+  // repaint, and that length never falls as the record grows. So extending them when the page
+  // paints, however many ticks came between, gives the window's pictures.
   linesStale_ = true;
 }
 
 const BrokenLineList* WebSimulation::Lines() {
   if (linesStale_ && run_) {
-    lines_ = run_->BuildIntervals();
+    if (!intervals_ || intervalsGeneration_ != generation_) {
+      intervals_ = std::make_unique<GrowingIntervals>(run_->intervalLength);
+      intervalsGeneration_ = generation_;
+      ++intervalsVersion_;
+    }
+    const Particle& tracer = run_->Tracer();
+    if (intervals_->Extend(tracer.trajectory, &tracer.pointKinds) > 0) ++intervalsVersion_;
     linesStale_ = false;
   }
-  return run_ ? lines_.get() : nullptr;
+  return intervals_ ? &intervals_->Lines() : nullptr;
+}
+
+const CountTree* WebSimulation::CountHistogram() {
+  return Lines() != nullptr ? &intervals_->Histogram() : nullptr;
+}
+
+const GrowingLengths* WebSimulation::Lengths() {
+  if (!run_) return nullptr;
+  if (!lengths_ || lengthsGeneration_ != generation_) {
+    lengths_ = std::make_unique<GrowingLengths>(run_->groupSize);
+    lengthsGeneration_ = generation_;
+    ++lengthsVersion_;
+  }
+  if (lengths_->Extend(run_->Tracer().trajectory)) ++lengthsVersion_;
+  return lengths_.get();
 }

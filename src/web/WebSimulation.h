@@ -10,6 +10,8 @@
 #include "model/Random.h"
 #include "run/SimulationRun.h"
 #include "stats/BrokenLine.h"
+#include "stats/GrowingIntervals.h"
+#include "stats/GrowingLengths.h"
 
 enum class Bar { kDiscCount = 0, kSpeed, kSize, kLength, kGroupSize };
 constexpr int kBarCount = 5;
@@ -57,8 +59,20 @@ class WebSimulation {
   int64_t Generation() const { return generation_; }
 
   SimulationRun* Run() { return run_.get(); }
-  // The tracer's intervals as of the last tick; built on first need after it.
+  // The tracer's intervals as of the last tick, extended on first need after it; nullptr
+  // before the first show.
   const BrokenLineList* Lines();
+  // The histogram of Lines(), kept with them; nullptr when Lines() is.
+  const CountTree* CountHistogram();
+  // The current run's binned group lengths, extended to its whole record; nullptr before the
+  // first show.
+  const GrowingLengths* Lengths();
+  // Changes whenever what Lines() or CountHistogram() return changes.
+  int64_t IntervalsVersion() const { return intervalsVersion_; }
+  // Changes whenever Lengths()'s histogram or bin width changes.
+  int64_t LengthsVersion() const { return lengthsVersion_; }
+  // Ticks that advanced a run, counted since the page loaded: the discs moved.
+  int64_t Advances() const { return advances_; }
 
  private:
   void SetPosition(Bar bar, int position);  // runs the handler on a real change
@@ -76,7 +90,15 @@ class WebSimulation {
   // Seeds the generator for the run about to start.
   void SeedNextRun() { random_.Seed(seedBase_ + runsSeeded_++); }
   std::unique_ptr<SimulationRun> run_;
-  std::unique_ptr<BrokenLineList> lines_;
+  // The intervals shown: of the run current at the last tick, pause or show, which a restart
+  // in between does not replace (the window goes on showing the old run's until the next tick).
+  std::unique_ptr<GrowingIntervals> intervals_;
+  int64_t intervalsGeneration_ = -1;
+  int64_t intervalsVersion_ = 0;
+  std::unique_ptr<GrowingLengths> lengths_;
+  int64_t lengthsGeneration_ = -1;
+  int64_t lengthsVersion_ = 0;
+  int64_t advances_ = 0;
   std::array<int, kBarCount> positions_{};
   std::array<std::array<std::string, 3>, kBarCount> labels_;
   bool linesStale_ = true;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "painters/ArenaPainter.h"
+#include "painters/ChartPainters.h"
 #include "ui/SimulationWindow.h"
 #include "ui/SimulationWindowFixture.h"
 #include "web/PagePictures.h"
@@ -80,6 +81,8 @@ class WebSimulationTest : public QObject {
   void barMovesMatchTheWindow();
   void endOfRunPausesAndResetsTheClock();
   void keptPathLayerPaintsTheFullArena();
+  void chartsEqualTheFullRecomputation_data();
+  void chartsEqualTheFullRecomputation();
 };
 
 void WebSimulationTest::barMovesMatchTheWindow_data() {
@@ -182,7 +185,7 @@ void WebSimulationTest::keptPathLayerPaintsTheFullArena() {
   WebSimulation web(".");
   web.Show(77);
   const auto compare = [&](const char* when) {
-    pictures.Paint(Picture::kArena, 484, 397, web, ".");
+    pictures.Paint(Picture::kArena, 484, 397, 1, web, ".");
     RgbaCanvas whole(484, 397, Rgb{255, 251, 240}, measure, FontSpec{}, ".");
     whole.SetBrushColor(Rgb{255, 255, 255});
     PaintArena(whole, 484, 397, web.Run(), web.Paused(), web.Lines());
@@ -201,6 +204,111 @@ void WebSimulationTest::keptPathLayerPaintsTheFullArena() {
   web.TogglePause();
   web.Tick();
   compare("resumed");
+}
+
+namespace {
+
+// One step of a chart test: ticks, then what is done to the simulation before the pictures.
+enum class Then { kNothing, kPause, kResume, kMoveLength, kMoveGroupSize, kRestartShow };
+struct ChartStep {
+  int ticks;
+  Then then;
+};
+
+// The charts the window paints from its whole record: the count chart from intervals cut
+// afresh, the length chart from all group lengths, raising the run's own bin width.
+std::unique_ptr<RgbaCanvas> FullChart(Picture picture, WebSimulation& web,
+                                      const TextMeasure& measure) {
+  const int width = picture == Picture::kCountChart ? 441 : 545;
+  auto canvas =
+      std::make_unique<RgbaCanvas>(width, 162, Rgb{255, 251, 240}, measure, FontSpec{}, ".");
+  RgbaCanvas& whole = *canvas;
+  whole.SetBrushColor(Rgb{255, 251, 240});
+  const PoissonLaw poisson;
+  if (picture == Picture::kCountChart) {
+    const std::unique_ptr<BrokenLineList> lines = web.Run()->BuildIntervals();
+    PaintCountChart(whole, width, 162, web.Run(), lines.get(), poisson);
+  } else {
+    PaintLengthChart(whole, width, 162, web.Run(), poisson);
+  }
+  return canvas;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(std::vector<ChartStep>)
+
+void WebSimulationTest::chartsEqualTheFullRecomputation_data() {
+  QTest::addColumn<std::vector<ChartStep>>("steps");
+  QTest::addColumn<int>("discs");
+  QTest::newRow("many short growths, then long ones")
+      << std::vector<ChartStep>{{1, Then::kNothing},  {1, Then::kNothing},   {3, Then::kNothing},
+                                {40, Then::kNothing}, {400, Then::kNothing}, {2000, Then::kNothing}}
+      << 350;
+  QTest::newRow("paused and resumed") << std::vector<ChartStep>{{300, Then::kPause},
+                                                                {50, Then::kNothing},
+                                                                {0, Then::kResume},
+                                                                {300, Then::kNothing}}
+                                      << 200;
+  QTest::newRow("L and k changed: the new run's statistics from its start")
+      << std::vector<ChartStep>{{600, Then::kMoveLength},
+                                {5, Then::kNothing},
+                                {600, Then::kMoveGroupSize},
+                                {1, Then::kNothing},
+                                {900, Then::kNothing}}
+      << 350;
+  QTest::newRow("a new show") << std::vector<ChartStep>{{800, Then::kRestartShow},
+                                                        {1, Then::kNothing},
+                                                        {700, Then::kNothing}}
+                              << 100;
+}
+
+// The page extends its statistics as the record grows and repaints a chart only when they
+// change; after every step, each chart is the window's from the whole record, and a picture
+// left unpainted is the one the full recomputation gives.
+void WebSimulationTest::chartsEqualTheFullRecomputation() {
+  QFETCH(std::vector<ChartStep>, steps);
+  QFETCH(int, discs);
+  const FixedMeasure measure;
+  PagePictures pictures(measure);
+  WebSimulation web(".");
+  web.Show(31);
+  web.MoveBar(Bar::kDiscCount, discs);
+  for (const ChartStep& step : steps) {
+    for (int i = 0; i < step.ticks; ++i) web.Tick();
+    switch (step.then) {
+      case Then::kNothing:
+        break;
+      case Then::kPause:
+      case Then::kResume:
+        web.TogglePause();
+        break;
+      case Then::kMoveLength:
+        web.MoveBar(Bar::kLength, 700);
+        break;
+      case Then::kMoveGroupSize:
+        web.MoveBar(Bar::kGroupSize, 6);
+        break;
+      case Then::kRestartShow:
+        web.Show(32);
+        break;
+    }
+    // The window's intervals follow the run only from the next tick after a restart.
+    if (step.then == Then::kMoveLength || step.then == Then::kMoveGroupSize) web.Tick();
+    for (const Picture p : {Picture::kCountChart, Picture::kLengthChart}) {
+      const int width = p == Picture::kCountChart ? 441 : 545;
+      pictures.Refresh(p, width, 162, 1, web, ".");
+      const std::unique_ptr<RgbaCanvas> whole = FullChart(p, web, measure);
+      QVERIFY(pictures.Canvas(p) != nullptr);
+      QVERIFY2(pictures.Canvas(p)->Pixels() == whole->Pixels(),
+               qPrintable(QStringLiteral("picture %1 after %2 ticks")
+                              .arg(static_cast<int>(p))
+                              .arg(step.ticks)));
+      QCOMPARE(pictures.Texts(p).cells.size(), whole->Texts().size() * FlatTexts::kFields);
+      // Nothing changed since: nothing is painted.
+      QVERIFY(!pictures.Refresh(p, width, 162, 1, web, "."));
+    }
+  }
 }
 
 QTEST_MAIN(WebSimulationTest)

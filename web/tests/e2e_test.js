@@ -80,32 +80,33 @@ function Differing(a, b, w, h, masked) {
   return out;
 }
 
-// Chart 1 of the page after kSteps ticks of a fresh show with kSeed, its text cells (grown by
-// two pixels: the browser's and Qt's glyphs differ), its band edges, and the native tool's
-// image of the same run decoded by the browser.
-async function CompareChart1(page) {
-  const png = path.join(scratch, 'chart1.png');
+// Chart `index` (1 or 2) of the page after kSteps ticks of a fresh show with kSeed, its text
+// cells (grown by two pixels: the browser's and Qt's glyphs differ), its band edges, and the
+// native tool's image of the same run decoded by the browser.
+async function CompareChart(page, index) {
+  const png = path.join(scratch, `chart${index}.png`);
   execFileSync(batchTool, ['--seed', String(kSeed), '--seconds', String(kSteps * 0.015),
-                           '--no-progress', '-o', path.join(scratch, 'run.json'), '--chart1', png]);
+                           '--no-progress', '-o', path.join(scratch, `run${index}.json`),
+                           `--chart${index}`, png]);
   const nativeUrl = 'data:image/png;base64,' + fs.readFileSync(png).toString('base64');
-  return page.evaluate(async (seedHigh, seedLow, steps, nativeUrl) => {
+  return page.evaluate(async (index, seedHigh, seedLow, steps, nativeUrl) => {
     const { core } = window.freepath;
     window.freepath.Stop();
     core._fp_page_show(seedHigh, seedLow);
     core._fp_page_tick(steps);
-    window.freepath.PaintPicture(1);
-    const c = document.getElementById('chart1');
+    window.freepath.PaintPicture(index);
+    const c = document.getElementById(`chart${index}`);
     const mine = Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
     const size = core._malloc(4);
-    const cells = core._fp_page_texts(1, size);
+    const cells = core._fp_page_texts(index, size);
     const cellCount = core.getValue(size, 'i32');
     const boxes = [];
     for (let k = 0; k < cellCount; k += 9) {
       const f = (n) => core.HEAP32[(cells >> 2) + k + n];
-      const text = core.UTF8ToString(core._fp_page_text_bytes(1) + f(7), f(8));
+      const text = core.UTF8ToString(core._fp_page_text_bytes(index) + f(7), f(8));
       boxes.push({ x: f(0), baseline: f(1), px: f(2), text });
     }
-    const edges = core._fp_page_edges(1, size);
+    const edges = core._fp_page_edges(index, size);
     const edgeList = Array.from(core.HEAP32.subarray(edges >> 2, (edges >> 2) + core.getValue(size, 'i32')));
     core._free(size);
     const img = new Image();
@@ -118,7 +119,28 @@ async function CompareChart1(page) {
     ctx.drawImage(img, 0, 0);
     const native = Array.from(ctx.getImageData(0, 0, img.width, img.height).data);
     return { w: c.width, h: c.height, nw: img.width, nh: img.height, mine, native, boxes, edgeList };
-  }, Number(kSeed >> 32n), Number(kSeed & 0xffffffffn), kSteps, nativeUrl);
+  }, index, Number(kSeed >> 32n), Number(kSeed & 0xffffffffn), kSteps, nativeUrl);
+}
+
+// The page's chart equals the native image away from text cells; and the comparison sees a
+// planted fault, one pixel of a bar changed.
+async function ExpectChartEqualsNative(page, index, barColour) {
+  const result = await CompareChart(page, index);
+  assert.equal(result.w, result.nw);
+  assert.equal(result.h, result.nh);
+  const mask = MaskOf(result);
+  const differing = Differing(result.mine, result.native, result.w, result.h, mask);
+  assert.deepEqual(differing.slice(0, 10), [], `${differing.length} pixels differ`);
+  const [r, g, b] = barColour;
+  const bars = [];
+  for (let i = 0; i < result.mine.length; i += 4) {
+    if (result.mine[i] === r && result.mine[i + 1] === g && result.mine[i + 2] === b &&
+        !mask((i / 4) % result.w, Math.floor(i / 4 / result.w))) bars.push(i);
+  }
+  assert.ok(bars.length > 100, `bar pixels away from text: ${bars.length}`);
+  const planted = result.mine.slice();
+  planted[bars[bars.length >> 1] + 1] ^= 0x40;
+  assert.equal(Differing(planted, result.native, result.w, result.h, mask).length, 1);
 }
 
 function MaskOf(result) {
@@ -135,6 +157,92 @@ function MaskOf(result) {
     masked.add(result.edgeList[i + 1] * result.w + result.edgeList[i]);
   }
   return (x, y) => masked.has(y * result.w + x);
+}
+
+// The simulation page at a device pixel ratio: a fresh show with kSeed after kSteps ticks, with
+// its canvases' pixel and layout sizes, the arena's red tracer pixels, chart 1's text sizes.
+async function SimulationAt(browser, url, ratio) {
+  const page = await browser.newPage();
+  try {
+    await page.setViewport({ width: 1100, height: 720, deviceScaleFactor: ratio });
+    await page.goto(`${url}?page=simulation&seed=${kSeed}`, { waitUntil: 'load' });
+    await page.waitForFunction(() => window.freepath && window.freepath.ready);
+    const state = await page.evaluate((seedHigh, seedLow, steps) => {
+      const { core } = window.freepath;
+      window.freepath.Stop();
+      core._fp_page_show(seedHigh, seedLow);
+      core._fp_page_tick(steps);
+      window.freepath.PaintAll(true);
+      const sizes = ['arena', 'chart1', 'chart2'].map((id) => {
+        const c = document.getElementById(id);
+        return [c.width, c.height, c.offsetWidth, c.offsetHeight];
+      });
+      const size = core._malloc(4);
+      const cells = core._fp_page_texts(1, size);
+      const heights = new Set();
+      for (let k = 0; k < core.getValue(size, 'i32'); k += 9) heights.add(core.HEAP32[(cells >> 2) + k + 2]);
+      core._free(size);
+      return { sizes, textHeights: Array.from(heights), scale: window.freepath.Scale() };
+    }, Number(kSeed >> 32n), Number(kSeed & 0xffffffffn), kSteps);
+    const [red] = await ColourCounts(page, 'arena', [kRed]);
+    await page.screenshot({ path: path.join(scratch, `simulation-${ratio}x.png`) });
+    return { ...state, red };
+  } finally {
+    await page.close();
+  }
+}
+
+// The theory pages' pictures as loaded at a device pixel ratio: the file each one drew, and its
+// width on the page.
+async function TheoryPicturesAt(browser, url, ratio) {
+  const page = await browser.newPage();
+  try {
+    await page.setViewport({ width: 1100, height: 720, deviceScaleFactor: ratio });
+    await page.goto(`${url}?page=theory`, { waitUntil: 'load' });
+    await page.click('#theory [data-page="2"]');
+    return await page.$$eval('#theory .page-box img', (imgs) => imgs.map((i) => ({
+      file: i.currentSrc.replace(/^.*\//, ''), complete: i.complete, natural: i.naturalWidth,
+    })));
+  } finally {
+    await page.close();
+  }
+}
+
+// Loads the page in a context of its own, waits for its offline worker, goes offline and
+// reloads: the menu must still open the simulation, which must run, and the theory pictures
+// must show. Returns what was seen; the context is closed again.
+async function OfflineVisit(browser, url) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    await page.setViewport({ width: 1100, height: 720 });
+    await page.goto(`${url}?seed=${kSeed}`, { waitUntil: 'load' });
+    const ready = await page.evaluate(() => Promise.race([
+      navigator.serviceWorker.ready.then(() => true),
+      new Promise((resolve) => setTimeout(() => resolve(false), 15000))]));
+    assert.ok(ready, 'the offline worker did not become active within 15 s');
+    const cacheNames = await page.evaluate(() => caches.keys());
+    await page.setOfflineMode(true);
+    await page.reload({ waitUntil: 'load' });
+    await page.waitForFunction(() => window.freepath && window.freepath.ready, { timeout: 20000 });
+    const controlled = await page.evaluate(() => navigator.serviceWorker.controller !== null);
+    await page.click('#menu [data-open="simulation"]');
+    await WaitFor('the tracer to collide offline', () =>
+      page.evaluate(() => window.freepath.core._fp_page_tracer_points() >= 3));
+    const [red] = await ColourCounts(page, 'arena', [kRed]);
+    await page.click('#simulation .title-bar button');
+    await page.click('#menu [data-open="theory"]');
+    await page.click('#theory [data-page="4"]');
+    await page.waitForFunction(() => document.getElementById('page4').complete);
+    const picture = await page.$eval('#page4', (i) => i.naturalWidth);
+    await page.screenshot({ path: path.join(scratch, 'offline-theory.png') });
+    await page.setOfflineMode(false);
+    return { cacheNames, controlled, red, picture, errors };
+  } finally {
+    await context.close();
+  }
 }
 
 async function Main() {
@@ -230,24 +338,30 @@ async function Main() {
       assert.equal(await page.evaluate(() => window.freepath.core._fp_page_paused()), 0);
     });
 
-    await check('chart 1 equals the native painter\'s image away from text cells', async () => {
-      const result = await CompareChart1(page);
-      assert.equal(result.w, result.nw);
-      assert.equal(result.h, result.nh);
-      const mask = MaskOf(result);
-      const differing = Differing(result.mine, result.native, result.w, result.h, mask);
-      assert.deepEqual(differing.slice(0, 10), [], `${differing.length} pixels differ`);
-      // The comparison itself sees a fault: one bar pixel of the page's image changed.
-      const planted = result.mine.slice();
-      let at = -1;
-      for (let i = 0; i < planted.length; i += 4) {
-        if (planted[i] === 0 && planted[i + 1] === 128 && planted[i + 2] === 0 &&
-            !mask((i / 4) % result.w, Math.floor(i / 4 / result.w))) { at = i; break; }
-      }
-      assert.ok(at >= 0, 'a bar pixel away from text');
-      planted[at + 1] = 0;
-      assert.equal(Differing(planted, result.native, result.w, result.h, mask).length, 1);
+    await check('a hidden tab runs nothing and does not make up the time on return', async () => {
+      const elapsed = () => page.evaluate(() => window.freepath.core._fp_page_elapsed());
+      // The page reads document.hidden as the browser sets it; headless Chromium's tab never
+      // hides, so the property is shadowed as a hidden tab's would read, with its event.
+      const setHidden = (hidden) => page.evaluate((hidden) => {
+        Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+      await setHidden(true);
+      await new Promise((r) => setTimeout(r, 100));
+      const hiddenAt = await elapsed();
+      await new Promise((r) => setTimeout(r, 1500));
+      assert.equal(await elapsed(), hiddenAt, 'the run advanced while hidden');
+      await setHidden(false);
+      await new Promise((r) => setTimeout(r, 150));
+      const back = await elapsed() - hiddenAt;
+      assert.ok(back > 0 && back < 0.5, `simulated seconds 150 ms after the return: ${back}`);
+      await page.evaluate(() => delete document.hidden);
     });
+
+    await check('chart 1 equals the native painter\'s image away from text cells', () =>
+      ExpectChartEqualsNative(page, 1, kGreen));
+    await check('chart 2 equals the native painter\'s image away from text cells', () =>
+      ExpectChartEqualsNative(page, 2, kBlue));
 
     await check('the theory page switches pages', async () => {
       await page.click('#simulation .title-bar button');
@@ -258,6 +372,40 @@ async function Main() {
       assert.deepEqual(await visible(), [false, false, true, false]);
       const loaded = await page.$eval('#page3', (i) => i.complete && i.naturalWidth);
       assert.ok(loaded > 0, 'page 3 picture loaded');
+    });
+
+    await check('at ratio 2 the pictures have two pixels per design pixel, unscaled', async () => {
+      const one = await SimulationAt(browser, url, 1);
+      const two = await SimulationAt(browser, url, 2);
+      assert.deepEqual(one.sizes, [[484, 397, 484, 397], [441, 162, 441, 162], [545, 162, 545, 162]]);
+      assert.deepEqual(two.sizes, [[968, 794, 484, 397], [882, 324, 441, 162], [1090, 324, 545, 162]]);
+      assert.equal(one.scale, 1);
+      assert.equal(two.scale, 2);
+      // The window's 11-pixel font, at twice the size; the tracer's disc, filled, four times.
+      assert.deepEqual(one.textHeights, [11]);
+      assert.deepEqual(two.textHeights, [22]);
+      assert.ok(two.red > 3.5 * one.red && two.red < 4.5 * one.red, `red ${one.red} and ${two.red}`);
+    });
+
+    await check('a dense screen loads the theory pages\' sharper pictures', async () => {
+      const one = await TheoryPicturesAt(browser, url, 1);
+      const two = await TheoryPicturesAt(browser, url, 2);
+      assert.deepEqual(one.map((p) => p.file), ['page1.jpg', 'page2.jpg', 'page3.jpg', 'page4.jpg']);
+      assert.deepEqual(two.map((p) => p.file),
+                       ['page1@2x.jpg', 'page2@2x.jpg', 'page3@2x.jpg', 'page4@2x.jpg']);
+      // Both in the layout's size: the 2x twin counts two of its pixels to one.
+      assert.deepEqual(two.map((p) => p.natural), one.map((p) => p.natural));
+      assert.ok(one.every((p) => p.complete && p.natural > 600), JSON.stringify(one));
+    });
+
+    await check('once loaded, the page works offline', async () => {
+      const seen = await OfflineVisit(browser, url);
+      assert.equal(seen.cacheNames.length, 1);
+      assert.match(seen.cacheNames[0], /^freepath-[0-9a-f]{16}$/);
+      assert.equal(seen.controlled, true);
+      assert.ok(seen.red >= 9, `red pixels of the tracer offline: ${seen.red}`);
+      assert.ok(seen.picture > 600, `theory page 4 offline: ${seen.picture} pixels wide`);
+      assert.deepEqual(seen.errors, []);
     });
 
     await check('no script error on the page', async () => assert.deepEqual(errors, []));

@@ -1,0 +1,45 @@
+// The tracer's intervals and their collision-count histogram, kept up to date as the record grows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "model/Particle.h"
+#include "model/Vector.h"
+#include "stats/BrokenLine.h"
+#include "stats/Records.h"
+
+// What CutIntervals and FillCountHistogram give for the whole record, bit for bit, but paid for
+// once per new point instead of once per look: the cutting loop's state (the open interval, the
+// length already in it, the end of the path handled so far) is carried between calls. The
+// record it follows must only grow (a tracer's record does); a new run needs a new object.
+class GrowingIntervals {
+ public:
+  // L in box units, > 0 (or the cutting never ends).
+  explicit GrowingIntervals(double L);
+  GrowingIntervals(const GrowingIntervals&) = delete;
+  GrowingIntervals& operator=(const GrowingIntervals&) = delete;
+
+  // Takes the points of `points` beyond those already taken (and their kinds, which may be
+  // nullptr or shorter, as for CutIntervals). Returns the number of intervals it completed.
+  std::size_t Extend(const std::vector<Vector>& points, const std::vector<PathPoint>* kinds);
+
+  // The complete intervals in path order, as CutIntervals returns them.
+  const BrokenLineList& Lines() const { return lines_; }
+  // Number of intervals per collision count, as FillCountHistogram fills it from Lines().
+  const CountTree& Histogram() const { return histogram_; }
+  std::size_t PointsTaken() const { return taken_; }
+  double Length() const { return length_; }
+
+ private:
+  void Close(BrokenLine&& full);
+
+  double length_;
+  std::size_t taken_ = 0;  // points of the record already cut
+  double acc_ = 0.0;       // path length already in the open interval; stays below length_
+  Vector prev_{0.0, 0.0};  // end of the path handled so far
+  BrokenLine open_;        // the interval being filled; never returned
+  BrokenLineList lines_;
+  CountTree histogram_;
+};
