@@ -30,7 +30,8 @@ bool Save(QWidget* window, const QString& path) {
 
 // The window's own ticks, one after another with the events between them handled, instead of
 // one each 15 ms of real time: SECONDS of simulated running take what the machine needs, not
-// SECONDS. Stops before the tick that would end the run with its message box.
+// SECONDS. Stops before the tick that would end the run with its message box; the timer stays
+// stopped, so nothing steps the run past that point behind the caller's back.
 void RunTicks(SimulationWindow& form, int seconds) {
   form.tickTimer->stop();
   const double step = form.tickTimer->interval() / static_cast<double>(kMsPerSecond);
@@ -39,7 +40,6 @@ void RunTicks(SimulationWindow& form, int seconds) {
     form.onTick();
     QApplication::processEvents();
   }
-  form.tickTimer->start();
 }
 
 // Runs the event loop (the window's timer among it) for `ms` milliseconds of real time.
@@ -72,10 +72,11 @@ int main(int argc, char* argv[]) {
   form.SeedRunsFrom(kSeed);
   form.show();
   RunTicks(form, seconds);
-  RunFor(kMsPerSecond / 4);  // the timer's own ticks, as a lecture would see them
   bool saved = Save(&form, dir.filePath(QStringLiteral("simulation-running.png")));
   form.pauseButton->click();
-  RunFor(kMsPerSecond / 4);  // a few ticks repaint the arena's paused view
+  // Paused, the timer's ticks only repaint: a few of them draw the arena's paused view.
+  form.tickTimer->start();
+  RunFor(kMsPerSecond / 4);
   saved = Save(&form, dir.filePath(QStringLiteral("simulation-paused.png"))) && saved;
   saved = form.SaveRun(dir.filePath(QStringLiteral("run"))).isEmpty() && saved;
   form.hide();
