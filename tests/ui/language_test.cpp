@@ -1,6 +1,8 @@
 // The windows in both languages: English captions read from the real widgets under --lang en,
 // Russian left as it was, every text inside its box, and the program's answer to a bad --lang.
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QProcess>
@@ -256,6 +258,33 @@ class LanguageTest : public QObject {
     QVERIFY(russian.copy(section) != english.copy(section));
     Build(QStringLiteral("en"));
     QVERIFY(!app->theory->page4Picture->SharpPicture().isNull());
+  }
+
+  // The save dialog is Qt's own: with Qt's translation its buttons speak the window's language,
+  // not Qt's English.
+  void saveDialogSpeaksTheLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("cyrillic");
+    QTest::newRow("ru") << "ru" << true;
+    QTest::newRow("en") << "en" << false;
+  }
+  void saveDialogSpeaksTheLanguage() {
+    QFETCH(QString, language);
+    QFETCH(bool, cyrillic);
+    QTranslator qtTexts;
+    QVERIFY(InstallQtTexts(qtTexts, language.toStdString()));
+    QString saveText;
+    {
+      QFileDialog dialog;
+      dialog.setOption(QFileDialog::DontUseNativeDialog);
+      dialog.setAcceptMode(QFileDialog::AcceptSave);
+      const auto* buttons = dialog.findChild<QDialogButtonBox*>();
+      QVERIFY(buttons != nullptr && !buttons->buttons().isEmpty());
+      saveText = buttons->buttons().constFirst()->text();
+    }
+    QCoreApplication::removeTranslator(&qtTexts);
+    const bool hasCyrillic = saveText.contains(QRegularExpression(QStringLiteral("[А-Яа-я]")));
+    QVERIFY2(hasCyrillic == cyrillic, qPrintable(saveText));
   }
 
   void russianStaysAsItWas() {
