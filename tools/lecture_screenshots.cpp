@@ -1,4 +1,4 @@
-// freepath-lecture-screenshots DIR SECONDS: the simulation window after SECONDS of real
+// freepath-lecture-screenshots DIR SECONDS: the simulation window after SECONDS of simulated
 // running, then paused, and the last theory page, left in DIR for a person to look at. Meant
 // for a real display (Xvfb) at each desktop scale: QT_SCALE_FACTOR=1.5 and so on.
 #include <QApplication>
@@ -6,9 +6,11 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 
 #include "painters/Fonts.h"
+#include "run/RunDefaults.h"
 #include "ui/App.h"
 #include "ui/SimulationWindow.h"
 #include "ui/TheoryWindow.h"
@@ -24,6 +26,20 @@ bool Save(QWidget* window, const QString& path) {
   if (window->grab().save(path)) return true;
   std::fprintf(stderr, "freepath-lecture-screenshots: cannot write %s\n", qUtf8Printable(path));
   return false;
+}
+
+// The window's own ticks, one after another with the events between them handled, instead of
+// one each 15 ms of real time: SECONDS of simulated running take what the machine needs, not
+// SECONDS. Stops before the tick that would end the run with its message box; the timer stays
+// stopped, so nothing steps the run past that point behind the caller's back.
+void RunTicks(SimulationWindow& form, int seconds) {
+  form.tickTimer->stop();
+  const double step = form.tickTimer->interval() / static_cast<double>(kMsPerSecond);
+  const double until = std::min<double>(seconds, kRunLimitSeconds);
+  while (form.elapsed + step <= until) {
+    form.onTick();
+    QApplication::processEvents();
+  }
 }
 
 // Runs the event loop (the window's timer among it) for `ms` milliseconds of real time.
@@ -55,10 +71,12 @@ int main(int argc, char* argv[]) {
   SimulationWindow& form = *app.simulation;
   form.SeedRunsFrom(kSeed);
   form.show();
-  RunFor(seconds * kMsPerSecond);
+  RunTicks(form, seconds);
   bool saved = Save(&form, dir.filePath(QStringLiteral("simulation-running.png")));
   form.pauseButton->click();
-  RunFor(kMsPerSecond / 4);  // a few ticks repaint the arena's paused view
+  // Paused, the timer's ticks only repaint: a few of them draw the arena's paused view.
+  form.tickTimer->start();
+  RunFor(kMsPerSecond / 4);
   saved = Save(&form, dir.filePath(QStringLiteral("simulation-paused.png"))) && saved;
   saved = form.SaveRun(dir.filePath(QStringLiteral("run"))).isEmpty() && saved;
   form.hide();

@@ -121,18 +121,28 @@ What the output holds (the JSON keys; CSV gives the same figures as
                          i x bin_width
   bin_width              width of one length bin: 0.03, or a twentieth of
                          the longest group when that is more
+  mean_group_length, group_length_variance
+                         mean and variance of the path lengths over k
+                         collisions, from the lengths before binning
+  group_length_law_mean  (k + 1) / mu, mu = 2 sqrt(2) R N: the mean of the
+                         window's chart 2 curve read as a density of length
+                         (the gamma law of shape k + 1 and rate mu)
   fit                    chi-square of the collision histogram against the
-                         window's law and against the Poisson law with the
-                         measured mean: statistic, degrees of freedom and
-                         p-value; tail bins are merged until every expected
-                         count is at least 5. A small p-value (say below
-                         0.05) means the histogram is unlikely to come from
-                         that law.
+                         window's law (window_law) and against the Poisson
+                         law with the measured mean (measured_mean), and of
+                         the path-length histogram against that gamma law
+                         (path_length_window_law): statistic, degrees of
+                         freedom and p-value; tail bins are merged until
+                         every expected count is at least 5. A small p-value
+                         (say below 0.05) means the histogram is unlikely to
+                         come from that law.
   warnings               what may make the gas mislead (see Checks below)
   tool                   name and version of the tool that wrote the result
   study                  the seed, the first run and the number of runs, the
-                         fixed bin width (null: rising), the free paths and
-                         each run's path length: what a merge reads back
+                         fixed bin width (null: rising), the free paths,
+                         each run's path length and its group lengths'
+                         count, sum and squared deviations: what a merge
+                         reads back
 A figure that is undefined (such as a mean over no intervals) is null in JSON
 and nan in CSV; a fit that cannot be made (too few bins for one degree of
 freedom) has its degrees of freedom and p-value null, and its reason.

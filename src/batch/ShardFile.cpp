@@ -114,6 +114,21 @@ bool Study(const JsonValue& root, StudyTotals& t) {
          static_cast<int64_t>(t.pathLengths.size()) == runs;
 }
 
+// Each run's moments of its group lengths, one object a run.
+bool Moments(const JsonValue& study, StudyTotals& t) {
+  const JsonValue* runs = List(study, "group_lengths");
+  if (runs == nullptr) return false;
+  for (const JsonValue& run : runs->items) {
+    GroupLengthMoments m;
+    if (!Int(run, "groups", m.groups) || !Real(run, "sum", m.sum) ||
+        !Real(run, "squares", m.squares)) {
+      return false;
+    }
+    t.groupMoments.push_back(m);
+  }
+  return t.groupMoments.size() == t.seeds.size();
+}
+
 int64_t Sum(const std::vector<int64_t>& v) {
   int64_t s = 0;
   for (const int64_t x : v) s += x;
@@ -142,8 +157,8 @@ std::optional<ShardFile> ReadShard(const std::string& name, std::string_view tex
   ShardFile shard{name, version->text, {}};
   StudyTotals& t = shard.totals;
   const bool read =
-      Parameters(*root, t) && Study(*root, t) && Int(*root, "intervals", t.intervals) &&
-      Int(*root, "tracer_points", t.tracerPoints) &&
+      Parameters(*root, t) && Study(*root, t) && Moments(*root->Find("study"), t) &&
+      Int(*root, "intervals", t.intervals) && Int(*root, "tracer_points", t.tracerPoints) &&
       Column(*root, "collision_histogram", "collisions", "intervals", t.collisionCounts) &&
       Column(*root, "path_length_histogram", "bin", "groups", t.lengthGroups);
   // Every collision counted in an interval was a disc's or a wall's.
@@ -151,8 +166,11 @@ std::optional<ShardFile> ReadShard(const std::string& name, std::string_view tex
   for (std::size_t k = 0; k < t.collisionCounts.size(); ++k) {
     counted += static_cast<int64_t>(k) * t.collisionCounts[k];
   }
+  // And every group binned was one of a run's.
+  int64_t grouped = 0;
+  for (const GroupLengthMoments& m : t.groupMoments) grouped += m.groups;
   if (!read || Sum(t.collisionCounts) != t.intervals ||
-      t.discCollisions + t.wallBounces != counted) {
+      t.discCollisions + t.wallBounces != counted || grouped != Sum(t.lengthGroups)) {
     error = quoted + " is a damaged result of " + kProgramName +
             ": a key is missing, of the wrong type or disagrees with the others";
     return std::nullopt;

@@ -101,12 +101,54 @@ double WindowProbability(const PoissonLaw& poisson, int32_t k, int32_t n, double
 ChiSquareFit FitPoisson(const std::vector<int64_t>& counts, double lambda,
                         const std::function<double(int32_t)>& probability,
                         int32_t fittedParameters) {
-  ChiSquareFit fit;
+  ChiSquareFit fit = FitCounts(
+      counts, probability, [lambda](int32_t k) { return PoissonUpperTail(k, lambda); },
+      fittedParameters);
   fit.lambda = lambda;
+  if (!fit.chiSquare) fit.unavailable = "no complete interval to test";
+  return fit;
+}
+
+double LengthLawRate(int32_t n, double radius) {
+  return WindowLambda(n, 1.0, 2 * radius);
+}
+
+double LengthLawMean(int32_t k, double rate) {
+  return (k + 1) / rate;
+}
+
+ChiSquareFit FitLengthLaw(const std::vector<int64_t>& groups, const std::vector<double>& upperEdges,
+                          int32_t k, double rate) {
+  assert(groups.size() == upperEdges.size());
+  const double shape = k + 1.0;
+  // The share of the law beyond s, and between two edges: from the nearer tail of the two, so
+  // that a far bin keeps its relative precision.
+  auto beyond = [&](std::size_t bin) {
+    return bin == 0 ? 1.0 : GammaQ(shape, rate * upperEdges[bin - 1]);
+  };
+  auto within = [&](int32_t b) {
+    const auto bin = static_cast<std::size_t>(b);
+    if (bin == 0) return 0.0;  // bin 0 holds the lengths not above 0, where the law has nothing
+    const double from = rate * upperEdges[bin - 1];
+    const double to = rate * upperEdges[bin];
+    if (from >= shape) return GammaQ(shape, from) - GammaQ(shape, to);
+    return GammaP(shape, to) - GammaP(shape, from);
+  };
+  ChiSquareFit fit = FitCounts(
+      groups, within, [&](int32_t b) { return beyond(static_cast<std::size_t>(b)); }, 0);
+  fit.lambda = LengthLawMean(k, rate);
+  if (!fit.chiSquare) fit.unavailable = "no group of collisions to test";
+  return fit;
+}
+
+ChiSquareFit FitCounts(const std::vector<int64_t>& counts,
+                       const std::function<double(int32_t)>& probability,
+                       const std::function<double(int32_t)>& upperTail, int32_t fittedParameters) {
+  ChiSquareFit fit;
   int64_t total = 0;
   for (int64_t c : counts) total += c;
   if (counts.empty() || total == 0) {
-    fit.unavailable = "no complete interval to test";
+    fit.unavailable = "nothing to test";
     return fit;
   }
 
@@ -115,7 +157,7 @@ ChiSquareFit FitPoisson(const std::vector<int64_t>& counts, double lambda,
   const auto largest = static_cast<int32_t>(counts.size() - 1);
   FitCell open{largest, largest, 0, 0};
   for (int32_t k = largest; k >= 0; --k) {
-    const double p = k == largest ? PoissonUpperTail(k, lambda) : probability(k);
+    const double p = k == largest ? upperTail(k) : probability(k);
     open.from = k;
     open.observed += static_cast<double>(counts[static_cast<std::size_t>(k)]);
     open.expected += static_cast<double>(total) * p;

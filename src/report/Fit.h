@@ -41,7 +41,7 @@ struct FitCell {
 };
 
 struct ChiSquareFit {
-  double lambda = 0;                // mean of the law tested
+  double lambda = 0;                // mean of the law tested (a length for the length law)
   int32_t bins = 0;                 // cells after merging
   std::optional<double> chiSquare;  // absent when there is nothing to test
   int32_t degreesOfFreedom = 0;     // bins - 1 - fitted parameters; may be below 1
@@ -59,3 +59,22 @@ struct ChiSquareFit {
 ChiSquareFit FitPoisson(const std::vector<int64_t>& counts, double lambda,
                         const std::function<double(int32_t)>& probability,
                         int32_t fittedParameters);
+
+// The same test with the law given by probability(k) below the largest value K and
+// upperTail(K) = P(X >= K) at it; lambda is left 0 for the caller to set.
+ChiSquareFit FitCounts(const std::vector<int64_t>& counts,
+                       const std::function<double(int32_t)>& probability,
+                       const std::function<double(int32_t)>& upperTail, int32_t fittedParameters);
+
+// Chart 2's law, per unit length of path: the window draws the Poisson probability of k
+// collisions over a length s with the mean μ·s, μ = √2·2r·n (twice chart 1's rate, as the
+// window has always drawn it). Read as a density over s, μ·P(k; μs) is the gamma law of shape
+// k + 1 and rate μ, whose mean is (k + 1)/μ.
+double LengthLawRate(int32_t n, double radius);
+double LengthLawMean(int32_t k, double rate);
+
+// Chi-square test of the path-length histogram (groups[b] lengths in bin b, whose upper edge is
+// upperEdges[b]; bin 0 holds the lengths not above 0) against that gamma law; the last bin takes
+// the law's tail beyond its lower edge. lambda of the result is the law's mean.
+ChiSquareFit FitLengthLaw(const std::vector<int64_t>& groups, const std::vector<double>& upperEdges,
+                          int32_t k, double rate);

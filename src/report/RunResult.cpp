@@ -29,6 +29,7 @@ void MergedResult::Add(const RunResult& run) {
   if (run.tracerPoints > 0) freePaths += run.tracerPoints - 1;
   pathLength += run.pathLength;
   pathLengths.push_back(run.pathLength);
+  groupMoments.push_back(MomentsOf(run.groupLengths));
   LengthRecord probe(0.0, 0);
   for (const auto& [length, count] : run.groupLengths) {
     probe.key = length;

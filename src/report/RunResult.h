@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "report/GroupLengthMoments.h"
 #include "run/SimulationRun.h"
 #include "stats/Records.h"
 #include "stats/RedBlackTree.h"
@@ -48,8 +49,9 @@ struct MergedResult {
   int64_t wallBounces = 0;
   int64_t tracerPoints = 0;
   int64_t freePaths = 0;
-  double pathLength = 0;            // the sum of pathLengths, added in run order
-  std::vector<double> pathLengths;  // each run's tracer path, box units, in run order
+  double pathLength = 0;                         // the sum of pathLengths, added in run order
+  std::vector<double> pathLengths;               // each run's tracer path, box units, in run order
+  std::vector<GroupLengthMoments> groupMoments;  // each run's, in run order
   // Group lengths of all runs in one tree; equal lengths share a pair (counts saturate at
   // the largest int32_t).
   std::unique_ptr<LengthTree> groupLengths;

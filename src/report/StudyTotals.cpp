@@ -64,6 +64,7 @@ std::optional<StudyTotals> TotalsOf(const RunParameters& p, double seconds, uint
   t.tracerPoints = merged.tracerPoints;
   t.freePaths = merged.freePaths;
   t.pathLengths = merged.pathLengths;
+  t.groupMoments = merged.groupMoments;
   t.bins = bins;
   for (const auto& node : *merged.groupLengths) t.groups += node.data->value;
   if (bins.fixedWidth) {
@@ -87,6 +88,8 @@ void AppendTotals(StudyTotals& into, const StudyTotals& next) {
   into.tracerPoints += next.tracerPoints;
   into.freePaths += next.freePaths;
   into.pathLengths.insert(into.pathLengths.end(), next.pathLengths.begin(), next.pathLengths.end());
+  into.groupMoments.insert(into.groupMoments.end(), next.groupMoments.begin(),
+                           next.groupMoments.end());
   if (into.lengthGroups.size() < next.lengthGroups.size())
     into.lengthGroups.resize(next.lengthGroups.size(), 0);
   for (std::size_t b = 0; b < next.lengthGroups.size(); ++b)

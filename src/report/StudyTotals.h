@@ -32,7 +32,8 @@ struct StudyTotals {
   int64_t wallBounces = 0;
   int64_t tracerPoints = 0;
   int64_t freePaths = 0;
-  std::vector<double> pathLengths;  // each run's tracer path, box units, in run order
+  std::vector<double> pathLengths;               // each run's tracer path, box units, in run order
+  std::vector<GroupLengthMoments> groupMoments;  // each run's group lengths, in run order
   BinChoice bins;
   double binWidth = 0;                // box units, the width used
   std::vector<int64_t> lengthGroups;  // index = bin, value = groups of k collisions in it

@@ -62,6 +62,19 @@ void LengthFigures(Summary& s, const PoissonLaw& poisson) {
   s.binned = s.bins.get();
 }
 
+void LengthLawFigures(Summary& s) {
+  const RunParameters& p = s.parameters;
+  const LengthSpread spread = CombinedSpread(s.totals.groupMoments);
+  s.meanGroupLength = spread.mean;
+  s.groupLengthVariance = spread.variance;
+  const double rate = LengthLawRate(p.discs, p.radius);
+  s.lengthLawMean = LengthLawMean(p.group, rate);
+  std::vector<double> edges;
+  edges.reserve(s.pathLengthHistogram.size());
+  for (const LengthRow& row : s.pathLengthHistogram) edges.push_back(row.upperEdge);
+  s.fitLengthLaw = FitLengthLaw(s.totals.lengthGroups, edges, p.group, rate);
+}
+
 }  // namespace
 
 Summary Summarize(const StudyTotals& totals, const PoissonLaw& poisson) {
@@ -87,6 +100,7 @@ Summary Summarize(const StudyTotals& totals, const PoissonLaw& poisson) {
   }
   s.meanFreePathTheory = p.length / s.poissonMean;
   LengthFigures(s, poisson);
+  LengthLawFigures(s);
 
   const auto& counts = totals.collisionCounts;
   s.fitWindowLaw = FitPoisson(

@@ -52,8 +52,14 @@ struct Summary {
   std::vector<LengthRow> pathLengthHistogram;
   int64_t groups = 0;  // group lengths collected over all runs
   double binWidth = kInitialBinWidth;
+  // The path lengths over k collisions, box units (box units² for the variance): measured, from
+  // the exact lengths before binning, absent with no group; and the mean of chart 2's law.
+  std::optional<double> meanGroupLength;
+  std::optional<double> groupLengthVariance;
+  double lengthLawMean = 0;
   ChiSquareFit fitWindowLaw;     // against the chart 1 law
   ChiSquareFit fitMeasuredMean;  // against the Poisson law with mean_collisions
+  ChiSquareFit fitLengthLaw;     // the path-length histogram against the chart 2 law
 
   // What the input may get wrong without being impossible, one sentence each with its figures.
   std::vector<std::string> warnings;

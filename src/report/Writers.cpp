@@ -113,10 +113,18 @@ std::string StudyJson(const StudyTotals& t) {
     if (i > 0) out += ", ";
     out += FormatNumber(t.pathLengths[i]);
   }
+  out += "], \"group_lengths\": [";
+  for (std::size_t i = 0; i < t.groupMoments.size(); ++i) {
+    const GroupLengthMoments& m = t.groupMoments[i];
+    if (i > 0) out += ", ";
+    out += "{\"groups\": " + FormatInt(m.groups) + ", \"sum\": " + FormatNumber(m.sum) +
+           ", \"squares\": " + FormatNumber(m.squares) + "}";
+  }
   return out + "]}";
 }
 
-const char* const kFitNames[] = {"window_law", "measured_mean"};
+constexpr std::size_t kFits = 3;
+const char* const kFitNames[kFits] = {"window_law", "measured_mean", "path_length_window_law"};
 
 void JsonObject(std::string& out, const std::vector<Figure>& figures) {
   out += '{';
@@ -187,12 +195,15 @@ std::string WriteJson(const Summary& s) {
   }
   out += s.pathLengthHistogram.empty() ? "],\n" : "\n  ],\n";
   out += "  \"bin_width\": " + FormatNumber(s.binWidth) + ",\n";
+  out += "  \"mean_group_length\": " + Optional(s.meanGroupLength, "null") + ",\n";
+  out += "  \"group_length_variance\": " + Optional(s.groupLengthVariance, "null") + ",\n";
+  out += "  \"group_length_law_mean\": " + FormatNumber(s.lengthLawMean) + ",\n";
   out += "  \"fit\": {\n";
-  const ChiSquareFit* fits[] = {&s.fitWindowLaw, &s.fitMeasuredMean};
-  for (std::size_t i = 0; i < 2; ++i) {
+  const ChiSquareFit* fits[kFits] = {&s.fitWindowLaw, &s.fitMeasuredMean, &s.fitLengthLaw};
+  for (std::size_t i = 0; i < kFits; ++i) {
     out += std::string("    \"") + kFitNames[i] + "\": ";
     JsonObject(out, FitFigures(*fits[i]));
-    out += i == 0 ? ",\n" : "\n";
+    out += i + 1 < kFits ? ",\n" : "\n";
   }
   out += "  },\n";
   out += "  \"warnings\": " + JsonList(s.warnings) + ",\n";
@@ -229,6 +240,9 @@ std::string WriteCsv(const Summary& s) {
   line("mean_free_path", Optional(s.meanFreePath, "nan"));
   line("mean_free_path_theory", Optional(s.meanFreePathTheory, "nan"));
   line("bin_width", Optional(s.binWidth, "nan"));
+  line("mean_group_length", Optional(s.meanGroupLength, "nan"));
+  line("group_length_variance", Optional(s.groupLengthVariance, "nan"));
+  line("group_length_law_mean", Optional(s.lengthLawMean, "nan"));
   for (const std::string& warning : s.warnings) line("warning", warning);
   const StudyTotals& t = s.totals;
   line("study.seed", FormatInt(t.seed));
@@ -244,8 +258,15 @@ std::string WriteCsv(const Summary& s) {
     lengths += FormatNumber(t.pathLengths[i]);
   }
   line("study.path_lengths", lengths);
-  const ChiSquareFit* fits[] = {&s.fitWindowLaw, &s.fitMeasuredMean};
-  for (std::size_t i = 0; i < 2; ++i) {
+  std::string moments;
+  for (std::size_t i = 0; i < t.groupMoments.size(); ++i) {
+    const GroupLengthMoments& m = t.groupMoments[i];
+    if (i > 0) moments += ' ';
+    moments += FormatInt(m.groups) + ':' + FormatNumber(m.sum) + ':' + FormatNumber(m.squares);
+  }
+  line("study.group_lengths", moments);
+  const ChiSquareFit* fits[kFits] = {&s.fitWindowLaw, &s.fitMeasuredMean, &s.fitLengthLaw};
+  for (std::size_t i = 0; i < kFits; ++i) {
     for (const Figure& f : FitFigures(*fits[i])) {
       line(std::string("fit.") + kFitNames[i] + "." + f.name, Text(f, "nan"));
     }

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPushButton>
 #include <QTranslator>
 #include <QtGlobal>
@@ -40,6 +42,17 @@ bool InstallLanguage(QTranslator& translator, const std::string& code) {
   if (language == nullptr) return false;
   if (*language->translation == '\0') return true;
   if (!translator.load(QString::fromLatin1(language->translation))) return false;
+  return QCoreApplication::installTranslator(&translator);
+}
+
+bool InstallQtTexts(QTranslator& translator, const std::string& code) {
+  if (FindLanguage(code) == nullptr) return false;
+  const QLocale locale(QString::fromStdString(code));
+  if (locale.language() == QLocale::English) return true;  // Qt's own texts are English
+  if (!translator.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    return false;
+  }
   return QCoreApplication::installTranslator(&translator);
 }
 

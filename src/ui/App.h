@@ -37,3 +37,7 @@ QIcon AppIcon();
 // none. False when the code is unknown or its translation cannot be loaded. Call before the
 // windows are created: they take their texts once.
 bool InstallLanguage(QTranslator& translator, const std::string& code);
+// The same for Qt's own texts (the buttons and labels of the save dialog), from the system's Qt
+// translations (Debian's qt6-translations-l10n); English needs none. False when the code is
+// unknown or the system has no such file: Qt's texts then stay in English, nothing else changes.
+bool InstallQtTexts(QTranslator& translator, const std::string& code);

@@ -27,12 +27,19 @@ QFont Scaled(QFont font, qreal ratio) {
 PaintBox::PaintBox(QWidget* parent)
     : QWidget(parent), background_(palette().color(QPalette::Window)) {}
 
+// The device pixels as Qt itself counts them for this box (its backing store and grab() scale
+// the logical size by the ratio in QSize's own arithmetic): between whole ratios a size such as
+// 367 × 1.5 falls on a half pixel, and the drawing must cover the pixel Qt gives the box there.
+QSize PaintBox::PixelSize() const {
+  return size() * devicePixelRatioF();
+}
+
 int PaintBox::PixelWidth() const {
-  return ToDevicePixels(width(), devicePixelRatioF());
+  return PixelSize().width();
 }
 
 int PaintBox::PixelHeight() const {
-  return ToDevicePixels(height(), devicePixelRatioF());
+  return PixelSize().height();
 }
 
 void PaintBox::paintEvent(QPaintEvent* /*event*/) {

@@ -33,7 +33,8 @@ class PaintBox : public QWidget {
   const QColor& Background() const { return background_; }
 
   // The box's size in the pixels the handler draws on: its width and height times the
-  // device pixel ratio, rounded to the nearest (halves to even).
+  // device pixel ratio, as many as Qt gives the box on the screen and in grab().
+  QSize PixelSize() const;
   int PixelWidth() const;
   int PixelHeight() const;
 

@@ -40,8 +40,18 @@ void KeepWhollyOnScreen(QWidget* window) {
   const QSize frameSize = window->size().grownBy(margins);
   // move() places the frame's top-left corner, as frameGeometry() reports it.
   const QPoint frameTopLeft = window->geometry().topLeft() - QPoint(margins.left(), margins.top());
-  const QPoint inside = PositionInside(screen->availableGeometry(), frameSize, frameTopLeft);
+  const QRect area = screen->availableGeometry();
+  const bool fits = frameSize.width() <= area.width() && frameSize.height() <= area.height();
+  const QPoint inside = fits ? PositionInside(area, frameSize, frameTopLeft) : area.topLeft();
   if (inside != frameTopLeft) window->move(inside);
+}
+
+void ShrinkToScreen(QWidget* window) {
+  const QScreen* screen = HoldingScreen(window);
+  if (screen == nullptr || window->isFullScreen() || window->isMaximized()) return;
+  const QSize room = screen->availableGeometry().size().shrunkBy(FrameMargins(window));
+  const QSize fitted = window->size().boundedTo(room).expandedTo(window->minimumSize());
+  if (fitted != window->size()) window->resize(fitted);
 }
 
 QSize MinimumSizeOnScreen(const QWidget* window, QSize design) {

@@ -16,8 +16,14 @@ QScreen* HoldingScreen(const QWidget* window);
 QPoint PositionInside(const QRect& area, QSize frameSize, QPoint wanted);
 
 // Moves a top-level window, keeping its size, so that its whole frame (title bar and border
-// included) lies in the available area of its holding screen. A window already inside stays.
+// included) lies in the available area of its holding screen. A window already inside stays;
+// one whose frame is wider or taller than the area cannot lie inside, and is put at the area's
+// top-left corner, where its title bar and first controls stay within reach.
 void KeepWhollyOnScreen(QWidget* window);
+
+// Shrinks a resizable window whose frame is larger than its holding screen's available area to
+// the largest size that fits, never below its minimum size; a window that fits keeps its size.
+void ShrinkToScreen(QWidget* window);
 
 // The client size a resizable window may shrink to: its design size, or less where the
 // holding screen's available area (less the window frame) is smaller.

@@ -269,10 +269,12 @@ void SimulationWindow::paintLengthChart(Canvas& canvas) {
 void SimulationWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (event->spontaneous()) return;  // restored from minimised: not a new show
-  CentreOnScreen();
   // Resizable, but never below its design size where the screen has room: smaller, the bars
-  // would overlap the charts.
+  // would overlap the charts. Where it has not, the window shrinks to the screen, so that no
+  // part of it opens out of reach.
   setMinimumSize(MinimumSizeOnScreen(this, DesignSize()));
+  ShrinkToScreen(this);
+  CentreOnScreen();
   KeepWhollyOnScreen(this);
   onShow();
 }

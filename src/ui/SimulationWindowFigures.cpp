@@ -4,8 +4,6 @@
 #include <QHelpEvent>
 #include <QLocale>
 #include <QToolTip>
-#include <cmath>
-#include <numbers>
 
 #include "ui/SimulationWindow.h"
 
@@ -42,33 +40,15 @@ QString SimulationWindow::CountChartTooltip() {
 QString SimulationWindow::LengthChartTooltip() {
   const std::optional<Summary> s = RunFigures();
   if (!s || s->groups == 0) return tr("Групп столкновений пока нет.");
-  // Mean and variance of the lengths over groupSize collisions, from the binned histogram's
-  // source: every group length with its count.
-  const std::unique_ptr<LengthTree> lengths = run->GroupLengths();
-  double count = 0;
-  double sum = 0;
-  for (const auto& node : *lengths) {
-    count += node.data->value;
-    sum += node.data->key * node.data->value;
-  }
-  const double mean = sum / count;
-  double squares = 0;
-  for (const auto& node : *lengths) {
-    const double d = node.data->key - mean;
-    squares += d * d * node.data->value;
-  }
-  // The red curve is the Poisson probability of k collisions over a length s with the rate
-  // μ = √2·2r·N per unit length; as a curve over s its mean is (k + 1)/μ.
-  const double rate =
-      std::numbers::sqrt2 * 2 * run->radius * static_cast<double>(run->model.discs.size());
-  const double curveMean = (run->groupSize + 1) / rate;
   return tr("Путь за %1 столкн.: среднее %2, дисперсия %3 (групп: %4)\n"
             "Закон Пуассона (красная линия): среднее %5\n"
-            "Средний свободный пробег: %6, по закону окна %7")
+            "Средний свободный пробег: %6, по закону окна %7\n"
+            "Критерий χ² против закона: p = %8")
       .arg(run->groupSize)
-      .arg(Figure(mean), Figure(squares / count))
+      .arg(Figure(s->meanGroupLength), Figure(s->groupLengthVariance))
       .arg(s->groups)
-      .arg(Figure(curveMean), Figure(s->meanFreePath), Figure(s->meanFreePathTheory));
+      .arg(Figure(s->lengthLawMean), Figure(s->meanFreePath), Figure(s->meanFreePathTheory),
+           Figure(s->fitLengthLaw.pValue));
 }
 
 bool SimulationWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -2,7 +2,6 @@
 // tool's JSON, each file complete in a temporary before any is put in place.
 #include <QBuffer>
 #include <QByteArray>
-#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPixmap>
@@ -78,10 +77,17 @@ QString SimulationWindow::SaveRun(const QString& base) {
 
 void SimulationWindow::onSaveRequested() {
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  const QString suggested = QDir(folder).filePath(QStringLiteral("freepath-%1").arg(runSeed_));
-  QString base = QFileDialog::getSaveFileName(this, tr("Сохранить графики и данные запуска"),
-                                              suggested, tr("Данные запуска (*.json)"));
-  if (base.isEmpty()) return;  // cancelled
+  // Qt's own dialog, not the desktop's: it looks the same on every lecture-hall machine, and
+  // it is a widget of this program, which a test can drive.
+  QFileDialog dialog(this, tr("Сохранить графики и данные запуска"), folder,
+                     tr("Данные запуска (*.json)"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(QStringLiteral("json"));
+  dialog.selectFile(QStringLiteral("freepath-%1.json").arg(runSeed_));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  QString base = dialog.selectedFiles().constFirst();
   if (base.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive)) base.chop(5);
   const QString failure = SaveRun(base);
   if (!failure.isEmpty()) QMessageBox::warning(this, tr("Сохранение"), failure);

@@ -66,7 +66,8 @@ set(FREEPATH_CONTENT_FILES
 list(TRANSFORM FREEPATH_CONTENT_FILES PREPEND ${FREEPATH_CONTENT_DIR}/ OUTPUT_VARIABLE FREEPATH_CONTENT_PATHS)
 # Each picture's twin at twice the pixels (NAME@2x.jpg), drawn on screens of pixel ratio above 1;
 # a content folder without them shows the 1x pictures everywhere.
-foreach(picture theory/page1 theory/page2 theory/page3 theory/page4 pictures/emblem-left
+foreach(picture theory/page1 theory/page2 theory/page3 theory/page4 theory/en/page1 theory/en/page2
+        theory/en/page3 theory/en/page4 pictures/emblem-left
         pictures/emblem-right pictures/author1 pictures/author2)
   if(EXISTS ${FREEPATH_CONTENT_DIR}/${picture}@2x.jpg)
     list(APPEND FREEPATH_CONTENT_PATHS ${FREEPATH_CONTENT_DIR}/${picture}@2x.jpg)

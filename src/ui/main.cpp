@@ -60,6 +60,10 @@ int main(int argc, char* argv[]) {
                  line.language.c_str());
     return 1;
   }
+  // Qt's own dialogs in the same language where the system has their translation; without it
+  // they keep Qt's English.
+  QTranslator qtTexts;
+  InstallQtTexts(qtTexts, line.language);
   // Lets desktops match the windows to the installed freepath.desktop and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("freepath"));
   RegisterAppFonts();

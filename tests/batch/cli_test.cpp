@@ -316,6 +316,26 @@ TEST(Figures, CsvCarriesTheSameNumbersAsJson) {
       }
       continue;
     }
+    if (name == "study.group_lengths") {  // groups:sum:squares per run, space-separated
+      std::istringstream figures(value);
+      const QJsonArray runs = At(j, name).toArray();
+      ASSERT_EQ(runs.size(), 3);
+      for (const QJsonValue& run : runs) {
+        std::string figure;
+        ASSERT_TRUE(figures >> figure);
+        std::istringstream parts(figure);
+        std::string groups;
+        std::string sum;
+        std::string squares;
+        ASSERT_TRUE(std::getline(parts, groups, ':') && std::getline(parts, sum, ':') &&
+                    std::getline(parts, squares))
+            << figure;
+        ExpectSameNumber(groups, run.toObject()["groups"], name + ".groups");
+        ExpectSameNumber(sum, run.toObject()["sum"], name + ".sum");
+        ExpectSameNumber(squares, run.toObject()["squares"], name + ".squares");
+      }
+      continue;
+    }
     if (name == "dynamics") {  // the one text among the figures
       EXPECT_EQ(value, "stepped");
       EXPECT_EQ(j["dynamics"].toString().toStdString(), value);

@@ -93,6 +93,9 @@ TEST(Json, KeysInTheirDocumentedOrder) {
                         "\"mean_free_path_theory\"",
                         "\"path_length_histogram\"",
                         "\"bin_width\"",
+                        "\"mean_group_length\"",
+                        "\"group_length_variance\"",
+                        "\"group_length_law_mean\"",
                         "\"fit\"",
                         "\"window_law\"",
                         "\"lambda\"",
@@ -106,8 +109,16 @@ TEST(Json, KeysInTheirDocumentedOrder) {
                         "\"degrees_of_freedom\"",
                         "\"p_value\"",
                         "\"bins\"",
+                        "\"path_length_window_law\"",
+                        "\"lambda\"",
+                        "\"chi_square\"",
+                        "\"degrees_of_freedom\"",
+                        "\"p_value\"",
+                        "\"bins\"",
                         "\"warnings\"",
-                        "\"study\""};
+                        "\"study\"",
+                        "\"path_lengths\"",
+                        "\"group_lengths\""};
   std::size_t at = 0;
   for (const char* key : keys) {
     const std::size_t found = json.find(key, at);
@@ -155,10 +166,14 @@ TEST(Csv, UndefinedFiguresReadNan) {
       WriteCsv(Summarize(RunParameters{10, 0.035, 0.3, 2, 1, 1}, 0.015, m, poisson));
   EXPECT_NE(csv.find("# mean_collisions: nan\n"), std::string::npos);
   EXPECT_NE(csv.find("# fit.window_law.p_value: nan\n"), std::string::npos);
+  EXPECT_NE(csv.find("# mean_group_length: nan\n"), std::string::npos);
+  EXPECT_NE(csv.find("# fit.path_length_window_law.p_value: nan\n"), std::string::npos);
   const std::string json =
       WriteJson(Summarize(RunParameters{10, 0.035, 0.3, 2, 1, 1}, 0.015, m, poisson));
   EXPECT_NE(json.find("\"mean_collisions\": null"), std::string::npos);
   EXPECT_NE(json.find("\"collision_histogram\": []"), std::string::npos);
+  EXPECT_NE(json.find("\"group_length_variance\": null"), std::string::npos);
+  EXPECT_NE(json.find("\"reason\": \"no group of collisions to test\""), std::string::npos);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QToolTip>
 #include <QtTest>
 #include <memory>
@@ -27,6 +28,14 @@ QJsonObject HeadlessFigures(uint64_t seed, const QString& seconds) {
 
 QString Shown(double v) {
   return QLocale().toString(v, 'g', 6);
+}
+
+// The figure as a whole word of the tooltip, so that 0.1 is not found inside 0.12.
+bool ShowsFigure(const QString& tip, double v) {
+  const QRegularExpression word(QStringLiteral("(^|[\\s(=])") +
+                                QRegularExpression::escape(Shown(v)) +
+                                QStringLiteral("($|[\\s,)])"));
+  return tip.contains(word);
 }
 
 }  // namespace
@@ -61,8 +70,12 @@ void ChartTooltipsTest::figuresEqualTheHeadlessTools_data() {
                                                           "disc_collisions_per_interval",
                                                           "wall_bounces_per_interval",
                                                           "fit.window_law.p_value"};
-  QTest::newRow("path length") << "length"
-                               << QStringList{"mean_free_path", "mean_free_path_theory"};
+  QTest::newRow("path length") << "length" << QStringList{"mean_group_length",
+                                                          "group_length_variance",
+                                                          "group_length_law_mean",
+                                                          "mean_free_path",
+                                                          "mean_free_path_theory",
+                                                          "fit.path_length_window_law.p_value"};
 }
 
 void ChartTooltipsTest::figuresEqualTheHeadlessTools() {
@@ -78,7 +91,7 @@ void ChartTooltipsTest::figuresEqualTheHeadlessTools() {
     QJsonValue value = headless;
     for (const QString& part : key.split('.')) value = value.toObject()[part];
     QVERIFY2(value.isDouble(), qPrintable(key));
-    QVERIFY2(tip.contains(Shown(value.toDouble())),
+    QVERIFY2(ShowsFigure(tip, value.toDouble()),
              qPrintable(key + " = " + Shown(value.toDouble()) + " not in\n" + tip));
   }
 }

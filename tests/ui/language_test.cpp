@@ -1,6 +1,8 @@
 // The windows in both languages: English captions read from the real widgets under --lang en,
 // Russian left as it was, every text inside its box, and the program's answer to a bad --lang.
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QProcess>
@@ -9,6 +11,7 @@
 #include <QTranslator>
 #include <QtTest>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "AppWindows.h"
@@ -98,6 +101,22 @@ QString Misfit(QWidget* window, QWidget* control) {
   }
   return {};
 }
+
+// The lowest row of a page holding dark (text) pixels; -1 on a blank page.
+int LastInkedRow(const QImage& page) {
+  constexpr int kInk = 128;  // grey level below which a pixel is text
+  for (int y = page.height() - 1; y >= 0; --y) {
+    for (int x = 0; x < page.width(); ++x) {
+      if (qGray(page.pixel(x, y)) < kInk) return y;
+    }
+  }
+  return -1;
+}
+
+// Rows that the last page's closing section takes above its last line of text, and how far the
+// two languages' last lines may lie apart.
+constexpr int kSectionRows = 120;
+constexpr int kSectionSlack = 40;
 
 }  // namespace
 
@@ -212,6 +231,60 @@ class LanguageTest : public QObject {
       QVERIFY(!expected.isNull());
       QCOMPARE(pages[i]->Picture(), expected.convertToFormat(pages[i]->Picture().format()));
     }
+  }
+
+  // Each English page is the Russian page's size at 1x and 2x, and the last page carries the
+  // section on the window's mean in both: its text reaches as far down the page, and there the
+  // two pages differ (another language, not a copy).
+  void englishPagesMatchTheRussianOnes() {
+    for (int page = 1; page <= 4; ++page) {
+      for (const QString& twin : {QString(), QStringLiteral("@2x")}) {
+        const QString name = QStringLiteral("page%1%2.jpg").arg(page).arg(twin);
+        const QImage russian(QStringLiteral(":/content/theory/") + name);
+        const QImage english(QStringLiteral(":/content/theory/en/") + name);
+        QVERIFY2(!russian.isNull() && !english.isNull(), qPrintable(name));
+        QCOMPARE(english.size(), russian.size());
+      }
+    }
+    const QImage russian(QStringLiteral(":/content/theory/page4.jpg"));
+    const QImage english(QStringLiteral(":/content/theory/en/page4.jpg"));
+    const int russianEnd = LastInkedRow(russian);
+    const int englishEnd = LastInkedRow(english);
+    QVERIFY2(std::abs(englishEnd - russianEnd) <= kSectionSlack,
+             qPrintable(QStringLiteral("the text ends at row %1 in English, %2 in Russian")
+                            .arg(englishEnd)
+                            .arg(russianEnd)));
+    const QRect section(0, russianEnd - kSectionRows, russian.width(), kSectionRows);
+    QVERIFY(russian.copy(section) != english.copy(section));
+    Build(QStringLiteral("en"));
+    QVERIFY(!app->theory->page4Picture->SharpPicture().isNull());
+  }
+
+  // The save dialog is Qt's own: with Qt's translation its buttons speak the window's language,
+  // not Qt's English.
+  void saveDialogSpeaksTheLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("cyrillic");
+    QTest::newRow("ru") << "ru" << true;
+    QTest::newRow("en") << "en" << false;
+  }
+  void saveDialogSpeaksTheLanguage() {
+    QFETCH(QString, language);
+    QFETCH(bool, cyrillic);
+    QTranslator qtTexts;
+    QVERIFY(InstallQtTexts(qtTexts, language.toStdString()));
+    QString saveText;
+    {
+      QFileDialog dialog;
+      dialog.setOption(QFileDialog::DontUseNativeDialog);
+      dialog.setAcceptMode(QFileDialog::AcceptSave);
+      const auto* buttons = dialog.findChild<QDialogButtonBox*>();
+      QVERIFY(buttons != nullptr && !buttons->buttons().isEmpty());
+      saveText = buttons->buttons().constFirst()->text();
+    }
+    QCoreApplication::removeTranslator(&qtTexts);
+    const bool hasCyrillic = saveText.contains(QRegularExpression(QStringLiteral("[А-Яа-я]")));
+    QVERIFY2(hasCyrillic == cyrillic, qPrintable(saveText));
   }
 
   void russianStaysAsItWas() {

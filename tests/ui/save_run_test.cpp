@@ -3,16 +3,21 @@
 // written gives a message and leaves nothing behind.
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
+#include <utility>
 
 #include "SimulationWindowFixture.h"
+#include "report/Writers.h"
 #include "ui/SimulationWindow.h"
 
 namespace {
@@ -41,6 +46,55 @@ QByteArray HeadlessJson(uint64_t seed, const QString& seconds) {
   return tool.readAllStandardOutput();
 }
 
+// Drives the save dialog that Ctrl+S opens, from inside its modal loop: waits for it, then
+// either enters the folder and the name and presses Enter, or presses Escape. Any modal window
+// still open after the wait is rejected, so that a case never hangs.
+class DialogDriver : public QObject {
+ public:
+  DialogDriver(QString folder, QString name, bool accept)
+      : folder_(std::move(folder)), name_(std::move(name)), accept_(accept) {}
+
+  void Start() {
+    QTimer::singleShot(kPollMs, this, [this] { Poll(); });
+  }
+  bool Found() const { return found_; }
+  QString Title() const { return title_; }
+
+ private:
+  static constexpr int kPollMs = 20;
+  static constexpr int kMaxPolls = 250;  // 5 s
+
+  void Poll() {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) {
+      if (++polls_ < kMaxPolls) {
+        Start();
+      } else if (QWidget* other = QApplication::activeModalWidget()) {
+        other->close();
+      }
+      return;
+    }
+    found_ = true;
+    title_ = dialog->windowTitle();
+    auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!accept_ || nameEdit == nullptr) {
+      QTest::keyClick(dialog, Qt::Key_Escape);
+      return;
+    }
+    dialog->setDirectory(folder_);
+    nameEdit->clear();
+    QTest::keyClicks(nameEdit, name_);
+    QTest::keyClick(nameEdit, Qt::Key_Return);
+  }
+
+  QString folder_;
+  QString name_;
+  bool accept_;
+  bool found_ = false;
+  QString title_;
+  int polls_ = 0;
+};
+
 }  // namespace
 
 class SaveRunTest : public QObject {
@@ -54,6 +108,8 @@ class SaveRunTest : public QObject {
   void savedRunEqualsHeadlessRun();
   void unwritableTargetLeavesNothing_data();
   void unwritableTargetLeavesNothing();
+  void ctrlSSavesThroughTheDialog_data();
+  void ctrlSSavesThroughTheDialog();
 
  private:
   std::unique_ptr<SimulationWindow> form;
@@ -125,6 +181,53 @@ void SaveRunTest::unwritableTargetLeavesNothing() {
   QVERIFY(!failure.isEmpty());
   QVERIFY2(failure.contains(QString::fromUtf8("Не удалось сохранить")), qPrintable(failure));
   QCOMPARE(Everything(dir.path()), before);
+}
+
+void SaveRunTest::ctrlSSavesThroughTheDialog_data() {
+  QTest::addColumn<bool>("accept");
+  QTest::addColumn<QString>("typed");  // the name entered in the dialog
+  QTest::addColumn<QStringList>("written");
+  QTest::newRow("a name without its extension")
+      << true << "talk" << QStringList{"talk-chart1.png", "talk-chart2.png", "talk.json"};
+  QTest::newRow("a name with .json")
+      << true << "talk.json" << QStringList{"talk-chart1.png", "talk-chart2.png", "talk.json"};
+  QTest::newRow("cancelled") << false << "talk" << QStringList{};
+}
+
+// Ctrl+S in the shown window opens the real dialog; what it is given is what is written, whole.
+void SaveRunTest::ctrlSSavesThroughTheDialog() {
+  QFETCH(bool, accept);
+  QFETCH(QString, typed);
+  QFETCH(QStringList, written);
+  form->SeedRunsFrom(kSeed);
+  QVERIFY(ShowWithoutTimer(*form));
+  form->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(form.get()));
+  for (int i = 0; i < kSteps; ++i) form->onTick();
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  DialogDriver driver(dir.path(), typed, accept);
+  driver.Start();
+  QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+  QTRY_VERIFY(driver.Found());
+  QCOMPARE(driver.Title(), QString::fromUtf8("Сохранить графики и данные запуска"));
+  QCOMPARE(Everything(dir.path()), written);
+  if (written.isEmpty()) return;
+  const QString base = dir.filePath(QStringLiteral("talk"));
+  QJsonParseError error{};
+  const QJsonDocument document = QJsonDocument::fromJson(ReadAll(base + ".json"), &error);
+  QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+  QCOMPARE(document.object()["seeds"].toArray(), QJsonArray{static_cast<qint64>(kSeed)});
+  QCOMPARE(document.object()["parameters"].toObject()["steps"].toInt(), kSteps);
+  QCOMPARE(ReadAll(base + ".json"), QByteArray::fromStdString(WriteJson(*form->RunFigures())));
+  const qreal ratio = form->devicePixelRatioF();
+  for (const auto& [suffix, box] : {std::pair{"-chart1.png", form->countChartBox},
+                                    std::pair{"-chart2.png", form->lengthChartBox}}) {
+    const QImage chart(base + suffix);
+    QVERIFY2(!chart.isNull(), suffix);
+    QCOMPARE(chart.size(), box->size() * ratio);
+    QCOMPARE(chart, box->grab().toImage().convertToFormat(chart.format()));
+  }
 }
 
 QTEST_MAIN(SaveRunTest)

@@ -35,6 +35,26 @@ ExpectedScreen Expected() {
   return {QSize(wh[0].toInt(), wh[1].toInt()), sizeAndRatio[1].toDouble()};
 }
 
+// Device pixels below which a box is a sliver (the simulation window shrunk to a small screen).
+constexpr int kSliver = 100;
+// Between ratios, Qt's own downscaling of the 2x page (bilinear) and the test's (area averaging)
+// differ by a few levels; the 1x page brought up differs by far more.
+constexpr double kSharpShare = 0.75;
+
+// The mean difference of the colour channels of two images of one size, 0 to 255.
+double MeanDifference(const QImage& a, const QImage& b) {
+  double sum = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+             std::abs(qBlue(p) - qBlue(q));
+    }
+  }
+  return sum / (3.0 * a.width() * a.height());
+}
+
 std::vector<QWidget*> Windows(FreepathApp& app) {
   return {app.mainMenu.get(), app.about.get(), app.theory.get(), app.simulation.get()};
 }
@@ -51,6 +71,7 @@ class ScreenFitTest : public QObject {
   void positionInside_data();
   void positionInside();
   void everyWindowOpensOnItsScreen();
+  void aWindowLeftOffTheScreenOpensBackOnIt();
   void simulationWindowKeepsItsDesignSize();
   void picturesMatchThePixelRatio();
   void arenaAndChartsDrawnOnDevicePixels();
@@ -91,27 +112,59 @@ void ScreenFitTest::positionInside() {
   QCOMPARE(PositionInside(area, frame, wanted), placed);
 }
 
+// What is wrong with where a shown window lies, or nothing: a frame that fits lies wholly in the
+// available area; a fixed window too large for it starts at the area's top-left corner; the
+// simulation window, which may shrink, always fits, at its design size where there is room.
+QString PlacementFault(QWidget* window, bool mayShrink) {
+  const QRect area = window->screen()->availableGeometry();
+  const QRect frame = window->frameGeometry();
+  const QString where = QStringLiteral("%1: frame %2,%3 %4x%5 on %6,%7 %8x%9")
+                            .arg(window->windowTitle())
+                            .arg(frame.x())
+                            .arg(frame.y())
+                            .arg(frame.width())
+                            .arg(frame.height())
+                            .arg(area.x())
+                            .arg(area.y())
+                            .arg(area.width())
+                            .arg(area.height());
+  const bool fits = frame.width() <= area.width() && frame.height() <= area.height();
+  if (mayShrink) {
+    const QSize room = area.size().shrunkBy(window->windowHandle()->frameMargins());
+    if (window->size() != SimulationWindow::DesignSize().boundedTo(room))
+      return where + QStringLiteral(": not the design size bounded by the screen");
+  }
+  if (fits && !area.contains(frame)) return where + QStringLiteral(": partly off the screen");
+  if (!fits && (mayShrink || frame.topLeft() != area.topLeft()))
+    return where + QStringLiteral(": larger than the screen, not from its top-left corner");
+  return {};
+}
+
 void ScreenFitTest::everyWindowOpensOnItsScreen() {
   FreepathApp app;
   for (QWidget* window : Windows(app)) {
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QString fault = PlacementFault(window, window == app.simulation.get());
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    window->hide();
+  }
+}
+
+// A window left partly off the screen (dragged there, or placed for a larger screen) comes back
+// whole when it is shown again.
+void ScreenFitTest::aWindowLeftOffTheScreenOpensBackOnIt() {
+  FreepathApp app;
+  for (QWidget* window : Windows(app)) {
     const QRect area = window->screen()->availableGeometry();
-    const QRect frame = window->frameGeometry();
-    const QString where = QStringLiteral("%1: frame %2,%3 %4x%5 on %6x%7")
-                              .arg(window->windowTitle())
-                              .arg(frame.x())
-                              .arg(frame.y())
-                              .arg(frame.width())
-                              .arg(frame.height())
-                              .arg(area.width())
-                              .arg(area.height());
-    if (frame.width() <= area.width() && frame.height() <= area.height()) {
-      QVERIFY2(area.contains(frame), qPrintable(where));
-    } else {
-      // Larger than the screen: its title bar and top-left controls stay reachable.
-      QVERIFY2(frame.left() >= area.left() && frame.top() >= area.top(), qPrintable(where));
-    }
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->hide();
+    window->move(area.right() - 60, area.bottom() - 40);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QString fault = PlacementFault(window, window == app.simulation.get());
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     window->hide();
   }
 }
@@ -140,15 +193,31 @@ void ScreenFitTest::picturesMatchThePixelRatio() {
     QCOMPARE(page->SharpPicture().deviceIndependentSize(), QSizeF(page->Picture().size()));
     QCOMPARE(&page->DrawnPicture(), sharp ? &page->SharpPicture() : &page->Picture());
   }
-  // Drawn, the 2x page fills as many device pixels as it has: no scaling up.
+  // Drawn at 2x, the 2x page fills as many device pixels as it has: no scaling up. Between
+  // ratios (1.25, 1.5) it is scaled down, and what is shown is far nearer to the 2x page brought
+  // to the screen's pixels than to the 1x page brought up to them.
   app.theory->onPage4Clicked();
-  const QImage shown = app.theory->page4Picture->grab().toImage();
+  PictureBox* page = app.theory->page4Picture;
+  const QImage shown = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
   QCOMPARE(shown.devicePixelRatio(), app.theory->devicePixelRatioF());
-  if (sharp) {
-    const QImage& source = app.theory->page4Picture->SharpPicture();
+  if (!sharp) return;
+  if (app.theory->devicePixelRatioF() == 2) {
     const QPoint probe(40, 40);  // inside the page's heading
-    QCOMPARE(shown.pixel(probe), source.pixel(probe));
+    QCOMPARE(shown.pixel(probe), page->SharpPicture().pixel(probe));
   }
+  const auto onScreen = [&](const QImage& picture) {
+    // The page box clips a larger picture: only the part it covers is brought to the screen.
+    const QSizeF covered = QSizeF(page->size()).boundedTo(picture.deviceIndependentSize());
+    const QRect source(QPoint(0, 0), (covered * picture.devicePixelRatio()).toSize());
+    return picture.copy(source)
+        .scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  const double fromSharp = MeanDifference(shown, onScreen(page->SharpPicture()));
+  const double fromPlain = MeanDifference(shown, onScreen(page->Picture()));
+  QVERIFY2(
+      fromSharp < kSharpShare * fromPlain,
+      qPrintable(QStringLiteral("%1 from the 2x page, %2 from 1x").arg(fromSharp).arg(fromPlain)));
   app.theory->hide();
 }
 
@@ -169,8 +238,26 @@ void ScreenFitTest::arenaAndChartsDrawnOnDevicePixels() {
   for (const Box& b : {Box{form.arenaBox, &SimulationWindow::paintArena},
                        Box{form.countChartBox, &SimulationWindow::paintCountChart},
                        Box{form.lengthChartBox, &SimulationWindow::paintLengthChart}}) {
-    const int w = static_cast<int>(std::nearbyint(b.box->width() * ratio));
-    const int h = static_cast<int>(std::nearbyint(b.box->height() * ratio));
+    // Shrunk to a screen far below the design size, a chart may have no width left at all:
+    // there is nothing to draw then, and nothing to compare.
+    if (b.box->size().isEmpty()) {
+      QVERIFY(b.box->PixelSize().isEmpty());
+      continue;
+    }
+    // The painters draw on every device pixel that Qt gives the box: its size times the ratio,
+    // within the half pixel that Qt rounds at the edge between whole ratios.
+    const QImage shown = b.box->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const int w = shown.width();
+    const int h = shown.height();
+    const QString sizes = QStringLiteral("%1: %2x%3 device pixels for %4x%5 at %6")
+                              .arg(b.box->objectName())
+                              .arg(w)
+                              .arg(h)
+                              .arg(b.box->width())
+                              .arg(b.box->height())
+                              .arg(ratio);
+    QVERIFY2(std::abs(w - b.box->width() * ratio) <= 0.5, qPrintable(sizes));
+    QVERIFY2(std::abs(h - b.box->height() * ratio) <= 0.5, qPrintable(sizes));
     QCOMPARE(b.box->PixelWidth(), w);
     QCOMPARE(b.box->PixelHeight(), h);
     QImage expected(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -186,8 +273,6 @@ void ScreenFitTest::arenaAndChartsDrawnOnDevicePixels() {
       canvas.SetFontColor(b.box->palette().color(QPalette::WindowText));
       (form.*b.paint)(canvas);
     }
-    const QImage shown = b.box->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    QCOMPARE(shown.size(), QSize(w, h));
     // Where the painter drew (opaque pixels), the screen shows exactly that.
     int differing = 0;
     int drawn = 0;
@@ -199,7 +284,11 @@ void ScreenFitTest::arenaAndChartsDrawnOnDevicePixels() {
         differing += shown.pixel(x, y) != want;
       }
     }
-    QVERIFY(drawn > w * h / 2);
+    // Most of a box is drawn; one squeezed to a sliver on a screen far below the design size
+    // holds mostly its frame.
+    const bool squeezed = w < kSliver || h < kSliver;
+    QVERIFY2(squeezed ? drawn > 0 : drawn > w * h / 2,
+             qPrintable(QStringLiteral("%1 of %2x%3 drawn").arg(drawn).arg(w).arg(h)));
     QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 of %2 pixels differ in %3")
                                             .arg(differing)
                                             .arg(drawn)

@@ -169,10 +169,12 @@ Poisson law (red line): mean %4
     <message>
         <source>Путь за %1 столкн.: среднее %2, дисперсия %3 (групп: %4)
 Закон Пуассона (красная линия): среднее %5
-Средний свободный пробег: %6, по закону окна %7</source>
+Средний свободный пробег: %6, по закону окна %7
+Критерий χ² против закона: p = %8</source>
         <translation>Path over %1 collisions: mean %2, variance %3 (groups: %4)
 Poisson law (red line): mean %5
-Mean free path: %6, by the window&apos;s law %7</translation>
+Mean free path: %6, by the window&apos;s law %7
+χ² test against the law: p = %8</translation>
     </message>
     <message>
         <source>Зерно этого запуска: %1 (повторить: freepath --seed %1)</source>
