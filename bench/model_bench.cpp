@@ -206,6 +206,35 @@ void AdvanceThreads(benchmark::State& state, int32_t n, double radius, int32_t t
       benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate);
 }
 
+// The step with the pairs found one given way, in a run of its own warmed up the same way: the
+// crossover of the grid and the sweep along x, which the model's choice by size follows.
+void AdvanceBy(benchmark::State& state, int32_t n, double radius,
+               CollisionModel::PairSearch search) {
+  SeededRandom random(kSeed + static_cast<uint64_t>(n));
+  SimulationRun run(n, radius, kLength, kGroup, kSpeed, random);
+  run.model.SearchPairsBy(search);
+  for (int s = 0; s < kWarmUpSteps; ++s) run.Advance(kStepMs);
+  StepAllocations allocations(run.Tracer().trajectory);
+  for (auto _ : state) {
+    run.Advance(kStepMs);
+    allocations.AfterStep();
+    benchmark::ClobberMemory();
+  }
+  allocations.Report(state, n);
+}
+
+void RegisterCrossover() {
+  using Search = CollisionModel::PairSearch;
+  for (const int32_t n : {100, 350, 500, 700, 1000, 2000, 10000}) {
+    for (const auto& [name, search] :
+         {std::pair{"AdvanceGrid", Search::kGrid}, std::pair{"AdvanceSweep", Search::kSweep}}) {
+      benchmark::RegisterBenchmark(Label(name, n, CoupledRadius(n)).c_str(), AdvanceBy, n,
+                                   CoupledRadius(n), search)
+          ->Unit(benchmark::kMicrosecond);
+    }
+  }
+}
+
 std::string ThreadsLabel(const char* what, int32_t n, double radius, int32_t threads) {
   return Label(what, n, radius) + "/threads=" + std::to_string(threads);
 }
@@ -230,6 +259,7 @@ void RegisterSteps(const StepCase& c) {
 
 void RegisterAll() {
   for (const int32_t n : {2, 100, 350, 10000}) RegisterSteps({n, CoupledRadius(n), true});
+  RegisterCrossover();
   benchmark::RegisterBenchmark(Label("Run300s", 100, kMaxRadius).c_str(), Run300s, 100, kMaxRadius)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(Label("Run300s", 350, CoupledRadius(350)).c_str(), Run300s, 350,
