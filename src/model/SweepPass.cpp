@@ -59,7 +59,7 @@ bool SweepPass::FindTouchingPairs(const CellOrder& cells, std::vector<uint64_t>&
       movedValid_ && movedGeneration_ == cells.generation && order_.size() == n + kPad;
   if (keysFresh ? !movedFinite_ : !MakeKeys(cells)) return false;
   movedValid_ = false;
-  SortAlongX();
+  if (!keysFresh) SortAlongX();  // the move sorts the keys it makes
   // Room for far more pairs than a small gas keeps in contact, so that the pass allocates
   // nothing in its steady state.
   touching.clear();
@@ -119,50 +119,22 @@ bool SweepPass::MakeKeys(const CellOrder& cells) {
   return probe == 0;
 }
 
-// The same sums as moving the discs, visited in the order of the last pass so that the keys of
-// the next one are made in the same loop.
-void SweepPass::Move(CellOrder& cells, double dt) {
-  const std::size_t n = cells.entries.size() - CellOrder::kSpareSlots;
-  if (order_.size() != n + kPad) {
-    // No pass has made an order for these slots yet.
-    for (std::size_t k = 0; k < n; ++k) {
-      DiscSlot& s = cells.entries[k];
-      s.x = s.x + dt * s.vx;
-      s.y = s.y + dt * s.vy;
-    }
-    movedValid_ = false;
-    return;
-  }
-  DiscSlot* const slots = cells.entries.data();
-  double probe = 0;
-  for (std::size_t q = 0; q < n; ++q) {
-    const uint64_t slot = order_[q] & kSlotMask;
-    DiscSlot& s = slots[slot];
-    s.x = s.x + dt * s.vx;
-    s.y = s.y + dt * s.vy;
-    probe += (s.x - s.x) + (s.y - s.y);
-    order_[q] = WordOf(s, slot);
-  }
-  movedFinite_ = probe == 0;
-  movedValid_ = true;
-  movedGeneration_ = cells.generation;
-}
-
-// Some 300 moves a step at N = 350: a third of the discs have passed a neighbour on x since
-// the last pass, most of them by one to three places. A branch on whether a key moves would be
-// guessed wrong at most of those discs, so every key is first carried down three places with
-// conditional moves, which need no branch, and only a key that has to go further (some 16 a
-// step) takes the loop.
-void SweepPass::SortAlongX() {
+// Some 170 of 350 keys move a step at N = 350, 88 by one place, 43 by two, 20 by three and
+// 16 further. A branch on whether a key moves would be guessed wrong at most of them, so every
+// key is first carried down three places with conditional moves, which need no branch, and
+// only a key that has to go further takes the loop. wordAt(q) is called once for each place,
+// in rising order, while keys[q] still holds the word that the previous order put there.
+template <class WordAt>
+void SweepPass::InsertInOrder(WordAt wordAt) {
   const std::size_t n = order_.size() - kPad;
   uint64_t* const keys = order_.data();
-  if (n < 4) {
-    std::sort(keys, keys + n);
-    return;
-  }
-  std::sort(keys, keys + 3);
+  const std::size_t head = std::min<std::size_t>(n, 3);
+  for (std::size_t q = 0; q < head; ++q) keys[q] = wordAt(q);
+  std::sort(keys, keys + head);
+  if (n <= 3) return;
   // The last three places of the sorted part stay in registers, so that no place waits for
-  // the store of the one before. (low, high) = (min, max) of the two.
+  // the store of the one before, and no place at or above q - 2 is written before q is read.
+  // (low, high) = (min, max) of the two.
   const auto order = [](uint64_t& low, uint64_t& high) {
 #if defined(__x86_64__)
     // Two conditional moves: compilers turn every portable form of this into a branch or a
@@ -186,22 +158,57 @@ void SweepPass::SortAlongX() {
   uint64_t second = keys[1];
   uint64_t third = keys[0];
   for (std::size_t q = 3; q < n; ++q) {
-    uint64_t v = keys[q];
+    uint64_t v = wordAt(q);
     order(v, last);
     order(v, second);
     order(v, third);
-    // v now belongs at q - 3 or further down; third, second and last follow it.
+    // v now belongs at q - 3 or further down; third, second and last hold places q - 2, q - 1
+    // and q.
     std::size_t p = q - 3;
     while (p > 0 && v < keys[p - 1]) {
       keys[p] = keys[p - 1];
       --p;
     }
     keys[p] = v;
-    // third, second and last now hold places q - 2, q - 1 and q.
   }
   keys[n - 3] = third;
   keys[n - 2] = second;
   keys[n - 1] = last;
+}
+
+void SweepPass::SortAlongX() {
+  const uint64_t* const keys = order_.data();
+  InsertInOrder([keys](std::size_t q) { return keys[q]; });
+}
+
+// The same sums as moving the discs, visited in the order of the last pass, so that the keys of
+// the next one are made and put in order in the same loop.
+void SweepPass::Move(CellOrder& cells, double dt) {
+  const std::size_t n = cells.entries.size() - CellOrder::kSpareSlots;
+  if (order_.size() != n + kPad) {
+    // No pass has made an order for these slots yet.
+    for (std::size_t k = 0; k < n; ++k) {
+      DiscSlot& s = cells.entries[k];
+      s.x = s.x + dt * s.vx;
+      s.y = s.y + dt * s.vy;
+    }
+    movedValid_ = false;
+    return;
+  }
+  DiscSlot* const slots = cells.entries.data();
+  const uint64_t* const keys = order_.data();
+  double probe = 0;
+  InsertInOrder([&](std::size_t q) {
+    const uint64_t slot = keys[q] & kSlotMask;
+    DiscSlot& s = slots[slot];
+    s.x = s.x + dt * s.vx;
+    s.y = s.y + dt * s.vy;
+    probe += (s.x - s.x) + (s.y - s.y);
+    return WordOf(s, slot);
+  });
+  movedFinite_ = probe == 0;
+  movedValid_ = true;
+  movedGeneration_ = cells.generation;
 }
 
 // The keys of both axes in the sorted order, four to a vector register, then sentinels whose

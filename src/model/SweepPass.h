@@ -41,7 +41,7 @@ class SweepPass {
   }
 
   // Moves every slot's centre by dt of its velocity, with the same sum as moving the discs,
-  // and makes the next pass's keys on the way.
+  // and makes and sorts the next pass's keys on the way.
   void Move(CellOrder& cells, double dt);
   // The slots have been put in another order by someone else: the keys must be made anew.
   void Forget() { movedValid_ = false; }
@@ -52,6 +52,8 @@ class SweepPass {
   bool MakeKeys(const CellOrder& cells);
   // Restores the order of the keys: an insertion sort, as the order is nearly right already.
   void SortAlongX();
+  template <class WordAt>
+  void InsertInOrder(WordAt wordAt);
   // Puts both axes' keys in the sorted order into keyX_ and keyY_, and lists the slots
   // within reach of a wall.
   void SpreadKeys(int32_t keyReach);
@@ -81,7 +83,7 @@ class SweepPass {
   uint64_t checkedGeneration_ = 0;  // the filling of the slots whose radii were checked
   bool radiiChecked_ = false;
   bool radiiUsable_ = false;
-  // The keys made by Move, valid while the slots are those it moved.
+  // The keys made and sorted by Move, valid while the slots are those it moved.
   uint64_t movedGeneration_ = 0;
   bool movedValid_ = false;
   bool movedFinite_ = false;
