@@ -13,6 +13,10 @@ constexpr std::size_t kGridMinDiscs = 16;
 // disc past more neighbours a step as the gas grows (measured on one core: see
 // docs/performance.md, "Small gases").
 constexpr std::size_t kSweepMaxDiscs = 800;
+// Above this many discs a window of the sweep (N · r: the discs within the contact distance on
+// x of one disc, on average) holds, the grid is faster at any N measured (5: the two tie at
+// N = 500, r = 0.01; the window's coupled radius gives 3.5).
+constexpr double kSweepMaxWindow = 5;
 // New contacts whose discs are asked of memory before their exchange (the prefetch distance).
 constexpr std::size_t kExchangesAhead = 8;
 
@@ -128,7 +132,13 @@ CollisionModel::PairSearch CollisionModel::SearchInUse() const {
 }
 
 void CollisionModel::Update() {
-  switch (SearchInUse()) {
+  PairSearch search = SearchInUse();
+  if (search == PairSearch::kSweep && search_ == PairSearch::kBySize &&
+      !(discs.Cells().maxRadius * static_cast<double>(discs.size()) <= kSweepMaxWindow)) {
+    search = PairSearch::kGrid;
+  }
+  lastSearch_ = search;
+  switch (search) {
     case PairSearch::kSweep:
       if (UpdateWithSweep()) return;
       break;
@@ -218,7 +228,9 @@ void CollisionModel::SetThreads(int32_t threads) {
 
 // The same sum as moving each disc of the list: the copy that is the master is moved.
 void CollisionModel::Move(double dt) {
-  switch (SearchInUse()) {
+  // The pass that ran last keeps the copy it reads in the state it wants: the grid its counts,
+  // the sweep its sorted keys.
+  switch (lastSearch_ != PairSearch::kBySize ? lastSearch_ : SearchInUse()) {
     case PairSearch::kGrid:
       grid_.MoveAndCount(discs.Cells(), dt);
       return;

@@ -29,7 +29,8 @@ class CollisionModel {
   void SetThreads(int32_t threads);
 
   // How a pass finds the pairs in contact; every way gives the same result bit for bit, and by
-  // size picks the fastest measured for the model's count of discs and threads.
+  // size picks the fastest measured for the model's count of discs, their density and the
+  // threads.
   enum class PairSearch : uint8_t { kBySize, kAllPairs, kGrid, kSweep };
   void SearchPairsBy(PairSearch search) { search_ = search; }
 
@@ -52,7 +53,8 @@ class CollisionModel {
   void UpdateAllPairs();
   bool UpdateWithGrid();
   bool UpdateWithSweep();
-  // The way of the next pass: kBySize resolved for this model.
+  // The way of the next pass: kBySize resolved for this model's count of discs and threads
+  // (Update also weighs the density).
   PairSearch SearchInUse() const;
   // Resolves the pairs of `touching` (rising keys) that were not in contact before; slotPairs
   // holds the slots of each, in the same order.
@@ -62,7 +64,8 @@ class CollisionModel {
   ContactGrid grid_;
   SweepPass sweep_;
   PairSearch search_ = PairSearch::kBySize;
-  std::unique_ptr<StepWorkers> workers_;  // none while one thread does the whole pass
+  PairSearch lastSearch_ = PairSearch::kBySize;  // the way of the last pass; none yet: kBySize
+  std::unique_ptr<StepWorkers> workers_;         // none while one thread does the whole pass
   // Scratch kept between passes: the pairs in contact now, and the slots of the new contacts
   // among them.
   std::vector<uint64_t> touching_;
