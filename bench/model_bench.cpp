@@ -68,16 +68,24 @@ SimulationRun& WarmRun(int32_t n, double radius) {
   return *run;
 }
 
-// Allocations per step, and those among them that were not the tracer's record growing (a
-// pass may allocate nothing else, so this must read 0).
+// Allocations per step, and those among them that were not the tracer's record growing: its
+// points and their kinds, two vectors that grow at the same steps (a pass may allocate nothing
+// else, so this must read 0).
 class StepAllocations {
  public:
-  explicit StepAllocations(const std::vector<Vector>& record)
-      : record_(record), capacity_(record.capacity()) {}
-  // Called after every step, inside the timed loop: one comparison.
+  explicit StepAllocations(const Particle& tracer)
+      : points_(tracer.trajectory),
+        kinds_(tracer.pointKinds),
+        pointsRoom_(points_.capacity()),
+        kindsRoom_(kinds_.capacity()) {}
+  // Called after every step, inside the timed loop: two comparisons.
   void AfterStep() {
-    if (record_.capacity() != capacity_) {
-      capacity_ = record_.capacity();
+    if (points_.capacity() != pointsRoom_) {
+      pointsRoom_ = points_.capacity();
+      ++recordGrowths_;
+    }
+    if (kinds_.capacity() != kindsRoom_) {
+      kindsRoom_ = kinds_.capacity();
       ++recordGrowths_;
     }
   }
@@ -91,15 +99,17 @@ class StepAllocations {
   }
 
  private:
-  const std::vector<Vector>& record_;
-  std::size_t capacity_;
+  const std::vector<Vector>& points_;
+  const std::vector<PathPoint>& kinds_;
+  std::size_t pointsRoom_;
+  std::size_t kindsRoom_;
   int64_t recordGrowths_ = 0;
   AllocationScope scope_;
 };
 
 void Advance(benchmark::State& state, int32_t n, double radius) {
   SimulationRun& run = WarmRun(n, radius);
-  StepAllocations allocations(run.Tracer().trajectory);
+  StepAllocations allocations(run.Tracer());
   for (auto _ : state) {
     run.Advance(kStepMs);
     allocations.AfterStep();
@@ -112,7 +122,7 @@ void PlainPass(benchmark::State& state, int32_t n, double radius) {
   static std::map<RunKey, std::unique_ptr<ReferenceModel>> models;
   auto& model = models[{n, radius}];
   if (!model) model = std::make_unique<ReferenceModel>(WarmRun(n, radius).model.discs);
-  StepAllocations allocations(model->discs.front().trajectory);
+  StepAllocations allocations(model->discs.front());
   for (auto _ : state) {
     model->Advance(kStepMs);
     allocations.AfterStep();
@@ -128,7 +138,7 @@ void PlainPass(benchmark::State& state, int32_t n, double radius) {
 void MoveOnly(benchmark::State& state, int32_t n, double radius) {
   std::vector<Particle> discs = WarmRun(n, radius).model.discs;
   const double dt = kStepMs / 1000;
-  StepAllocations allocations(discs.front().trajectory);
+  StepAllocations allocations(discs.front());
   for (auto _ : state) {
     for (Particle& p : discs) {
       p.pos.x = p.pos.x + dt * p.vel.x;
@@ -206,6 +216,35 @@ void AdvanceThreads(benchmark::State& state, int32_t n, double radius, int32_t t
       benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate);
 }
 
+// The step with the pairs found one given way, in a run of its own warmed up the same way: the
+// crossover of the grid and the sweep along x, which the model's choice by size follows.
+void AdvanceBy(benchmark::State& state, int32_t n, double radius,
+               CollisionModel::PairSearch search) {
+  SeededRandom random(kSeed + static_cast<uint64_t>(n));
+  SimulationRun run(n, radius, kLength, kGroup, kSpeed, random);
+  run.model.SearchPairsBy(search);
+  for (int s = 0; s < kWarmUpSteps; ++s) run.Advance(kStepMs);
+  StepAllocations allocations(run.Tracer());
+  for (auto _ : state) {
+    run.Advance(kStepMs);
+    allocations.AfterStep();
+    benchmark::ClobberMemory();
+  }
+  allocations.Report(state, n);
+}
+
+void RegisterCrossover() {
+  using Search = CollisionModel::PairSearch;
+  for (const int32_t n : {100, 350, 500, 700, 1000, 2000, 10000}) {
+    for (const auto& [name, search] :
+         {std::pair{"AdvanceGrid", Search::kGrid}, std::pair{"AdvanceSweep", Search::kSweep}}) {
+      benchmark::RegisterBenchmark(Label(name, n, CoupledRadius(n)).c_str(), AdvanceBy, n,
+                                   CoupledRadius(n), search)
+          ->Unit(benchmark::kMicrosecond);
+    }
+  }
+}
+
 std::string ThreadsLabel(const char* what, int32_t n, double radius, int32_t threads) {
   return Label(what, n, radius) + "/threads=" + std::to_string(threads);
 }
@@ -230,6 +269,7 @@ void RegisterSteps(const StepCase& c) {
 
 void RegisterAll() {
   for (const int32_t n : {2, 100, 350, 10000}) RegisterSteps({n, CoupledRadius(n), true});
+  RegisterCrossover();
   benchmark::RegisterBenchmark(Label("Run300s", 100, kMaxRadius).c_str(), Run300s, 100, kMaxRadius)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(Label("Run300s", 350, CoupledRadius(350)).c_str(), Run300s, 350,

@@ -9,6 +9,14 @@ namespace {
 
 // Below this many discs the all-pairs loop is as fast as building a grid.
 constexpr std::size_t kGridMinDiscs = 16;
+// From this many discs on the grid is faster than the sweep along x, whose sort moves each
+// disc past more neighbours a step as the gas grows (measured on one core: see
+// docs/performance.md, "Small gases").
+constexpr std::size_t kSweepMaxDiscs = 800;
+// Above this many discs a window of the sweep (N · r: the discs within the contact distance on
+// x of one disc, on average) holds, the grid is faster at any N measured (5: the two tie at
+// N = 500, r = 0.01; the window's coupled radius gives 3.5).
+constexpr double kSweepMaxWindow = 5;
 // New contacts whose discs are asked of memory before their exchange (the prefetch distance).
 constexpr std::size_t kExchangesAhead = 8;
 
@@ -113,8 +121,33 @@ void CollisionModel::Walls(DiscSlot& s, const CellOrder& cells) {
   for (int k = 0; k < fired; ++k) discs.Record(s.disc, Vector{s.x, s.y}, PathPoint::kWall);
 }
 
+CollisionModel::PairSearch CollisionModel::SearchInUse() const {
+  const std::size_t n = discs.size();
+  if (search_ == PairSearch::kSweep && n > SweepPass::kMaxDiscs) return PairSearch::kGrid;
+  if (search_ != PairSearch::kBySize) return search_;
+  if (n < kGridMinDiscs) return PairSearch::kAllPairs;
+  // The threads share the grid's scan; the sweep runs on the calling thread alone.
+  if (workers_ != nullptr || n >= kSweepMaxDiscs) return PairSearch::kGrid;
+  return PairSearch::kSweep;
+}
+
 void CollisionModel::Update() {
-  if (discs.size() >= kGridMinDiscs && UpdateWithGrid()) return;
+  PairSearch search = SearchInUse();
+  if (search == PairSearch::kSweep && search_ == PairSearch::kBySize &&
+      !(discs.Cells().maxRadius * static_cast<double>(discs.size()) <= kSweepMaxWindow)) {
+    search = PairSearch::kGrid;
+  }
+  lastSearch_ = search;
+  switch (search) {
+    case PairSearch::kSweep:
+      if (UpdateWithSweep()) return;
+      break;
+    case PairSearch::kGrid:
+      if (UpdateWithGrid()) return;
+      break;
+    default:
+      break;
+  }
   UpdateAllPairs();
 }
 
@@ -124,18 +157,30 @@ void CollisionModel::Update() {
 // its own disc, and no pair of a later row touches disc i, so the walls may all follow the pairs.
 bool CollisionModel::UpdateWithGrid() {
   CellOrder& cells = discs.Cells();
+  sweep_.Forget();  // the grid puts the slots in its own order
   if (!grid_.FindTouchingPairs(cells, touching_)) return false;
-  ExchangeNewContacts(cells, touching_);
+  ExchangeNewContacts(cells, touching_, grid_.TouchingSlots());
   contacts.Swap(touching_);
   grid_.ForEachEdgeSlot([&](std::size_t k) { Walls(cells.entries[k], cells); });
   return true;
 }
 
-void CollisionModel::ExchangeNewContacts(CellOrder& cells, const std::vector<uint64_t>& touching) {
+// The same steps on the pairs that the sweep finds; the walls of the discs it found within
+// reach of one follow all pairs, as in the grid's pass.
+bool CollisionModel::UpdateWithSweep() {
+  CellOrder& cells = discs.Cells();
+  if (!sweep_.FindTouchingPairs(cells, touching_)) return false;
+  ExchangeNewContacts(cells, touching_, sweep_.TouchingSlots());
+  contacts.Swap(touching_);
+  sweep_.ForEachWallSlot([&](std::size_t k) { Walls(cells.entries[k], cells); });
+  return true;
+}
+
+void CollisionModel::ExchangeNewContacts(CellOrder& cells, const std::vector<uint64_t>& touching,
+                                         const std::vector<uint64_t>& slotPairs) {
   // The new contacts are listed first (as their slots), so that the slots of the exchanges to
   // come can be asked of memory ahead.
   const std::vector<uint64_t>& before = contacts.Pairs();
-  const std::vector<uint64_t>& slotPairs = grid_.TouchingSlots();
   fresh_.clear();
   std::size_t b = 0;
   for (std::size_t q = 0; q < touching.size(); ++q) {
@@ -183,9 +228,18 @@ void CollisionModel::SetThreads(int32_t threads) {
 
 // The same sum as moving each disc of the list: the copy that is the master is moved.
 void CollisionModel::Move(double dt) {
-  if (discs.size() >= kGridMinDiscs) {
-    grid_.MoveAndCount(discs.Cells(), dt);
-    return;
+  // The pass that ran last keeps the copy it reads in the state it wants: the grid its counts,
+  // the sweep its sorted keys.
+  switch (lastSearch_ != PairSearch::kBySize ? lastSearch_ : SearchInUse()) {
+    case PairSearch::kGrid:
+      grid_.MoveAndCount(discs.Cells(), dt);
+      return;
+    case PairSearch::kSweep:
+      grid_.ForgetCounts();  // the grid may take over again at the next pass
+      sweep_.Move(discs.Cells(), dt);
+      return;
+    default:
+      break;
   }
   for (Particle& p : discs.Items()) {
     p.pos.x = p.pos.x + dt * p.vel.x;

@@ -10,6 +10,7 @@
 #include "model/DiscList.h"
 #include "model/Particle.h"
 #include "model/StepWorkers.h"
+#include "model/SweepPass.h"
 
 // Elastic pair collisions and reflection at the walls of the box [-1, 1] x [-1, 1]. A pass
 // changes velocities only, never positions; a contact is resolved once, on the pass where it
@@ -26,6 +27,12 @@ class CollisionModel {
   // Shares each pass among this many threads (1: the calling thread alone) from the next pass
   // on; the results are the same bit for bit whatever the count.
   void SetThreads(int32_t threads);
+
+  // How a pass finds the pairs in contact; every way gives the same result bit for bit, and by
+  // size picks the fastest measured for the model's count of discs, their density and the
+  // threads.
+  enum class PairSearch : uint8_t { kBySize, kAllPairs, kGrid, kSweep };
+  void SearchPairsBy(PairSearch search) { search_ = search; }
 
   // Moves every disc by dt seconds of its velocity (the second half of a time step).
   void Move(double dt);
@@ -45,11 +52,20 @@ class CollisionModel {
   // Both passes give the same result bit for bit; the grid only finds the pairs faster.
   void UpdateAllPairs();
   bool UpdateWithGrid();
-  // Resolves the pairs of `touching` (rising keys) that were not in contact before.
-  void ExchangeNewContacts(CellOrder& cells, const std::vector<uint64_t>& touching);
+  bool UpdateWithSweep();
+  // The way of the next pass: kBySize resolved for this model's count of discs and threads
+  // (Update also weighs the density).
+  PairSearch SearchInUse() const;
+  // Resolves the pairs of `touching` (rising keys) that were not in contact before; slotPairs
+  // holds the slots of each, in the same order.
+  void ExchangeNewContacts(CellOrder& cells, const std::vector<uint64_t>& touching,
+                           const std::vector<uint64_t>& slotPairs);
 
   ContactGrid grid_;
-  std::unique_ptr<StepWorkers> workers_;  // none while one thread does the whole pass
+  SweepPass sweep_;
+  PairSearch search_ = PairSearch::kBySize;
+  PairSearch lastSearch_ = PairSearch::kBySize;  // the way of the last pass; none yet: kBySize
+  std::unique_ptr<StepWorkers> workers_;         // none while one thread does the whole pass
   // Scratch kept between passes: the pairs in contact now, and the slots of the new contacts
   // among them.
   std::vector<uint64_t> touching_;

@@ -27,6 +27,9 @@ class ContactGrid {
   // grid as last built, so that the next pass need not read them once more before it sorts.
   void MoveAndCount(CellOrder& cells, double dt);
 
+  // The slots were moved by someone else since MoveAndCount: its counts no longer hold.
+  void ForgetCounts() { countedValid_ = false; }
+
   // Shares the scan of neighbouring cells and the exact test among these threads from the next
   // pass on; nullptr: none.
   void UseWorkers(StepWorkers* workers) { workers_ = workers; }
