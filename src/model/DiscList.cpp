@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -45,7 +46,10 @@ CellOrder& DiscList::Cells() {
     for (std::size_t k = 0; k < n; ++k) {
       const double r = items_[k].radius;
       cells_.radius[k] = r;
-      cells_.maxRadius = std::max(cells_.maxRadius, r);
+      // A NaN radius makes the largest one NaN, so that no pass trusts a reach it cannot bound.
+      cells_.maxRadius = std::isnan(r) || std::isnan(cells_.maxRadius)
+                             ? std::nan("")
+                             : std::max(cells_.maxRadius, r);
       cells_.uniformRadius = cells_.uniformRadius && BitsOf(r) == BitsOf(cells_.commonRadius);
     }
   }

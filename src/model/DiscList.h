@@ -31,7 +31,7 @@ struct CellOrder {
   // look-up by index.
   bool uniformRadius = false;
   double commonRadius = 0;
-  double maxRadius = 0;  // the largest radius (a NaN radius is never the largest)
+  double maxRadius = 0;  // the largest radius; NaN when any radius is NaN
   double RadiusOf(int32_t disc) const {
     return uniformRadius ? commonRadius : radius[static_cast<std::size_t>(disc)];
   }

@@ -92,7 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Particle& p) {
                      p.pos = Vector{std::nan(""), 0.0};
                    },
-                   3}),
+                   3},
+        // Radii that differ, one of them NaN: the plain loop tests that disc against every
+        // other, so no pass may narrow its search by the largest radius.
+        ChangeCase{"RadiusNotANumber", [](Particle& p) { p.radius = std::nan(""); }, 13}),
     [](const auto& info) { return info.param.name; });
 
 // The tracer alone is brought up to date for its record, and the whole list agrees with it.
