@@ -226,7 +226,41 @@ void SweepPass::SpreadKeys(int32_t keyReach) {
   int32_t* const walls = nearWall_.data();
   const int32_t band = kKeyMiddle - keyReach;
   std::size_t nearWalls = 0;
-  for (std::size_t q = 0; q < n; ++q) {
+  std::size_t q = 0;
+#if FREEPATH_SSE2
+  // Four places at a time: the keys taken out of two pairs of words and packed, the wall test
+  // made on all four, and only the listing of the slots place by place.
+  const __m128i keyMask = _mm_set1_epi64x(static_cast<int64_t>(kKeyMask));
+  const __m128i middle = _mm_set1_epi32(kKeyMiddle);
+  const __m128i inside = _mm_set1_epi32(band - 1);
+  const auto keysOf = [&](std::size_t at, int shift) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + at));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + at + 2));
+    const __m128i a = _mm_and_si128(_mm_srli_epi64(low, shift), keyMask);
+    const __m128i b = _mm_and_si128(_mm_srli_epi64(high, shift), keyMask);
+    // The low halves of the four lanes, in order.
+    return _mm_unpacklo_epi64(_mm_shuffle_epi32(a, _MM_SHUFFLE(3, 1, 2, 0)),
+                              _mm_shuffle_epi32(b, _MM_SHUFFLE(3, 1, 2, 0)));
+  };
+  // |key - middle| >= band, as neither key - middle > band - 1 nor middle - key > band - 1.
+  const auto atWall = [&](__m128i keys) {
+    return _mm_or_si128(_mm_cmpgt_epi32(_mm_sub_epi32(keys, middle), inside),
+                        _mm_cmpgt_epi32(_mm_sub_epi32(middle, keys), inside));
+  };
+  for (; q + 4 <= n; q += 4) {
+    const __m128i x = keysOf(q, kXShift);
+    const __m128i y = keysOf(q, kYShift);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(xs + q), x);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ys + q), y);
+    const auto walled = static_cast<unsigned>(
+        _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(atWall(x), atWall(y)))));
+    for (std::size_t b = 0; b < 4; ++b) {
+      walls[nearWalls] = static_cast<int32_t>(words[q + b] & kSlotMask);
+      nearWalls += (walled >> b) & 1u;
+    }
+  }
+#endif
+  for (; q < n; ++q) {
     const auto x = static_cast<int32_t>(words[q] >> kXShift);
     const auto y = static_cast<int32_t>((words[q] >> kYShift) & kKeyMask);
     xs[q] = x;
