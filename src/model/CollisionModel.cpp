@@ -9,8 +9,6 @@ namespace {
 
 // Below this many discs the all-pairs loop is as fast as building a grid.
 constexpr std::size_t kGridMinDiscs = 16;
-// New contacts whose discs are asked of memory before their exchange (the prefetch distance).
-constexpr std::size_t kExchangesAhead = 8;
 
 // The velocities of a pair whose contact has just begun, from its centres; shared by both
 // copies of the discs so that they give the same result bit for bit.
@@ -129,39 +127,6 @@ bool CollisionModel::UpdateWithGrid() {
   contacts.Swap(touching_);
   grid_.ForEachEdgeSlot([&](std::size_t k) { Walls(cells.entries[k], cells); });
   return true;
-}
-
-void CollisionModel::ExchangeNewContacts(CellOrder& cells, const std::vector<uint64_t>& touching) {
-  // The new contacts are listed first (as their slots), so that the slots of the exchanges to
-  // come can be asked of memory ahead.
-  const std::vector<uint64_t>& before = contacts.Pairs();
-  const std::vector<uint64_t>& slotPairs = grid_.TouchingSlots();
-  fresh_.clear();
-  std::size_t b = 0;
-  for (std::size_t q = 0; q < touching.size(); ++q) {
-    const uint64_t key = touching[q];
-    while (b < before.size() && before[b] < key) ++b;
-    if (b < before.size() && before[b] == key) continue;  // resolved on the pass it began
-    fresh_.push_back(slotPairs[q]);
-  }
-  DiscSlot* const slots = cells.entries.data();
-  const auto first = [slots](uint64_t pair) -> DiscSlot& { return slots[pair >> 32]; };
-  const auto second = [slots](uint64_t pair) -> DiscSlot& { return slots[pair & 0xffffffffu]; };
-  for (std::size_t q = 0; q < fresh_.size(); ++q) {
-    if (q + kExchangesAhead < fresh_.size()) {
-      __builtin_prefetch(&first(fresh_[q + kExchangesAhead]));
-      __builtin_prefetch(&second(fresh_[q + kExchangesAhead]));
-    }
-    DiscSlot* a = &first(fresh_[q]);
-    DiscSlot* d = &second(fresh_[q]);
-    if (d->disc < a->disc) std::swap(a, d);  // a holds the lower index, as in the plain loop
-    const double dx = d->x - a->x;
-    const double dy = d->y - a->y;
-    if (cells.isTracer[static_cast<std::size_t>(a->disc)] != 0) {
-      discs.Record(a->disc, Vector{a->x, a->y}, PathPoint::kDisc);
-    }
-    Exchange(*a, *d, dx, dy);
-  }
 }
 
 void CollisionModel::UpdateAllPairs() {

@@ -45,8 +45,12 @@ class CollisionModel {
   // Both passes give the same result bit for bit; the grid only finds the pairs faster.
   void UpdateAllPairs();
   bool UpdateWithGrid();
-  // Resolves the pairs of `touching` (rising keys) that were not in contact before.
+  // Resolves the pairs of `touching` (rising keys) that were not in contact before
+  // (NewContacts.cpp).
   void ExchangeNewContacts(CellOrder& cells, const std::vector<uint64_t>& touching);
+  template <class Keep>
+  void ExchangeContactsWhere(CellOrder& cells, Keep&& keep);
+  void ExchangeSharedContacts(CellOrder& cells);
 
   ContactGrid grid_;
   std::unique_ptr<StepWorkers> workers_;  // none while one thread does the whole pass
@@ -54,4 +58,8 @@ class CollisionModel {
   // among them.
   std::vector<uint64_t> touching_;
   std::vector<uint64_t> fresh_;
+  // For the exchanges shared among threads: by slot, whether the disc belongs to a group of new
+  // contacts that crosses two stretches (all 0 between passes); the stretches' first slots.
+  std::vector<uint8_t> crossing_;
+  std::vector<uint32_t> stretchBegins_;
 };

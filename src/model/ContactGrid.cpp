@@ -29,8 +29,7 @@ bool ContactGrid::FindTouchingPairs(CellOrder& cells, std::vector<uint64_t>& tou
   } else {
     // Each part scans the slots of its own stretch of rows; the pairs in contact are the same
     // set however the slots are split, and the sort below puts them into one order.
-    if (parts_.size() != static_cast<std::size_t>(parts))
-      parts_.resize(static_cast<std::size_t>(parts));
+    EnsureParts(parts);
     auto scan = [&](int32_t p) {
       Part& part = parts_[static_cast<std::size_t>(p)];
       const std::size_t near = ProposeNear(slots, bins.stride, reach, PartBegin(n, p, parts),

@@ -27,9 +27,12 @@ class ContactGrid {
   // grid as last built, so that the next pass need not read them once more before it sorts.
   void MoveAndCount(CellOrder& cells, double dt);
 
-  // Shares the scan of neighbouring cells and the exact test among these threads from the next
-  // pass on; nullptr: none.
-  void UseWorkers(StepWorkers* workers) { workers_ = workers; }
+  // Shares the move, the binning, the counting sort, the scan of neighbouring cells and the
+  // exact test among these threads from the next pass on; nullptr: none.
+  void UseWorkers(StepWorkers* workers) {
+    workers_ = workers;
+    countedValid_ = false;
+  }
 
   // The slots (k << 32 | l) of the pairs that FindTouchingPairs put into `touching`, in the
   // same order; either slot may hold the lower index.
@@ -48,10 +51,24 @@ class ContactGrid {
     int32_t stride;    // cells per row of the grid
   };
   static int32_t StrideFor(std::size_t n, double maxRadius);
+  // The cells of the slots in [first, end) counted into count[cell - low] for the cells in
+  // [low, low + size); a cell outside that window sets `escaped` and is not counted.
+  struct CountWindow {
+    int32_t* count;
+    int32_t low;
+    int32_t size;
+    bool escaped;
+  };
   template <bool kMove>
-  Bins CountCells(CellOrder& cells, int32_t stride, double dt, std::size_t first, std::size_t end);
+  Bins CountCells(CellOrder& cells, int32_t stride, double dt, std::size_t first, std::size_t end,
+                  CountWindow& window);
   Bins BinDiscs(CellOrder& cells, double maxRadius);
   void ClearCounts(int32_t stride);
+  // The move and the counting sort shared among the workers, each over its own stretch of
+  // slots, with the same result as on one thread (GridStripes.cpp).
+  void MoveAndCountShared(CellOrder& cells, int32_t stride, double dt);
+  void SortShared(CellOrder& cells, int32_t stride);
+  void EnsureParts(int32_t parts);
   std::size_t ProposeNear(const std::vector<DiscSlot>& slots, int32_t stride, double reach,
                           std::size_t first, std::size_t end,
                           std::vector<uint64_t>& nearPairs) const;
@@ -62,7 +79,8 @@ class ContactGrid {
                            std::vector<uint64_t>& where);
   // Sizes v to `size`, doubling its room when it must grow: the pass's lists stop growing once
   // they hold the run's largest count.
-  static void GrowTo(std::vector<uint64_t>& v, std::size_t size) {
+  template <class T>
+  static void GrowTo(std::vector<T>& v, std::size_t size) {
     if (v.capacity() < size) v.reserve(2 * size);
     v.resize(size);
   }
@@ -76,6 +94,15 @@ class ContactGrid {
     std::vector<uint64_t> near;
     std::vector<uint64_t> touching;
     std::vector<uint64_t> where;  // the slots of each pair in contact
+    // The cells of the part's moved slots, counted over the cells [countLow, countLow +
+    // counts.size()) around those the slots were in; then the next free slot of each of them.
+    std::vector<int32_t> counts;
+    std::vector<int32_t> next;
+    int32_t countLow = 0;
+    bool escaped = false;  // a moved slot left the window: the sort runs on one thread
+    bool finite = true;
+    int64_t cellsTotal = 0;  // the slots in the part's share of the cells
+    int32_t tracerSlot = -1;
   };
   std::vector<Part> parts_;
   StepWorkers* workers_ = nullptr;  // not owned; none: the calling thread does every part
@@ -94,6 +121,7 @@ class ContactGrid {
   Bins counted_{0, true, 0};
   uint64_t countedGeneration_ = 0;
   bool countedValid_ = false;
+  bool countedByParts_ = false;  // the counts are the parts' windows, not cellStart_
 };
 
 template <class Visit>

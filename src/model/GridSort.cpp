@@ -97,9 +97,10 @@ void SortPairKeysCarrying(std::vector<uint64_t>& keys, std::vector<uint64_t>& pa
 // with some five cells per disc this loop would otherwise cost more instructions than the
 // binning itself. The running sum stays in a register, so no step waits for a store.
 void RunningSum(std::vector<int32_t>& entries) {
-  // Locals: a vector store may alias anything, which would reload the vector's bounds.
-  int32_t* const first = entries.data();
-  const std::size_t size = entries.size();
+  RunningSum(entries.data(), entries.size());
+}
+
+void RunningSum(int32_t* const first, const std::size_t size) {
   std::size_t k = 0;
   int32_t sum = 0;
 #if FREEPATH_SSE2

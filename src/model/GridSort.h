@@ -16,3 +16,4 @@ void SortPairKeysCarrying(std::vector<uint64_t>& keys, std::vector<uint64_t>& pa
 
 // Replaces every entry by the sum of the entries up to it.
 void RunningSum(std::vector<int32_t>& entries);
+void RunningSum(int32_t* entries, std::size_t size);
