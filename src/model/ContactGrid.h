@@ -74,6 +74,9 @@ class ContactGrid {
                           std::vector<uint64_t>& nearPairs) const;
   // Keeps of the first `near` pairs of nearPairs those in contact: their keys in `touching`,
   // their slots in `where`, in the same order.
+  // Merges the parts' sorted pairs in contact into `touching` and their slots into
+  // touchingSlots_, shared among the workers.
+  void MergeParts(std::size_t n, std::vector<uint64_t>& touching);
   static void KeepTouching(const CellOrder& cells, const std::vector<uint64_t>& nearPairs,
                            std::size_t near, std::vector<uint64_t>& touching,
                            std::vector<uint64_t>& where);
@@ -94,6 +97,8 @@ class ContactGrid {
     std::vector<uint64_t> near;
     std::vector<uint64_t> touching;
     std::vector<uint64_t> where;  // the slots of each pair in contact
+    std::vector<uint64_t> sortScratch;
+    std::vector<std::size_t> heads;  // of each part's list in the merge: next, end
     // The cells of the part's moved slots, counted over the cells [countLow, countLow +
     // counts.size()) around those the slots were in; then the next free slot of each of them.
     std::vector<int32_t> counts;

@@ -27,19 +27,48 @@ void CollisionModel::ExchangeNewContacts(CellOrder& cells, const std::vector<uin
   // come can be asked of memory ahead.
   const std::vector<uint64_t>& before = contacts.Pairs();
   const std::vector<uint64_t>& slotPairs = grid_.TouchingSlots();
+  if (workers_ == nullptr || workers_->Count() == 1) {
+    fresh_.clear();
+    ListNewContacts(before, touching, slotPairs, 0, touching.size(), fresh_);
+    ExchangeContactsWhere(cells, [](uint64_t) { return true; });
+    return;
+  }
+  // Each part lists the new contacts of its share of the pairs in contact; the lists are
+  // joined in order, which is (i, j) order.
+  const int32_t parts = workers_->Count();
+  freshParts_.resize(static_cast<std::size_t>(parts));
+  const std::size_t count = touching.size();
+  const auto shareBegin = [count, parts](int32_t p) {
+    return count * static_cast<std::size_t>(p) / static_cast<std::size_t>(parts);
+  };
+  auto list = [&](int32_t p) {
+    std::vector<uint64_t>& mine = freshParts_[static_cast<std::size_t>(p)];
+    mine.clear();
+    ListNewContacts(before, touching, slotPairs, shareBegin(p), shareBegin(p + 1), mine);
+  };
+  workers_->Run(list);
   fresh_.clear();
-  std::size_t b = 0;
-  for (std::size_t q = 0; q < touching.size(); ++q) {
+  for (const std::vector<uint64_t>& part : freshParts_) {
+    fresh_.insert(fresh_.end(), part.begin(), part.end());
+  }
+  ExchangeSharedContacts(cells);
+}
+
+// Appends to `fresh` the slots of the pairs touching[q], q in [first, end), that were not in
+// contact at the previous pass (`before`, rising keys).
+void CollisionModel::ListNewContacts(const std::vector<uint64_t>& before,
+                                     const std::vector<uint64_t>& touching,
+                                     const std::vector<uint64_t>& slotPairs, std::size_t first,
+                                     std::size_t end, std::vector<uint64_t>& fresh) {
+  if (first == end) return;
+  auto b = static_cast<std::size_t>(
+      std::lower_bound(before.begin(), before.end(), touching[first]) - before.begin());
+  for (std::size_t q = first; q < end; ++q) {
     const uint64_t key = touching[q];
     while (b < before.size() && before[b] < key) ++b;
     if (b < before.size() && before[b] == key) continue;  // resolved on the pass it began
-    fresh_.push_back(slotPairs[q]);
+    fresh.push_back(slotPairs[q]);
   }
-  if (workers_ != nullptr && workers_->Count() > 1) {
-    ExchangeSharedContacts(cells);
-    return;
-  }
-  ExchangeContactsWhere(cells, [](uint64_t) { return true; });
 }
 
 // The new contacts for which keep(pair) holds, in the order of fresh_ ((i, j) order), each as
