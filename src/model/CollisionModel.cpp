@@ -122,7 +122,7 @@ void CollisionModel::Update() {
 // its own disc, and no pair of a later row touches disc i, so the walls may all follow the pairs.
 bool CollisionModel::UpdateWithGrid() {
   CellOrder& cells = discs.Cells();
-  if (!grid_.FindTouchingPairs(cells, touching_)) return false;
+  if (!grid_.FindTouchingPairs(cells, contacts.Pairs(), touching_)) return false;
   ExchangeNewContacts(cells, touching_);
   contacts.Swap(touching_);
   grid_.ForEachEdgeSlot([&](std::size_t k) { Walls(cells.entries[k], cells); });

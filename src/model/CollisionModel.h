@@ -48,12 +48,8 @@ class CollisionModel {
   // Resolves the pairs of `touching` (rising keys) that were not in contact before
   // (NewContacts.cpp).
   void ExchangeNewContacts(CellOrder& cells, const std::vector<uint64_t>& touching);
-  static void ListNewContacts(const std::vector<uint64_t>& before,
-                              const std::vector<uint64_t>& touching,
-                              const std::vector<uint64_t>& slotPairs, std::size_t first,
-                              std::size_t end, std::vector<uint64_t>& fresh);
   template <class Keep>
-  void ExchangeContactsWhere(CellOrder& cells, Keep&& keep);
+  void ExchangeContactsWhere(CellOrder& cells, const std::vector<uint64_t>& list, Keep&& keep);
   void ExchangeSharedContacts(CellOrder& cells);
 
   ContactGrid grid_;
@@ -63,8 +59,6 @@ class CollisionModel {
   std::vector<uint64_t> touching_;
   std::vector<uint64_t> fresh_;
   // For the exchanges shared among threads: by slot, whether the disc belongs to a group of new
-  // contacts that crosses two stretches (all 0 between passes); the stretches' first slots.
+  // contacts that crosses two stretches (all 0 between passes).
   std::vector<uint8_t> crossing_;
-  std::vector<std::vector<uint64_t>> freshParts_;  // each part's new contacts
-  std::vector<uint32_t> stretchBegins_;
 };

@@ -10,7 +10,8 @@
 #include "model/Simd.h"
 #include "model/StepWorkers.h"
 
-bool ContactGrid::FindTouchingPairs(CellOrder& cells, std::vector<uint64_t>& touching) {
+bool ContactGrid::FindTouchingPairs(CellOrder& cells, const std::vector<uint64_t>& before,
+                                    std::vector<uint64_t>& touching) {
   // Radii do not change during a run, so the grid of the previous pass is tried first.
   Bins bins = BinDiscs(cells, gridRadius_);
   if (!bins.finite || !(bins.maxRadius > 0) || !std::isfinite(bins.maxRadius)) return false;
@@ -37,6 +38,8 @@ bool ContactGrid::FindTouchingPairs(CellOrder& cells, std::vector<uint64_t>& tou
                                            PartBegin(n, p + 1, parts), part.near);
       KeepTouching(cells, part.near, near, part.touching, part.where);
       SortPairKeysCarrying(part.touching, part.where, part.sortScratch, n);
+      part.fresh.clear();
+      AppendNewPairs(before, part.touching, part.where, part.fresh);
     };
     workers_->Run(scan);
     MergeParts(n, touching);

@@ -21,7 +21,19 @@ class ContactGrid {
   // `touching` unspecified, when the grid cannot stand in for that test: a centre that is not
   // finite overlaps everything under it, and the grid needs a finite positive radius.
   // The discs' slots are put into the order of the grid's cells (the order of the next pass).
-  bool FindTouchingPairs(CellOrder& cells, std::vector<uint64_t>& touching);
+  // Shared among threads, each part also lists the slots of its new contacts, the pairs of
+  // `touching` not in `before` (the previous pass's, rising) whose first slot is its own.
+  bool FindTouchingPairs(CellOrder& cells, const std::vector<uint64_t>& before,
+                         std::vector<uint64_t>& touching);
+  // The new contacts that part p of the last shared pass found (slots k << 32 | l, k in the
+  // part's stretch of slots), in (i, j) order.
+  const std::vector<uint64_t>& NewContactsOfPart(int32_t p) const {
+    return parts_[static_cast<std::size_t>(p)].fresh;
+  }
+  // The first slot of part p of `parts` over n slots: each part's stretch of slots.
+  static std::size_t PartBegin(std::size_t n, int32_t p, int32_t parts) {
+    return n * static_cast<std::size_t>(p) / static_cast<std::size_t>(parts);
+  }
 
   // Moves every slot's centre by dt of its velocity, and counts the moved centres into the
   // grid as last built, so that the next pass need not read them once more before it sorts.
@@ -87,10 +99,6 @@ class ContactGrid {
     if (v.capacity() < size) v.reserve(2 * size);
     v.resize(size);
   }
-  // The first slot of part p of `parts` over n slots.
-  static std::size_t PartBegin(std::size_t n, int32_t p, int32_t parts) {
-    return n * static_cast<std::size_t>(p) / static_cast<std::size_t>(parts);
-  }
 
   // What one worker's part of the pass finds, kept between passes.
   struct Part {
@@ -98,6 +106,7 @@ class ContactGrid {
     std::vector<uint64_t> touching;
     std::vector<uint64_t> where;  // the slots of each pair in contact
     std::vector<uint64_t> sortScratch;
+    std::vector<uint64_t> fresh;     // the slots of the new contacts among them
     std::vector<std::size_t> heads;  // of each part's list in the merge: next, end
     // The cells of the part's moved slots, counted over the cells [countLow, countLow +
     // counts.size()) around those the slots were in; then the next free slot of each of them.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "model/CollisionModel.h"
+#include "model/GridSort.h"
 
 namespace {
 
@@ -23,68 +24,32 @@ uint32_t SecondSlot(uint64_t pair) {
 }  // namespace
 
 void CollisionModel::ExchangeNewContacts(CellOrder& cells, const std::vector<uint64_t>& touching) {
-  // The new contacts are listed first (as their slots), so that the slots of the exchanges to
-  // come can be asked of memory ahead.
-  const std::vector<uint64_t>& before = contacts.Pairs();
-  const std::vector<uint64_t>& slotPairs = grid_.TouchingSlots();
-  if (workers_ == nullptr || workers_->Count() == 1) {
-    fresh_.clear();
-    ListNewContacts(before, touching, slotPairs, 0, touching.size(), fresh_);
-    ExchangeContactsWhere(cells, [](uint64_t) { return true; });
+  if (workers_ != nullptr && workers_->Count() > 1) {
+    ExchangeSharedContacts(cells);
     return;
   }
-  // Each part lists the new contacts of its share of the pairs in contact; the lists are
-  // joined in order, which is (i, j) order.
-  const int32_t parts = workers_->Count();
-  freshParts_.resize(static_cast<std::size_t>(parts));
-  const std::size_t count = touching.size();
-  const auto shareBegin = [count, parts](int32_t p) {
-    return count * static_cast<std::size_t>(p) / static_cast<std::size_t>(parts);
-  };
-  auto list = [&](int32_t p) {
-    std::vector<uint64_t>& mine = freshParts_[static_cast<std::size_t>(p)];
-    mine.clear();
-    ListNewContacts(before, touching, slotPairs, shareBegin(p), shareBegin(p + 1), mine);
-  };
-  workers_->Run(list);
+  // The new contacts are listed first (as their slots), so that the slots of the exchanges to
+  // come can be asked of memory ahead.
   fresh_.clear();
-  for (const std::vector<uint64_t>& part : freshParts_) {
-    fresh_.insert(fresh_.end(), part.begin(), part.end());
-  }
-  ExchangeSharedContacts(cells);
+  AppendNewPairs(contacts.Pairs(), touching, grid_.TouchingSlots(), fresh_);
+  ExchangeContactsWhere(cells, fresh_, [](uint64_t) { return true; });
 }
 
-// Appends to `fresh` the slots of the pairs touching[q], q in [first, end), that were not in
-// contact at the previous pass (`before`, rising keys).
-void CollisionModel::ListNewContacts(const std::vector<uint64_t>& before,
-                                     const std::vector<uint64_t>& touching,
-                                     const std::vector<uint64_t>& slotPairs, std::size_t first,
-                                     std::size_t end, std::vector<uint64_t>& fresh) {
-  if (first == end) return;
-  auto b = static_cast<std::size_t>(
-      std::lower_bound(before.begin(), before.end(), touching[first]) - before.begin());
-  for (std::size_t q = first; q < end; ++q) {
-    const uint64_t key = touching[q];
-    while (b < before.size() && before[b] < key) ++b;
-    if (b < before.size() && before[b] == key) continue;  // resolved on the pass it began
-    fresh.push_back(slotPairs[q]);
-  }
-}
-
-// The new contacts for which keep(pair) holds, in the order of fresh_ ((i, j) order), each as
-// the plain loop exchanges it.
+// The new contacts of `list` for which keep(pair) holds, in the list's order, each as the
+// plain loop exchanges it.
 template <class Keep>
-void CollisionModel::ExchangeContactsWhere(CellOrder& cells, Keep&& keep) {
+void CollisionModel::ExchangeContactsWhere(CellOrder& cells, const std::vector<uint64_t>& list,
+                                           Keep&& keep) {
   DiscSlot* const slots = cells.entries.data();
-  const std::size_t count = fresh_.size();
+  const std::size_t count = list.size();
   for (std::size_t q = 0; q < count; ++q) {
     if (q + kExchangesAhead < count) {
-      __builtin_prefetch(&slots[FirstSlot(fresh_[q + kExchangesAhead])]);
-      __builtin_prefetch(&slots[SecondSlot(fresh_[q + kExchangesAhead])]);
+      __builtin_prefetch(&slots[FirstSlot(list[q + kExchangesAhead])]);
+      __builtin_prefetch(&slots[SecondSlot(list[q + kExchangesAhead])]);
     }
-    if (!keep(fresh_[q])) continue;
-    DiscSlot* a = &slots[FirstSlot(fresh_[q])];
-    DiscSlot* d = &slots[SecondSlot(fresh_[q])];
+    if (!keep(list[q])) continue;
+    DiscSlot* a = &slots[FirstSlot(list[q])];
+    DiscSlot* d = &slots[SecondSlot(list[q])];
     if (d->disc < a->disc) std::swap(a, d);  // a holds the lower index, as in the plain loop
     const double dx = d->x - a->x;
     const double dy = d->y - a->y;
@@ -96,69 +61,68 @@ void CollisionModel::ExchangeContactsWhere(CellOrder& cells, Keep&& keep) {
 }
 
 // A new contact's exchange depends only on the earlier new contacts that share one of its
-// discs, so groups of contacts linked by shared discs commute with each other. Each thread
-// exchanges, in (i, j) order, the contacts whose two slots lie in its own stretch of slots (the
-// stretches of the grid's parts) and whose group has no contact across two stretches; those
-// groups follow on the calling thread, in (i, j) order, once every thread has finished. Each
-// group is thus exchanged in its own order and the result is that of one thread bit for bit.
+// discs, so groups of contacts linked by shared discs commute with each other. Each part of the
+// grid found, in its own stretch of slots, the new contacts whose first slot lies there, in
+// (i, j) order; its thread exchanges those whose group has no contact across two stretches (so
+// both slots are its own). Those groups follow on the calling thread, in (i, j) order, once
+// every thread has finished. Each group is thus exchanged in its own order, and the result is
+// that of one thread bit for bit.
 void CollisionModel::ExchangeSharedContacts(CellOrder& cells) {
   const std::size_t n = cells.entries.size() - CellOrder::kSpareSlots;
   const int32_t parts = workers_->Count();
-  // Part p's stretch is [n·p / parts, n·(p + 1) / parts), the grid's parts.
-  stretchBegins_.resize(static_cast<std::size_t>(parts) + 1);
-  for (int32_t p = 0; p <= parts; ++p) {
-    stretchBegins_[static_cast<std::size_t>(p)] =
-        static_cast<uint32_t>(n * static_cast<std::size_t>(p) / static_cast<std::size_t>(parts));
-  }
-  const uint32_t* const begins = stretchBegins_.data();
-  const double partsPerSlot = static_cast<double>(parts) / static_cast<double>(n);
-  // The part of a slot, guessed in floating point and corrected (a division per contact
-  // would cost more than the guess).
-  const auto partOf = [begins, partsPerSlot, parts](uint32_t slot) {
-    auto p = std::min(static_cast<int32_t>(slot * partsPerSlot), parts - 1);
-    while (slot < begins[p]) --p;
-    while (slot >= begins[p + 1]) ++p;
-    return p;
-  };
   if (crossing_.size() != n) crossing_.assign(n, 0);  // all 0 between passes
   uint8_t* const mark = crossing_.data();
   bool anyCrossing = false;
-  for (const uint64_t pair : fresh_) {
-    if (partOf(FirstSlot(pair)) == partOf(SecondSlot(pair))) continue;
-    mark[FirstSlot(pair)] = 1;
-    mark[SecondSlot(pair)] = 1;
-    anyCrossing = true;
+  for (int32_t p = 0; p < parts; ++p) {
+    const auto begin = static_cast<uint32_t>(ContactGrid::PartBegin(n, p, parts));
+    const auto end = static_cast<uint32_t>(ContactGrid::PartBegin(n, p + 1, parts));
+    for (const uint64_t pair : grid_.NewContactsOfPart(p)) {
+      const uint32_t second = SecondSlot(pair);
+      if (begin <= second && second < end) continue;
+      mark[FirstSlot(pair)] = 1;
+      mark[second] = 1;
+      anyCrossing = true;
+    }
   }
   bool spreading = anyCrossing;
   for (int sweep = 0; spreading && sweep < kMaxMarkSweeps; ++sweep) {
     spreading = false;
-    for (const uint64_t pair : fresh_) {
-      uint8_t& a = mark[FirstSlot(pair)];
-      uint8_t& d = mark[SecondSlot(pair)];
-      spreading = spreading || a != d;
-      a = d = a | d;
+    for (int32_t p = 0; p < parts; ++p) {
+      for (const uint64_t pair : grid_.NewContactsOfPart(p)) {
+        uint8_t& a = mark[FirstSlot(pair)];
+        uint8_t& d = mark[SecondSlot(pair)];
+        spreading = spreading || a != d;
+        a = d = a | d;
+      }
     }
   }
-  if (spreading) {
-    // A chain longer than the sweeps allowed: everything on this thread, in order.
-    ExchangeContactsWhere(cells, [](uint64_t) { return true; });
-  } else {
+  if (!spreading) {
     auto inside = [&](int32_t p) {
-      const uint32_t begin = begins[p];
-      const uint32_t end = begins[p + 1];
-      ExchangeContactsWhere(cells, [mark, begin, end](uint64_t pair) {
-        const uint32_t a = FirstSlot(pair);
-        return mark[a] == 0 && begin <= a && a < end;
-      });
+      ExchangeContactsWhere(cells, grid_.NewContactsOfPart(p),
+                            [mark](uint64_t pair) { return mark[FirstSlot(pair)] == 0; });
     };
     workers_->Run(inside);
-    if (anyCrossing) {
-      ExchangeContactsWhere(cells, [mark](uint64_t pair) { return mark[FirstSlot(pair)] != 0; });
-    }
   }
   if (!anyCrossing) return;
+  // The groups that cross (or, after a chain too long to follow, every new contact), gathered
+  // and put into (i, j) order by their discs' indices.
+  fresh_.clear();
+  for (int32_t p = 0; p < parts; ++p) {
+    for (const uint64_t pair : grid_.NewContactsOfPart(p)) {
+      if (spreading || mark[FirstSlot(pair)] != 0) fresh_.push_back(pair);
+    }
+  }
   for (const uint64_t pair : fresh_) {
     mark[FirstSlot(pair)] = 0;
     mark[SecondSlot(pair)] = 0;
   }
+  const DiscSlot* const slots = cells.entries.data();
+  const auto keyOf = [slots](uint64_t pair) {
+    const int32_t a = slots[FirstSlot(pair)].disc;
+    const int32_t b = slots[SecondSlot(pair)].disc;
+    return ContactFlags::Key(std::min(a, b), std::max(a, b));
+  };
+  std::sort(fresh_.begin(), fresh_.end(),
+            [&keyOf](uint64_t x, uint64_t y) { return keyOf(x) < keyOf(y); });
+  ExchangeContactsWhere(cells, fresh_, [](uint64_t) { return true; });
 }
