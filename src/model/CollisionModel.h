@@ -51,6 +51,12 @@ class CollisionModel {
   template <class Keep>
   void ExchangeContactsWhere(CellOrder& cells, const std::vector<uint64_t>& list, Keep&& keep);
   void ExchangeSharedContacts(CellOrder& cells);
+  struct CrossingMarks {
+    bool any;         // some group of new contacts crosses two stretches
+    bool unfinished;  // the sweeps ran out before the marks stopped spreading
+  };
+  CrossingMarks MarkCrossingGroups(std::size_t n);
+  void ExchangeCrossingGroups(CellOrder& cells, bool everything);
 
   ContactGrid grid_;
   std::unique_ptr<StepWorkers> workers_;  // none while one thread does the whole pass

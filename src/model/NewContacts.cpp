@@ -69,47 +69,59 @@ void CollisionModel::ExchangeContactsWhere(CellOrder& cells, const std::vector<u
 // that of one thread bit for bit.
 void CollisionModel::ExchangeSharedContacts(CellOrder& cells) {
   const std::size_t n = cells.entries.size() - CellOrder::kSpareSlots;
-  const int32_t parts = workers_->Count();
   if (crossing_.size() != n) crossing_.assign(n, 0);  // all 0 between passes
-  uint8_t* const mark = crossing_.data();
-  bool anyCrossing = false;
-  for (int32_t p = 0; p < parts; ++p) {
-    const auto begin = static_cast<uint32_t>(ContactGrid::PartBegin(n, p, parts));
-    const auto end = static_cast<uint32_t>(ContactGrid::PartBegin(n, p + 1, parts));
-    for (const uint64_t pair : grid_.NewContactsOfPart(p)) {
-      const uint32_t second = SecondSlot(pair);
-      if (begin <= second && second < end) continue;
-      mark[FirstSlot(pair)] = 1;
-      mark[second] = 1;
-      anyCrossing = true;
-    }
-  }
-  bool spreading = anyCrossing;
-  for (int sweep = 0; spreading && sweep < kMaxMarkSweeps; ++sweep) {
-    spreading = false;
-    for (int32_t p = 0; p < parts; ++p) {
-      for (const uint64_t pair : grid_.NewContactsOfPart(p)) {
-        uint8_t& a = mark[FirstSlot(pair)];
-        uint8_t& d = mark[SecondSlot(pair)];
-        spreading = spreading || a != d;
-        a = d = a | d;
-      }
-    }
-  }
-  if (!spreading) {
+  const CrossingMarks marks = MarkCrossingGroups(n);
+  const uint8_t* const mark = crossing_.data();
+  if (!marks.unfinished) {
     auto inside = [&](int32_t p) {
       ExchangeContactsWhere(cells, grid_.NewContactsOfPart(p),
                             [mark](uint64_t pair) { return mark[FirstSlot(pair)] == 0; });
     };
     workers_->Run(inside);
   }
-  if (!anyCrossing) return;
-  // The groups that cross (or, after a chain too long to follow, every new contact), gathered
-  // and put into (i, j) order by their discs' indices.
+  if (marks.any) ExchangeCrossingGroups(cells, marks.unfinished);
+}
+
+// Marks the slots of every group of new contacts that has a contact across two stretches: the
+// crossing pairs first, then sweeps that spread the marks along the chains of contacts.
+CollisionModel::CrossingMarks CollisionModel::MarkCrossingGroups(std::size_t n) {
+  const int32_t parts = workers_->Count();
+  uint8_t* const mark = crossing_.data();
+  CrossingMarks marks{false, false};
+  for (int32_t p = 0; p < parts; ++p) {
+    const auto end = static_cast<uint32_t>(ContactGrid::PartBegin(n, p + 1, parts));
+    // The first slot lies in the part's stretch and the second after it.
+    for (const uint64_t pair : grid_.NewContactsOfPart(p)) {
+      if (SecondSlot(pair) < end) continue;
+      mark[FirstSlot(pair)] = 1;
+      mark[SecondSlot(pair)] = 1;
+      marks.any = true;
+    }
+  }
+  marks.unfinished = marks.any;
+  for (int sweep = 0; marks.unfinished && sweep < kMaxMarkSweeps; ++sweep) {
+    marks.unfinished = false;
+    for (int32_t p = 0; p < parts; ++p) {
+      for (const uint64_t pair : grid_.NewContactsOfPart(p)) {
+        uint8_t& a = mark[FirstSlot(pair)];
+        uint8_t& d = mark[SecondSlot(pair)];
+        marks.unfinished = marks.unfinished || a != d;
+        a = d = a | d;
+      }
+    }
+  }
+  return marks;
+}
+
+// The groups that cross (or, with `everything`, every new contact), gathered and put into
+// (i, j) order by their discs' indices, exchanged on the calling thread; the marks cleared.
+void CollisionModel::ExchangeCrossingGroups(CellOrder& cells, bool everything) {
+  const int32_t parts = workers_->Count();
+  uint8_t* const mark = crossing_.data();
   fresh_.clear();
   for (int32_t p = 0; p < parts; ++p) {
     for (const uint64_t pair : grid_.NewContactsOfPart(p)) {
-      if (spreading || mark[FirstSlot(pair)] != 0) fresh_.push_back(pair);
+      if (everything || mark[FirstSlot(pair)] != 0) fresh_.push_back(pair);
     }
   }
   for (const uint64_t pair : fresh_) {
