@@ -38,6 +38,9 @@ bool ContactGrid::FindTouchingPairs(CellOrder& cells, const std::vector<uint64_t
                                            PartBegin(n, p + 1, parts), part.near);
       KeepTouching(cells, part.near, near, part.touching, part.where);
       SortPairKeysCarrying(part.touching, part.where, part.sortScratch, n);
+      // Room for every pair in contact to be new: the list grows only with those.
+      if (part.fresh.capacity() < part.touching.size())
+        part.fresh.reserve(2 * part.touching.size());
       part.fresh.clear();
       AppendNewPairs(before, part.touching, part.where, part.fresh);
     };
