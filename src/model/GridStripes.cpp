@@ -93,8 +93,8 @@ void ContactGrid::SortShared(CellOrder& cells, int32_t stride) {
     for (const Part& q : parts_) {
       const auto qEnd = q.countLow + static_cast<int32_t>(q.counts.size());
       const Overlap o = Intersect(low, end, q.countLow, qEnd);
-      const int32_t* const from = q.counts.data() - q.countLow;
-      for (int32_t c = o.low; c < o.end; ++c) ends[c] += from[c];
+      const int32_t* const from = q.counts.data();
+      for (int32_t c = o.low; c < o.end; ++c) ends[c] += from[c - q.countLow];
     }
     RunningSum(ends + low, static_cast<std::size_t>(std::max(end - low, 0)));
     parts_[static_cast<std::size_t>(p)].cellsTotal = end > low ? ends[end - 1] : 0;
@@ -117,20 +117,21 @@ void ContactGrid::SortShared(CellOrder& cells, int32_t stride) {
     const int32_t low = part.countLow;
     const auto size = static_cast<int32_t>(part.counts.size());
     GrowTo(part.next, static_cast<std::size_t>(size));
-    int32_t* const next = part.next.data() - low;  // next[c] for the cells of the window
+    int32_t* const next = part.next.data();  // next[c - low] for the cells of the window
     std::copy(cellStart_.begin() + low, cellStart_.begin() + low + size, part.next.begin());
     for (int32_t q = 0; q < p; ++q) {
       const Part& earlier = parts_[static_cast<std::size_t>(q)];
       const auto qEnd = earlier.countLow + static_cast<int32_t>(earlier.counts.size());
       const Overlap o = Intersect(low, low + size, earlier.countLow, qEnd);
-      const int32_t* const from = earlier.counts.data() - earlier.countLow;
-      for (int32_t c = o.low; c < o.end; ++c) next[c] += from[c];
+      const int32_t* const from = earlier.counts.data();
+      for (int32_t c = o.low; c < o.end; ++c) next[c - low] += from[c - earlier.countLow];
     }
     const DiscSlot* const slots = cells.entries.data();
     DiscSlot* const staged = staged_.data();
     part.tracerSlot = -1;
-    for (std::size_t k = PartBegin(n, p, parts); k < PartBegin(n, p + 1, parts); ++k) {
-      const int32_t to = next[slots[k].cell]++;
+    const std::size_t end = PartBegin(n, p + 1, parts);
+    for (std::size_t k = PartBegin(n, p, parts); k < end; ++k) {
+      const int32_t to = next[slots[k].cell - low]++;
       staged[to] = slots[k];
       part.tracerSlot = slots[k].disc == 0 ? to : part.tracerSlot;
     }
