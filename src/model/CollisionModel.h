@@ -54,9 +54,10 @@ class CollisionModel {
   struct CrossingMarks {
     bool any;         // some group of new contacts crosses two stretches
     bool unfinished;  // the sweeps ran out before the marks stopped spreading
+    bool withinBand;  // every marked contact is among the contacts near the boundaries
   };
   CrossingMarks MarkCrossingGroups(std::size_t n);
-  void ExchangeCrossingGroups(CellOrder& cells, bool everything);
+  void ExchangeCrossingGroups(CellOrder& cells, const CrossingMarks& marks);
 
   ContactGrid grid_;
   std::unique_ptr<StepWorkers> workers_;  // none while one thread does the whole pass

@@ -43,6 +43,7 @@ bool ContactGrid::FindTouchingPairs(CellOrder& cells, const std::vector<uint64_t
         part.fresh.reserve(2 * part.touching.size());
       part.fresh.clear();
       AppendNewPairs(before, part.touching, part.where, part.fresh);
+      ListBand(part, PartBegin(n, p, parts), PartBegin(n, p + 1, parts));
     };
     workers_->Run(scan);
     MergeParts(n, touching);
@@ -50,6 +51,24 @@ bool ContactGrid::FindTouchingPairs(CellOrder& cells, const std::vector<uint64_t
   }
   SortPairKeysCarrying(touching, touchingSlots_, sortScratch_, n);
   return true;
+}
+
+void ContactGrid::ListBand(Part& part, std::size_t begin, std::size_t end) {
+  if (part.band.capacity() < part.fresh.size()) part.band.reserve(2 * part.fresh.size());
+  part.band.clear();
+  for (const uint64_t pair : part.fresh) {
+    const std::size_t first = pair >> 32;           // in [begin, end)
+    const std::size_t second = pair & 0xffffffffu;  // after first
+    if (first < begin + kBandSlots || second + kBandSlots >= end) part.band.push_back(pair);
+  }
+}
+
+bool ContactGrid::NearBoundary(std::size_t slot, std::size_t n, int32_t parts) {
+  auto q = static_cast<int32_t>(slot * static_cast<std::size_t>(parts) / n);
+  while (q > 0 && slot < PartBegin(n, q, parts)) --q;
+  while (q + 1 < parts && slot >= PartBegin(n, q + 1, parts)) ++q;
+  return (q > 0 && slot < PartBegin(n, q, parts) + kBandSlots) ||
+         (q + 1 < parts && slot + kBandSlots >= PartBegin(n, q + 1, parts));
 }
 
 // The parts' sorted lists merged into one: part p writes the pairs whose lower disc lies in

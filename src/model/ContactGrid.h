@@ -30,6 +30,15 @@ class ContactGrid {
   const std::vector<uint64_t>& NewContactsOfPart(int32_t p) const {
     return parts_[static_cast<std::size_t>(p)].fresh;
   }
+  // Those of them with a slot within kBandSlots of either end of the part's stretch, or with
+  // the second slot beyond it: every new contact that can belong to a group across two
+  // stretches while that group keeps within kBandSlots of the stretches' boundaries.
+  const std::vector<uint64_t>& BandContactsOfPart(int32_t p) const {
+    return parts_[static_cast<std::size_t>(p)].band;
+  }
+  static constexpr std::size_t kBandSlots = 1024;
+  // Whether the slot lies within kBandSlots of a boundary between two stretches.
+  static bool NearBoundary(std::size_t slot, std::size_t n, int32_t parts);
   // The first slot of part p of `parts` over n slots: each part's stretch of slots.
   static std::size_t PartBegin(std::size_t n, int32_t p, int32_t parts) {
     return n * static_cast<std::size_t>(p) / static_cast<std::size_t>(parts);
@@ -89,6 +98,7 @@ class ContactGrid {
   // Merges the parts' sorted pairs in contact into `touching` and their slots into
   // touchingSlots_, shared among the workers.
   void MergeParts(std::size_t n, std::vector<uint64_t>& touching);
+
   static void KeepTouching(const CellOrder& cells, const std::vector<uint64_t>& nearPairs,
                            std::size_t near, std::vector<uint64_t>& touching,
                            std::vector<uint64_t>& where);
@@ -107,6 +117,7 @@ class ContactGrid {
     std::vector<uint64_t> where;  // the slots of each pair in contact
     std::vector<uint64_t> sortScratch;
     std::vector<uint64_t> fresh;     // the slots of the new contacts among them
+    std::vector<uint64_t> band;      // those near the ends of its stretch
     std::vector<std::size_t> heads;  // of each part's list in the merge: next, end
     // The cells of the part's moved slots, counted over the cells [countLow, countLow +
     // counts.size()) around those the slots were in; then the next free slot of each of them.
@@ -119,6 +130,8 @@ class ContactGrid {
     int32_t tracerSlot = -1;
   };
   std::vector<Part> parts_;
+  // Lists in part.band the new contacts near the ends of its stretch [begin, end).
+  static void ListBand(Part& part, std::size_t begin, std::size_t end);
   StepWorkers* workers_ = nullptr;  // not owned; none: the calling thread does every part
 
   // The first slot of each cell; with two entries ahead, cellStart_[c] is the first slot of

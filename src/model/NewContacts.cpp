@@ -79,26 +79,49 @@ void CollisionModel::ExchangeSharedContacts(CellOrder& cells) {
     };
     workers_->Run(inside);
   }
-  if (marks.any) ExchangeCrossingGroups(cells, marks.unfinished);
+  if (marks.any) ExchangeCrossingGroups(cells, marks);
 }
 
 // Marks the slots of every group of new contacts that has a contact across two stretches: the
-// crossing pairs first, then sweeps that spread the marks along the chains of contacts.
+// crossing pairs first, then sweeps that spread the marks along the chains of contacts. The
+// sweeps first go over the contacts near the boundaries alone; that is the whole closure as
+// long as no marked slot lies farther than ContactGrid::kBandSlots from a boundary, since every
+// other contact has both slots farther. Otherwise they go over every new contact.
 CollisionModel::CrossingMarks CollisionModel::MarkCrossingGroups(std::size_t n) {
   const int32_t parts = workers_->Count();
   uint8_t* const mark = crossing_.data();
-  CrossingMarks marks{false, false};
+  CrossingMarks marks{false, false, true};
+  bool far = false;
+  const auto near = [n, parts](uint32_t slot) { return ContactGrid::NearBoundary(slot, n, parts); };
   for (int32_t p = 0; p < parts; ++p) {
     const auto end = static_cast<uint32_t>(ContactGrid::PartBegin(n, p + 1, parts));
     // The first slot lies in the part's stretch and the second after it.
-    for (const uint64_t pair : grid_.NewContactsOfPart(p)) {
+    for (const uint64_t pair : grid_.BandContactsOfPart(p)) {
       if (SecondSlot(pair) < end) continue;
       mark[FirstSlot(pair)] = 1;
       mark[SecondSlot(pair)] = 1;
       marks.any = true;
+      far = far || !near(FirstSlot(pair)) || !near(SecondSlot(pair));
     }
   }
   marks.unfinished = marks.any;
+  for (int sweep = 0; marks.unfinished && !far && sweep < kMaxMarkSweeps; ++sweep) {
+    marks.unfinished = false;
+    for (int32_t p = 0; p < parts; ++p) {
+      for (const uint64_t pair : grid_.BandContactsOfPart(p)) {
+        uint8_t& a = mark[FirstSlot(pair)];
+        uint8_t& d = mark[SecondSlot(pair)];
+        if (a == d) continue;
+        marks.unfinished = true;
+        far = far || !near(FirstSlot(pair)) || !near(SecondSlot(pair));
+        a = d = 1;
+      }
+    }
+  }
+  if (!far) return marks;
+  // The marks so far lie within the closure; the sweeps over every contact complete it.
+  marks.withinBand = false;
+  marks.unfinished = true;
   for (int sweep = 0; marks.unfinished && sweep < kMaxMarkSweeps; ++sweep) {
     marks.unfinished = false;
     for (int32_t p = 0; p < parts; ++p) {
@@ -115,12 +138,15 @@ CollisionModel::CrossingMarks CollisionModel::MarkCrossingGroups(std::size_t n) 
 
 // The groups that cross (or, with `everything`, every new contact), gathered and put into
 // (i, j) order by their discs' indices, exchanged on the calling thread; the marks cleared.
-void CollisionModel::ExchangeCrossingGroups(CellOrder& cells, bool everything) {
+void CollisionModel::ExchangeCrossingGroups(CellOrder& cells, const CrossingMarks& marks) {
   const int32_t parts = workers_->Count();
   uint8_t* const mark = crossing_.data();
+  const bool everything = marks.unfinished;
   fresh_.clear();
   for (int32_t p = 0; p < parts; ++p) {
-    for (const uint64_t pair : grid_.NewContactsOfPart(p)) {
+    const std::vector<uint64_t>& list =
+        marks.withinBand && !everything ? grid_.BandContactsOfPart(p) : grid_.NewContactsOfPart(p);
+    for (const uint64_t pair : list) {
       if (everything || mark[FirstSlot(pair)] != 0) fresh_.push_back(pair);
     }
   }

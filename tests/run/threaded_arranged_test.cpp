@@ -112,10 +112,12 @@ INSTANTIATE_TEST_SUITE_P(Arrangements, ThreadedArrangedTest,
                          [](const auto& info) { return info.param.name; });
 
 // A large gas on a fine grid, where a disc at kJumpSpeed leaves the rows that its thread counts
-// in a single step (some 60 rows beyond them), again and again as it bounces between the walls.
+// in a single step (some 60 rows beyond them), again and again as it bounces between the walls,
+// and a long column of touching discs crosses the stretches.
 constexpr int32_t kJumpDiscs = 20000;
 constexpr double kJumpRadius = 0.001;
 constexpr double kJumpSpeed = 100;  // 1.5 box units a step
+constexpr int32_t kJumpColumn = 300;
 
 std::vector<Particle> GasWithJumpingDisc() {
   std::vector<Particle> discs;
@@ -129,6 +131,13 @@ std::vector<Particle> GasWithJumpingDisc() {
   }
   discs[0].isTracer = true;
   discs[1].vel = Vector{0.7, kJumpSpeed};
+  // A column of touching discs, numbered from the top, over a third of the rows: a chain of
+  // new contacts that reaches far beyond the boundaries of the stretches it crosses.
+  for (int32_t k = 0; k < kJumpColumn; ++k) {
+    Particle& p = discs[static_cast<std::size_t>(2 + k)];
+    p.pos = Vector{0.5, 0.4 - 1.98 * kJumpRadius * k};
+    p.vel = Vector{0, k % 2 == 0 ? -0.4 : 0.4};
+  }
   return discs;
 }
 
