@@ -57,6 +57,8 @@ class CollisionModel {
     bool withinBand;  // every marked contact is among the contacts near the boundaries
   };
   CrossingMarks MarkCrossingGroups(std::size_t n);
+  bool SpreadMarksOverBand(std::size_t n, bool& far);
+  bool SpreadMarksOverAll();
   void ExchangeCrossingGroups(CellOrder& cells, const CrossingMarks& marks);
 
   ContactGrid grid_;

@@ -92,7 +92,6 @@ CollisionModel::CrossingMarks CollisionModel::MarkCrossingGroups(std::size_t n) 
   uint8_t* const mark = crossing_.data();
   CrossingMarks marks{false, false, true};
   bool far = false;
-  const auto near = [n, parts](uint32_t slot) { return ContactGrid::NearBoundary(slot, n, parts); };
   for (int32_t p = 0; p < parts; ++p) {
     const auto end = static_cast<uint32_t>(ContactGrid::PartBegin(n, p + 1, parts));
     // The first slot lies in the part's stretch and the second after it.
@@ -101,39 +100,60 @@ CollisionModel::CrossingMarks CollisionModel::MarkCrossingGroups(std::size_t n) 
       mark[FirstSlot(pair)] = 1;
       mark[SecondSlot(pair)] = 1;
       marks.any = true;
-      far = far || !near(FirstSlot(pair)) || !near(SecondSlot(pair));
+      far = far || !ContactGrid::NearBoundary(FirstSlot(pair), n, parts) ||
+            !ContactGrid::NearBoundary(SecondSlot(pair), n, parts);
     }
   }
-  marks.unfinished = marks.any;
-  for (int sweep = 0; marks.unfinished && !far && sweep < kMaxMarkSweeps; ++sweep) {
-    marks.unfinished = false;
-    for (int32_t p = 0; p < parts; ++p) {
+  if (!marks.any) return marks;
+  marks.unfinished = far || !SpreadMarksOverBand(n, far);
+  if (!far) return marks;
+  // The marks so far lie within the closure; the sweeps over every contact complete it.
+  marks.withinBand = false;
+  marks.unfinished = !SpreadMarksOverAll();
+  return marks;
+}
+
+// Sweeps over the contacts near the boundaries until the marks stop spreading (true) or the
+// sweeps run out (false); sets `far` and stops when a mark reaches a slot away from them.
+bool CollisionModel::SpreadMarksOverBand(std::size_t n, bool& far) {
+  const int32_t parts = workers_->Count();
+  uint8_t* const mark = crossing_.data();
+  for (int sweep = 0; sweep < kMaxMarkSweeps; ++sweep) {
+    bool spreading = false;
+    for (int32_t p = 0; p < parts && !far; ++p) {
       for (const uint64_t pair : grid_.BandContactsOfPart(p)) {
         uint8_t& a = mark[FirstSlot(pair)];
         uint8_t& d = mark[SecondSlot(pair)];
         if (a == d) continue;
-        marks.unfinished = true;
-        far = far || !near(FirstSlot(pair)) || !near(SecondSlot(pair));
+        spreading = true;
+        far = far || !ContactGrid::NearBoundary(FirstSlot(pair), n, parts) ||
+              !ContactGrid::NearBoundary(SecondSlot(pair), n, parts);
         a = d = 1;
       }
     }
+    if (far) return false;
+    if (!spreading) return true;
   }
-  if (!far) return marks;
-  // The marks so far lie within the closure; the sweeps over every contact complete it.
-  marks.withinBand = false;
-  marks.unfinished = true;
-  for (int sweep = 0; marks.unfinished && sweep < kMaxMarkSweeps; ++sweep) {
-    marks.unfinished = false;
+  return false;
+}
+
+// The same over every new contact.
+bool CollisionModel::SpreadMarksOverAll() {
+  const int32_t parts = workers_->Count();
+  uint8_t* const mark = crossing_.data();
+  for (int sweep = 0; sweep < kMaxMarkSweeps; ++sweep) {
+    bool spreading = false;
     for (int32_t p = 0; p < parts; ++p) {
       for (const uint64_t pair : grid_.NewContactsOfPart(p)) {
         uint8_t& a = mark[FirstSlot(pair)];
         uint8_t& d = mark[SecondSlot(pair)];
-        marks.unfinished = marks.unfinished || a != d;
+        spreading = spreading || a != d;
         a = d = a | d;
       }
     }
+    if (!spreading) return true;
   }
-  return marks;
+  return false;
 }
 
 // The groups that cross (or, with `everything`, every new contact), gathered and put into
