@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kWarmUpSteps = 2000;
 constexpr int kStepsIn300s = 20000;
+constexpr int kThreadsWarmUpSteps = 50;
 constexpr uint64_t kSeed = 20261231;
 constexpr double kLength = 0.3;
 constexpr int32_t kGroup = 2;
@@ -204,16 +205,20 @@ void Run300sThreads(benchmark::State& state, int32_t n, double radius, int32_t t
   state.counters["disc_steps/s"] = benchmark::Counter(steps * n, benchmark::Counter::kIsRate);
 }
 
+// Allocations counted in every thread: a step shared among them allocates nothing either, once
+// the parts' lists have grown (in the steps before the timed ones).
 void AdvanceThreads(benchmark::State& state, int32_t n, double radius, int32_t threads) {
   SimulationRun& run = WarmRun(n, radius);
   run.model.SetThreads(threads);
+  for (int step = 0; step < kThreadsWarmUpSteps; ++step) run.Advance(kStepMs);
+  StepAllocations allocations(run.Tracer().trajectory);
   for (auto _ : state) {
     run.Advance(kStepMs);
+    allocations.AfterStep();
     benchmark::ClobberMemory();
   }
+  allocations.Report(state, n);
   run.model.SetThreads(1);
-  state.counters["disc_steps/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate);
 }
 
 // The step with the pairs found one given way, in a run of its own warmed up the same way: the
@@ -304,10 +309,10 @@ void RegisterAll() {
         kLargeN, kLargeRadius, threads)
         ->Unit(benchmark::kMicrosecond);
   }
-  if (cores > 1) {
+  for (const int32_t threads : counts) {
     benchmark::RegisterBenchmark(
-        ThreadsLabel("Run300sThreads", kLargeN, kLargeRadius, cores).c_str(), Run300sThreads,
-        kLargeN, kLargeRadius, cores)
+        ThreadsLabel("Run300sThreads", kLargeN, kLargeRadius, threads).c_str(), Run300sThreads,
+        kLargeN, kLargeRadius, threads)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
   }

@@ -17,8 +17,6 @@ constexpr std::size_t kSweepMaxDiscs = 800;
 // x of one disc, on average) holds, the grid is faster at any N measured (5: the two tie at
 // N = 500, r = 0.01; the window's coupled radius gives 3.5).
 constexpr double kSweepMaxWindow = 5;
-// New contacts whose discs are asked of memory before their exchange (the prefetch distance).
-constexpr std::size_t kExchangesAhead = 8;
 
 // The velocities of a pair whose contact has just begun, from its centres; shared by both
 // copies of the discs so that they give the same result bit for bit.
@@ -158,8 +156,12 @@ void CollisionModel::Update() {
 bool CollisionModel::UpdateWithGrid() {
   CellOrder& cells = discs.Cells();
   sweep_.Forget();  // the grid puts the slots in its own order
-  if (!grid_.FindTouchingPairs(cells, touching_)) return false;
-  ExchangeNewContacts(cells, touching_, grid_.TouchingSlots());
+  if (!grid_.FindTouchingPairs(cells, contacts.Pairs(), touching_)) return false;
+  if (workers_ != nullptr && workers_->Count() > 1) {
+    ExchangeSharedContacts(cells);
+  } else {
+    ExchangeNewContacts(cells, touching_, grid_.TouchingSlots());
+  }
   contacts.Swap(touching_);
   grid_.ForEachEdgeSlot([&](std::size_t k) { Walls(cells.entries[k], cells); });
   return true;
@@ -174,39 +176,6 @@ bool CollisionModel::UpdateWithSweep() {
   contacts.Swap(touching_);
   sweep_.ForEachWallSlot([&](std::size_t k) { Walls(cells.entries[k], cells); });
   return true;
-}
-
-void CollisionModel::ExchangeNewContacts(CellOrder& cells, const std::vector<uint64_t>& touching,
-                                         const std::vector<uint64_t>& slotPairs) {
-  // The new contacts are listed first (as their slots), so that the slots of the exchanges to
-  // come can be asked of memory ahead.
-  const std::vector<uint64_t>& before = contacts.Pairs();
-  fresh_.clear();
-  std::size_t b = 0;
-  for (std::size_t q = 0; q < touching.size(); ++q) {
-    const uint64_t key = touching[q];
-    while (b < before.size() && before[b] < key) ++b;
-    if (b < before.size() && before[b] == key) continue;  // resolved on the pass it began
-    fresh_.push_back(slotPairs[q]);
-  }
-  DiscSlot* const slots = cells.entries.data();
-  const auto first = [slots](uint64_t pair) -> DiscSlot& { return slots[pair >> 32]; };
-  const auto second = [slots](uint64_t pair) -> DiscSlot& { return slots[pair & 0xffffffffu]; };
-  for (std::size_t q = 0; q < fresh_.size(); ++q) {
-    if (q + kExchangesAhead < fresh_.size()) {
-      __builtin_prefetch(&first(fresh_[q + kExchangesAhead]));
-      __builtin_prefetch(&second(fresh_[q + kExchangesAhead]));
-    }
-    DiscSlot* a = &first(fresh_[q]);
-    DiscSlot* d = &second(fresh_[q]);
-    if (d->disc < a->disc) std::swap(a, d);  // a holds the lower index, as in the plain loop
-    const double dx = d->x - a->x;
-    const double dy = d->y - a->y;
-    if (cells.isTracer[static_cast<std::size_t>(a->disc)] != 0) {
-      discs.Record(a->disc, Vector{a->x, a->y}, PathPoint::kDisc);
-    }
-    Exchange(*a, *d, dx, dy);
-  }
 }
 
 void CollisionModel::UpdateAllPairs() {

@@ -56,10 +56,22 @@ class CollisionModel {
   // The way of the next pass: kBySize resolved for this model's count of discs and threads
   // (Update also weighs the density).
   PairSearch SearchInUse() const;
-  // Resolves the pairs of `touching` (rising keys) that were not in contact before; slotPairs
-  // holds the slots of each, in the same order.
+  // Resolves, on the calling thread, the pairs of `touching` (rising keys) that were not in
+  // contact before; slotPairs holds the slots of each, in the same order (NewContacts.cpp).
   void ExchangeNewContacts(CellOrder& cells, const std::vector<uint64_t>& touching,
                            const std::vector<uint64_t>& slotPairs);
+  template <class Keep>
+  void ExchangeContactsWhere(CellOrder& cells, const std::vector<uint64_t>& list, Keep&& keep);
+  void ExchangeSharedContacts(CellOrder& cells);
+  struct CrossingMarks {
+    bool any;         // some group of new contacts crosses two stretches
+    bool unfinished;  // the sweeps ran out before the marks stopped spreading
+    bool withinBand;  // every marked contact is among the contacts near the boundaries
+  };
+  CrossingMarks MarkCrossingGroups(std::size_t n);
+  bool SpreadMarksOverBand(std::size_t n, bool& far);
+  bool SpreadMarksOverAll();
+  void ExchangeCrossingGroups(CellOrder& cells, const CrossingMarks& marks);
 
   ContactGrid grid_;
   SweepPass sweep_;
@@ -70,4 +82,7 @@ class CollisionModel {
   // among them.
   std::vector<uint64_t> touching_;
   std::vector<uint64_t> fresh_;
+  // For the exchanges shared among threads: by slot, whether the disc belongs to a group of new
+  // contacts that crosses two stretches (all 0 between passes).
+  std::vector<uint8_t> crossing_;
 };

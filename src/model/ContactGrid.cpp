@@ -10,7 +10,8 @@
 #include "model/Simd.h"
 #include "model/StepWorkers.h"
 
-bool ContactGrid::FindTouchingPairs(CellOrder& cells, std::vector<uint64_t>& touching) {
+bool ContactGrid::FindTouchingPairs(CellOrder& cells, const std::vector<uint64_t>& before,
+                                    std::vector<uint64_t>& touching) {
   // Radii do not change during a run, so the grid of the previous pass is tried first.
   Bins bins = BinDiscs(cells, gridRadius_);
   if (!bins.finite || !(bins.maxRadius > 0) || !std::isfinite(bins.maxRadius)) return false;
@@ -27,32 +28,97 @@ bool ContactGrid::FindTouchingPairs(CellOrder& cells, std::vector<uint64_t>& tou
     const std::size_t near = ProposeNear(slots, bins.stride, reach, 0, n, near_);
     KeepTouching(cells, near_, near, touching, touchingSlots_);
   } else {
-    // Each part scans the slots of its own stretch of rows; the pairs in contact are the same
-    // set however the slots are split, and the sort below puts them into one order.
-    if (parts_.size() != static_cast<std::size_t>(parts))
-      parts_.resize(static_cast<std::size_t>(parts));
+    // Each part scans the slots of its own stretch of rows and sorts what it found; the pairs
+    // in contact are the same set however the slots are split, and the merge puts them into
+    // one order.
+    EnsureParts(parts);
     auto scan = [&](int32_t p) {
       Part& part = parts_[static_cast<std::size_t>(p)];
       const std::size_t near = ProposeNear(slots, bins.stride, reach, PartBegin(n, p, parts),
                                            PartBegin(n, p + 1, parts), part.near);
       KeepTouching(cells, part.near, near, part.touching, part.where);
+      SortPairKeysCarrying(part.touching, part.where, part.sortScratch, n);
+      // Room for every pair in contact to be new: the list grows only with those.
+      if (part.fresh.capacity() < part.touching.size())
+        part.fresh.reserve(2 * part.touching.size());
+      part.fresh.clear();
+      AppendNewPairs(before, part.touching, part.where, part.fresh);
+      ListBand(part, PartBegin(n, p, parts), PartBegin(n, p + 1, parts));
     };
     workers_->Run(scan);
-    std::size_t total = 0;
-    for (const Part& part : parts_) total += part.touching.size();
-    GrowTo(touching, total);
-    GrowTo(touchingSlots_, total);
-    std::size_t at = 0;
-    for (const Part& part : parts_) {
-      std::copy(part.touching.begin(), part.touching.end(),
-                touching.begin() + static_cast<std::ptrdiff_t>(at));
-      std::copy(part.where.begin(), part.where.end(),
-                touchingSlots_.begin() + static_cast<std::ptrdiff_t>(at));
-      at += part.touching.size();
-    }
+    MergeParts(n, touching);
+    return true;
   }
   SortPairKeysCarrying(touching, touchingSlots_, sortScratch_, n);
   return true;
+}
+
+void ContactGrid::ListBand(Part& part, std::size_t begin, std::size_t end) {
+  if (part.band.capacity() < part.fresh.size()) part.band.reserve(2 * part.fresh.size());
+  part.band.clear();
+  for (const uint64_t pair : part.fresh) {
+    const std::size_t first = pair >> 32;           // in [begin, end)
+    const std::size_t second = pair & 0xffffffffu;  // after first
+    if (first < begin + kBandSlots || second + kBandSlots >= end) part.band.push_back(pair);
+  }
+}
+
+bool ContactGrid::NearBoundary(std::size_t slot, std::size_t n, int32_t parts) {
+  auto q = static_cast<int32_t>(slot * static_cast<std::size_t>(parts) / n);
+  while (q > 0 && slot < PartBegin(n, q, parts)) --q;
+  while (q + 1 < parts && slot >= PartBegin(n, q + 1, parts)) ++q;
+  return (q > 0 && slot < PartBegin(n, q, parts) + kBandSlots) ||
+         (q + 1 < parts && slot + kBandSlots >= PartBegin(n, q + 1, parts));
+}
+
+// The parts' sorted lists merged into one: part p writes the pairs whose lower disc lies in
+// the p-th share of the discs' indices, after the pairs of the shares before.
+void ContactGrid::MergeParts(std::size_t n, std::vector<uint64_t>& touching) {
+  const auto parts = static_cast<int32_t>(parts_.size());
+  std::size_t total = 0;
+  for (const Part& part : parts_) total += part.touching.size();
+  GrowTo(touching, total);
+  GrowTo(touchingSlots_, total);
+  const auto shareKey = [&](int32_t p) {
+    return ContactFlags::Key(static_cast<int32_t>(PartBegin(n, p, parts)), 0);
+  };
+  auto merge = [&](int32_t p) {
+    Part& mine = parts_[static_cast<std::size_t>(p)];
+    const uint64_t low = shareKey(p);
+    const uint64_t high = p + 1 < parts ? shareKey(p + 1) : ~uint64_t{0};
+    GrowTo(mine.heads, 2 * static_cast<std::size_t>(parts));
+    std::size_t at = 0;
+    for (int32_t q = 0; q < parts; ++q) {
+      const std::vector<uint64_t>& keys = parts_[static_cast<std::size_t>(q)].touching;
+      const auto first = std::lower_bound(keys.begin(), keys.end(), low) - keys.begin();
+      const auto end = std::lower_bound(keys.begin() + first, keys.end(), high) - keys.begin();
+      mine.heads[2 * static_cast<std::size_t>(q)] = static_cast<std::size_t>(first);
+      mine.heads[2 * static_cast<std::size_t>(q) + 1] = static_cast<std::size_t>(end);
+      at += static_cast<std::size_t>(first);
+    }
+    // The smallest head of the lists at every pick: few lists, so no heap.
+    for (;;) {
+      int32_t best = -1;
+      uint64_t bestKey = 0;
+      for (int32_t q = 0; q < parts; ++q) {
+        const std::size_t head = mine.heads[2 * static_cast<std::size_t>(q)];
+        if (head == mine.heads[2 * static_cast<std::size_t>(q) + 1]) continue;
+        const uint64_t key = parts_[static_cast<std::size_t>(q)].touching[head];
+        if (best < 0 || key < bestKey) {
+          best = q;
+          bestKey = key;
+        }
+      }
+      if (best < 0) break;
+      const Part& from = parts_[static_cast<std::size_t>(best)];
+      std::size_t& head = mine.heads[2 * static_cast<std::size_t>(best)];
+      touching[at] = bestKey;
+      touchingSlots_[at] = from.where[head];
+      ++head;
+      ++at;
+    }
+  };
+  workers_->Run(merge);
 }
 
 // The bounding-box test of the scan can only err towards keeping a pair; the exact test settles

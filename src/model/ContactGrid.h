@@ -21,7 +21,28 @@ class ContactGrid {
   // `touching` unspecified, when the grid cannot stand in for that test: a centre that is not
   // finite overlaps everything under it, and the grid needs a finite positive radius.
   // The discs' slots are put into the order of the grid's cells (the order of the next pass).
-  bool FindTouchingPairs(CellOrder& cells, std::vector<uint64_t>& touching);
+  // Shared among threads, each part also lists the slots of its new contacts, the pairs of
+  // `touching` not in `before` (the previous pass's, rising) whose first slot is its own.
+  bool FindTouchingPairs(CellOrder& cells, const std::vector<uint64_t>& before,
+                         std::vector<uint64_t>& touching);
+  // The new contacts that part p of the last shared pass found (slots k << 32 | l, k in the
+  // part's stretch of slots), in (i, j) order.
+  const std::vector<uint64_t>& NewContactsOfPart(int32_t p) const {
+    return parts_[static_cast<std::size_t>(p)].fresh;
+  }
+  // Those of them with a slot within kBandSlots of either end of the part's stretch, or with
+  // the second slot beyond it: every new contact that can belong to a group across two
+  // stretches while that group keeps within kBandSlots of the stretches' boundaries.
+  const std::vector<uint64_t>& BandContactsOfPart(int32_t p) const {
+    return parts_[static_cast<std::size_t>(p)].band;
+  }
+  static constexpr std::size_t kBandSlots = 1024;
+  // Whether the slot lies within kBandSlots of a boundary between two stretches.
+  static bool NearBoundary(std::size_t slot, std::size_t n, int32_t parts);
+  // The first slot of part p of `parts` over n slots: each part's stretch of slots.
+  static std::size_t PartBegin(std::size_t n, int32_t p, int32_t parts) {
+    return n * static_cast<std::size_t>(p) / static_cast<std::size_t>(parts);
+  }
 
   // Moves every slot's centre by dt of its velocity, and counts the moved centres into the
   // grid as last built, so that the next pass need not read them once more before it sorts.
@@ -30,9 +51,12 @@ class ContactGrid {
   // The slots were moved by someone else since MoveAndCount: its counts no longer hold.
   void ForgetCounts() { countedValid_ = false; }
 
-  // Shares the scan of neighbouring cells and the exact test among these threads from the next
-  // pass on; nullptr: none.
-  void UseWorkers(StepWorkers* workers) { workers_ = workers; }
+  // Shares the move, the binning, the counting sort, the scan of neighbouring cells and the
+  // exact test among these threads from the next pass on; nullptr: none.
+  void UseWorkers(StepWorkers* workers) {
+    workers_ = workers;
+    countedValid_ = false;
+  }
 
   // The slots (k << 32 | l) of the pairs that FindTouchingPairs put into `touching`, in the
   // same order; either slot may hold the lower index.
@@ -51,27 +75,42 @@ class ContactGrid {
     int32_t stride;    // cells per row of the grid
   };
   static int32_t StrideFor(std::size_t n, double maxRadius);
+  // The cells of the slots in [first, end) counted into count[cell - low] for the cells in
+  // [low, low + size); a cell outside that window sets `escaped` and is not counted.
+  struct CountWindow {
+    int32_t* count;
+    int32_t low;
+    int32_t size;
+    bool escaped;
+  };
   template <bool kMove>
-  Bins CountCells(CellOrder& cells, int32_t stride, double dt, std::size_t first, std::size_t end);
+  Bins CountCells(CellOrder& cells, int32_t stride, double dt, std::size_t first, std::size_t end,
+                  CountWindow& window);
   Bins BinDiscs(CellOrder& cells, double maxRadius);
   void ClearCounts(int32_t stride);
+  // The move and the counting sort shared among the workers, each over its own stretch of
+  // slots, with the same result as on one thread (GridStripes.cpp).
+  void MoveAndCountShared(CellOrder& cells, int32_t stride, double dt);
+  void SortShared(CellOrder& cells, int32_t stride);
+  void EnsureParts(int32_t parts);
   std::size_t ProposeNear(const std::vector<DiscSlot>& slots, int32_t stride, double reach,
                           std::size_t first, std::size_t end,
                           std::vector<uint64_t>& nearPairs) const;
   // Keeps of the first `near` pairs of nearPairs those in contact: their keys in `touching`,
   // their slots in `where`, in the same order.
+  // Merges the parts' sorted pairs in contact into `touching` and their slots into
+  // touchingSlots_, shared among the workers.
+  void MergeParts(std::size_t n, std::vector<uint64_t>& touching);
+
   static void KeepTouching(const CellOrder& cells, const std::vector<uint64_t>& nearPairs,
                            std::size_t near, std::vector<uint64_t>& touching,
                            std::vector<uint64_t>& where);
   // Sizes v to `size`, doubling its room when it must grow: the pass's lists stop growing once
   // they hold the run's largest count.
-  static void GrowTo(std::vector<uint64_t>& v, std::size_t size) {
+  template <class T>
+  static void GrowTo(std::vector<T>& v, std::size_t size) {
     if (v.capacity() < size) v.reserve(2 * size);
     v.resize(size);
-  }
-  // The first slot of part p of `parts` over n slots.
-  static std::size_t PartBegin(std::size_t n, int32_t p, int32_t parts) {
-    return n * static_cast<std::size_t>(p) / static_cast<std::size_t>(parts);
   }
 
   // What one worker's part of the pass finds, kept between passes.
@@ -79,8 +118,23 @@ class ContactGrid {
     std::vector<uint64_t> near;
     std::vector<uint64_t> touching;
     std::vector<uint64_t> where;  // the slots of each pair in contact
+    std::vector<uint64_t> sortScratch;
+    std::vector<uint64_t> fresh;     // the slots of the new contacts among them
+    std::vector<uint64_t> band;      // those near the ends of its stretch
+    std::vector<std::size_t> heads;  // of each part's list in the merge: next, end
+    // The cells of the part's moved slots, counted over the cells [countLow, countLow +
+    // counts.size()) around those the slots were in; then the next free slot of each of them.
+    std::vector<int32_t> counts;
+    std::vector<int32_t> next;
+    int32_t countLow = 0;
+    bool escaped = false;  // a moved slot left the window: the sort runs on one thread
+    bool finite = true;
+    int64_t cellsTotal = 0;  // the slots in the part's share of the cells
+    int32_t tracerSlot = -1;
   };
   std::vector<Part> parts_;
+  // Lists in part.band the new contacts near the ends of its stretch [begin, end).
+  static void ListBand(Part& part, std::size_t begin, std::size_t end);
   StepWorkers* workers_ = nullptr;  // not owned; none: the calling thread does every part
 
   // The first slot of each cell; with two entries ahead, cellStart_[c] is the first slot of
@@ -97,6 +151,7 @@ class ContactGrid {
   Bins counted_{0, true, 0};
   uint64_t countedGeneration_ = 0;
   bool countedValid_ = false;
+  bool countedByParts_ = false;  // the counts are the parts' windows, not cellStart_
 };
 
 template <class Visit>

@@ -5,6 +5,7 @@
 #include "model/ContactGrid.h"
 #include "model/GridSort.h"
 #include "model/Simd.h"
+#include "model/StepWorkers.h"
 
 namespace {
 
@@ -34,12 +35,12 @@ int32_t ContactGrid::StrideFor(std::size_t n, double maxRadius) {
 }
 
 // Puts the cell of a grid of `stride` into every slot in [first, end) and adds the slots to
-// the counts per cell, in one read of the slots; with kMove, moves each centre by dt of its
-// velocity first (the move that ends a time step, with the same sum as moving the discs).
-// Also finds the largest radius and whether every centre is finite.
+// the window's counts per cell, in one read of the slots; with kMove, moves each centre by dt
+// of its velocity first (the move that ends a time step, with the same sum as moving the
+// discs). Also finds the largest radius and whether every centre is finite.
 template <bool kMove>
 ContactGrid::Bins ContactGrid::CountCells(CellOrder& cells, int32_t stride, double dt,
-                                          std::size_t first, std::size_t end) {
+                                          std::size_t first, std::size_t end, CountWindow& window) {
   const int32_t perAxis = stride - 1;
   const double inverse = perAxis / kBoxSide;  // the cells are at least the side asked for
   const double lastCell = perAxis - 1;
@@ -77,7 +78,10 @@ ContactGrid::Bins ContactGrid::CountCells(CellOrder& cells, int32_t stride, doub
   Bins result{cells.maxRadius, true, stride};
   // Locals: the compiler cannot tell that the stores do not move the vectors.
   DiscSlot* const slots = cells.entries.data();
-  int32_t* const count = cellStart_.data() + 2;
+  int32_t* const count = window.count;
+  const int32_t windowLow = window.low;
+  const auto windowSize = static_cast<uint32_t>(window.size);
+  bool escaped = false;
   for (std::size_t k = first; k < end; ++k) {
     DiscSlot& s = slots[k];
     if constexpr (kMove) {
@@ -85,11 +89,22 @@ ContactGrid::Bins ContactGrid::CountCells(CellOrder& cells, int32_t stride, doub
       s.y = s.y + dt * s.vy;
     }
     s.cell = cellOf(s);
-    ++count[s.cell];
+    // Unsigned: a cell below the window wraps to beyond it.
+    const auto at = static_cast<uint32_t>(s.cell - windowLow);
+    if (at >= windowSize) {
+      escaped = true;
+      continue;
+    }
+    ++count[at];
   }
+  window.escaped = escaped;
   result.finite = allFinite();
   return result;
 }
+
+// The shared move counts its parts from GridStripes.cpp.
+template ContactGrid::Bins ContactGrid::CountCells<true>(CellOrder&, int32_t, double, std::size_t,
+                                                         std::size_t, CountWindow&);
 
 void ContactGrid::MoveAndCount(CellOrder& cells, double dt) {
   const auto n = cells.entries.size() - CellOrder::kSpareSlots;
@@ -104,12 +119,18 @@ void ContactGrid::MoveAndCount(CellOrder& cells, double dt) {
     return;
   }
   const int32_t stride = StrideFor(n, gridRadius_);
-  ClearCounts(stride);
-  // On the calling thread alone: counts shared among threads need an atomic addition per disc,
-  // which costs more than the loop itself (measured: a run of 100 000 discs on two threads a
-  // third slower than with only the scan shared).
-  counted_ = CountCells<true>(cells, stride, dt, 0, n);
   countedGeneration_ = cells.generation;
+  if (workers_ != nullptr && workers_->Count() > 1) {
+    // Each thread counts into a window of its own: counts shared among threads would need an
+    // atomic addition per disc, which cost more than the loop itself (measured: a run of
+    // 100 000 discs on two threads a third slower than with only the scan shared).
+    MoveAndCountShared(cells, stride, dt);
+    return;
+  }
+  countedByParts_ = false;
+  ClearCounts(stride);
+  CountWindow all{cellStart_.data() + 2, 0, stride * stride, false};
+  counted_ = CountCells<true>(cells, stride, dt, 0, n, all);
 }
 
 // With two entries ahead, the counts leave cellStart_[c] at the first slot of cell c and
@@ -127,8 +148,16 @@ ContactGrid::Bins ContactGrid::BinDiscs(CellOrder& cells, double maxRadius) {
   const bool counted =
       countedValid_ && countedGeneration_ == cells.generation && counted_.stride == stride;
   countedValid_ = false;
-  if (!counted) ClearCounts(stride);
-  const Bins result = counted ? counted_ : CountCells<false>(cells, stride, 0, 0, n);
+  if (counted && countedByParts_) {
+    SortShared(cells, stride);
+    return counted_;
+  }
+  Bins result = counted_;
+  if (!counted) {
+    ClearCounts(stride);
+    CountWindow all{cellStart_.data() + 2, 0, stride * stride, false};
+    result = CountCells<false>(cells, stride, 0, 0, n, all);
+  }
   RunningSum(cellStart_);
   // The slots are visited in the grid's order of the previous pass, which the discs have
   // barely left: the copies land near the ones before, and only the discs that changed cell

@@ -93,13 +93,28 @@ void SortPairKeysCarrying(std::vector<uint64_t>& keys, std::vector<uint64_t>& pa
   std::copy(scratch.begin(), scratch.end(), payload.begin());
 }
 
+void AppendNewPairs(const std::vector<uint64_t>& before, const std::vector<uint64_t>& keys,
+                    const std::vector<uint64_t>& payload, std::vector<uint64_t>& fresh) {
+  if (keys.empty()) return;
+  // A part's keys start anywhere in the previous list.
+  auto b = static_cast<std::size_t>(std::lower_bound(before.begin(), before.end(), keys.front()) -
+                                    before.begin());
+  for (std::size_t q = 0; q < keys.size(); ++q) {
+    const uint64_t key = keys[q];
+    while (b < before.size() && before[b] < key) ++b;
+    if (b < before.size() && before[b] == key) continue;  // resolved on the pass it began
+    fresh.push_back(payload[q]);
+  }
+}
+
 // Replaces every entry by the sum of the entries up to it, four at a time where SSE2 is there:
 // with some five cells per disc this loop would otherwise cost more instructions than the
 // binning itself. The running sum stays in a register, so no step waits for a store.
 void RunningSum(std::vector<int32_t>& entries) {
-  // Locals: a vector store may alias anything, which would reload the vector's bounds.
-  int32_t* const first = entries.data();
-  const std::size_t size = entries.size();
+  RunningSum(entries.data(), entries.size());
+}
+
+void RunningSum(int32_t* const first, const std::size_t size) {
   std::size_t k = 0;
   int32_t sum = 0;
 #if FREEPATH_SSE2

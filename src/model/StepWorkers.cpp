@@ -3,6 +3,30 @@
 
 #include <cassert>
 
+#include "model/Simd.h"
+
+namespace {
+
+// Spins before a thread sleeps: about 100 µs of pauses on the machines measured.
+constexpr int kSpins = 4096;
+
+void Pause() {
+#if FREEPATH_SSE2
+  _mm_pause();
+#endif
+}
+
+}  // namespace
+
+template <class Done>
+bool StepWorkers::SpinUntil(Done&& done) {
+  for (int k = 0; k < kSpins; ++k) {
+    if (done()) return true;
+    Pause();
+  }
+  return done();
+}
+
 StepWorkers::StepWorkers(int32_t threads) {
   assert(threads >= 1);
   threads_.reserve(static_cast<std::size_t>(threads - 1));
@@ -13,7 +37,7 @@ StepWorkers::StepWorkers(int32_t threads) {
 StepWorkers::~StepWorkers() {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
+    stopping_.store(true, std::memory_order_release);
   }
   started_.notify_all();
   for (std::thread& t : threads_) t.join();
@@ -25,37 +49,39 @@ void StepWorkers::RunErased(Erased run, void* task) {
     return;
   }
   {
+    // Under the lock, so that a worker about to sleep cannot miss the new round.
     const std::lock_guard<std::mutex> lock(mutex_);
     run_ = run;
     task_ = task;
-    unfinished_ = static_cast<int32_t>(threads_.size());
-    ++round_;
+    unfinished_.store(static_cast<int32_t>(threads_.size()), std::memory_order_relaxed);
+    round_.fetch_add(1, std::memory_order_release);
   }
   started_.notify_all();
   run(task, 0);
+  const auto allDone = [this] { return unfinished_.load(std::memory_order_acquire) == 0; };
+  if (SpinUntil(allDone)) return;
   std::unique_lock<std::mutex> lock(mutex_);
-  finished_.wait(lock, [this] { return unfinished_ == 0; });
+  finished_.wait(lock, allDone);
 }
 
 void StepWorkers::Serve(int32_t part) {
   uint64_t served = 0;
   for (;;) {
-    Erased run = nullptr;
-    void* task = nullptr;
-    {
+    const auto started = [&] {
+      return stopping_.load(std::memory_order_acquire) ||
+             round_.load(std::memory_order_acquire) != served;
+    };
+    if (!SpinUntil(started)) {
       std::unique_lock<std::mutex> lock(mutex_);
-      started_.wait(lock, [&] { return stopping_ || round_ != served; });
-      if (stopping_) return;
-      served = round_;
-      run = run_;
-      task = task_;
+      started_.wait(lock, started);
     }
-    run(task, part);
-    bool last = false;
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      last = --unfinished_ == 0;
+    if (stopping_.load(std::memory_order_acquire)) return;
+    served = round_.load(std::memory_order_acquire);
+    run_(task_, part);
+    if (unfinished_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      // Through the lock, so that a caller about to sleep cannot miss the end of the round.
+      { const std::lock_guard<std::mutex> lock(mutex_); }
+      finished_.notify_one();
     }
-    if (last) finished_.notify_one();
   }
 }

@@ -1,6 +1,7 @@
 // Threads kept alive between time steps to share the parts of one pass.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -11,6 +12,11 @@
 // thread of its own that waits between rounds. A round allocates nothing. The parts must not
 // write to the same memory except through atomics; Run returns when every part has ended, and
 // everything a part wrote is then visible to the caller.
+//
+// A pass is a few rounds a millisecond apart at most, and on the virtual machines measured a
+// sleeping thread took tens of microseconds to wake, which cost more than a round's work at
+// two threads. So the threads first spin for a while (kSpins, some 100 µs) on the round's
+// counters, and only then sleep on the condition variables.
 class StepWorkers {
  public:
   explicit StepWorkers(int32_t threads);  // threads >= 1; threads - 1 are started
@@ -34,14 +40,18 @@ class StepWorkers {
   }
   void RunErased(Erased run, void* task);
   void Serve(int32_t part);
+  // Spins until done() holds or the spins run out; returns done().
+  template <class Done>
+  static bool SpinUntil(Done&& done);
 
   std::mutex mutex_;
   std::condition_variable started_;
   std::condition_variable finished_;
+  // Written before round_ rises, read after it is seen risen.
   Erased run_ = nullptr;
   void* task_ = nullptr;
-  uint64_t round_ = 0;      // rises by one per Run; a worker serves each round once
-  int32_t unfinished_ = 0;  // workers still in the current round
-  bool stopping_ = false;
+  std::atomic<uint64_t> round_{0};      // rises by one per Run; a worker serves each round once
+  std::atomic<int32_t> unfinished_{0};  // workers still in the current round
+  std::atomic<bool> stopping_{false};
   std::vector<std::thread> threads_;
 };

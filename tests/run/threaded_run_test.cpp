@@ -64,6 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         ThreadedCase{"Large3", 4000, 0.005, 1500, 3}, ThreadedCase{"Large8", 4000, 0.005, 1500, 8},
         // Thousands of pairs in contact at every pass.
         ThreadedCase{"Crowded3", 400, 0.1, 1000, 3}, ThreadedCase{"Crowded8", 400, 0.1, 1000, 8},
+        // A third of the box covered: chains of new contacts across the threads' stretches.
+        ThreadedCase{"Dense2", 3000, 0.012, 800, 2}, ThreadedCase{"Dense7", 3000, 0.012, 800, 7},
         // More threads than a part's worth of discs: some parts are nearly empty.
         ThreadedCase{"Tiny8", 20, 0.3, 2000, 8}),
     [](const auto& info) { return info.param.name; });
