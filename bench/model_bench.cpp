@@ -211,7 +211,7 @@ void AdvanceThreads(benchmark::State& state, int32_t n, double radius, int32_t t
   SimulationRun& run = WarmRun(n, radius);
   run.model.SetThreads(threads);
   for (int step = 0; step < kThreadsWarmUpSteps; ++step) run.Advance(kStepMs);
-  StepAllocations allocations(run.Tracer().trajectory);
+  StepAllocations allocations(run.Tracer());
   for (auto _ : state) {
     run.Advance(kStepMs);
     allocations.AfterStep();
