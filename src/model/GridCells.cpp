@@ -15,6 +15,13 @@ constexpr double kCellMargin = 1.01;
 // Discs per cell aimed at where the contact distance allows cells that large. With fewer the
 // runs of neighbouring slots are mostly empty, which the scan's loops guess right.
 constexpr double kDiscsPerCell = 0.2;
+// From this many discs on the cell counts (4 bytes a cell, five cells a disc: 1 MB here) no
+// longer stay in the core's cache, and clearing and summing them costs more than the longer
+// runs of neighbouring slots that larger cells give the scan: there the cells hold more discs
+// (measured on one core at 100 000 discs, r = 0.001: some 4% off the step; at 1000 to 10 000
+// discs the same density was 1 to 4% slower).
+constexpr std::size_t kLargeGasDiscs = 50000;
+constexpr double kLargeGasDiscsPerCell = 0.3;
 // Bounds the grid's memory for tiny discs.
 constexpr int32_t kMaxCellsPerAxis = 2048;
 // The grid covers the box; discs beyond it fall into its edge cells.
@@ -27,8 +34,9 @@ constexpr double kBoxSide = 2;
 // empty row on top, so that every cell has the neighbours that the scan reads.
 int32_t ContactGrid::StrideFor(std::size_t n, double maxRadius) {
   const double reach = maxRadius + maxRadius;
+  const double perCell = n >= kLargeGasDiscs ? kLargeGasDiscsPerCell : kDiscsPerCell;
   const double side =
-      std::max(reach * kCellMargin, kBoxSide * std::sqrt(kDiscsPerCell / static_cast<double>(n)));
+      std::max(reach * kCellMargin, kBoxSide * std::sqrt(perCell / static_cast<double>(n)));
   const auto perAxis = static_cast<int32_t>(
       std::clamp(std::floor(kBoxSide / side), 1.0, static_cast<double>(kMaxCellsPerAxis)));
   return perAxis + 1;

@@ -93,18 +93,37 @@ void SortPairKeysCarrying(std::vector<uint64_t>& keys, std::vector<uint64_t>& pa
   std::copy(scratch.begin(), scratch.end(), payload.begin());
 }
 
+// Both lists rise and hold no repeats, so one step of the merge moves past the key, the
+// earlier pair or both, by the outcomes of two comparisons: every key is written and kept by
+// advancing the count by whether it is new, with no branch to guess per pair (a branch that
+// asks whether a pair is new is wrong about half the time, new and old contacts interleave).
 void AppendNewPairs(const std::vector<uint64_t>& before, const std::vector<uint64_t>& keys,
                     const std::vector<uint64_t>& payload, std::vector<uint64_t>& fresh) {
   if (keys.empty()) return;
   // A part's keys start anywhere in the previous list.
   auto b = static_cast<std::size_t>(std::lower_bound(before.begin(), before.end(), keys.front()) -
                                     before.begin());
-  for (std::size_t q = 0; q < keys.size(); ++q) {
+  const std::size_t kept = fresh.size();
+  const std::size_t count = keys.size();
+  // Room for every key to be new; doubling, so that the list stops growing once it holds the
+  // run's largest count.
+  if (fresh.capacity() < kept + count) fresh.reserve(2 * (kept + count));
+  fresh.resize(kept + count);
+  uint64_t* const out = fresh.data() + kept;
+  const uint64_t* const old = before.data();
+  const std::size_t oldCount = before.size();
+  std::size_t added = 0;
+  std::size_t q = 0;
+  while (q < count && b < oldCount) {
     const uint64_t key = keys[q];
-    while (b < before.size() && before[b] < key) ++b;
-    if (b < before.size() && before[b] == key) continue;  // resolved on the pass it began
-    fresh.push_back(payload[q]);
+    const uint64_t earlier = old[b];
+    out[added] = payload[q];
+    added += static_cast<std::size_t>(key < earlier);  // new: the earlier list has passed it
+    q += static_cast<std::size_t>(key <= earlier);
+    b += static_cast<std::size_t>(earlier <= key);
   }
+  for (; q < count; ++q) out[added++] = payload[q];  // beyond the earlier list: all new
+  fresh.resize(kept + added);
 }
 
 // Replaces every entry by the sum of the entries up to it, four at a time where SSE2 is there:

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <numeric>
 #include <random>
 #include <string>
@@ -96,5 +97,55 @@ INSTANTIATE_TEST_SUITE_P(Keys, SortPairKeysTest,
                                            SortCase{"ManyKeysPowerOfTwoDiscs", 5000, 4096},
                                            SortCase{"ManyKeysLargestGas", 40000, 100000}),
                          [](const auto& info) { return info.param.name; });
+
+struct NewPairsCase {
+  std::string name;
+  std::vector<uint64_t> before;  // the previous pass's pairs, rising
+  std::vector<uint64_t> keys;    // this pass's, rising
+};
+
+void PrintTo(const NewPairsCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class AppendNewPairsTest : public ::testing::TestWithParam<NewPairsCase> {};
+
+// The keys that the earlier list lacks, as std::set_difference finds them, appended after what
+// the list already held; each key's payload is derived from the key, so a payload of the
+// wrong key shows.
+TEST_P(AppendNewPairsTest, AppendsThePayloadsOfTheKeysNotBefore) {
+  const NewPairsCase& c = GetParam();
+  const auto payloadOf = [](uint64_t key) { return key * 7 + 3; };
+  std::vector<uint64_t> payload;
+  for (const uint64_t key : c.keys) payload.push_back(payloadOf(key));
+  std::vector<uint64_t> newKeys;
+  std::set_difference(c.keys.begin(), c.keys.end(), c.before.begin(), c.before.end(),
+                      std::back_inserter(newKeys));
+  std::vector<uint64_t> expected{42};
+  for (const uint64_t key : newKeys) expected.push_back(payloadOf(key));
+  std::vector<uint64_t> fresh{42};  // a list that already holds another part's contacts
+  AppendNewPairs(c.before, c.keys, payload, fresh);
+  EXPECT_EQ(fresh, expected);
+}
+
+std::vector<uint64_t> EveryThird(uint64_t from, uint64_t count) {
+  std::vector<uint64_t> keys;
+  for (uint64_t k = 0; k < count; ++k) keys.push_back(from + 3 * k);
+  return keys;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, AppendNewPairsTest,
+    ::testing::Values(NewPairsCase{"NothingBefore", {}, {1, 5, 9}},
+                      NewPairsCase{"NothingNow", {1, 5, 9}, {}},
+                      NewPairsCase{"AllOld", {1, 5, 9}, {1, 5, 9}},
+                      NewPairsCase{"AllNewBetween", {2, 6, 10}, {1, 5, 9, 11}},
+                      NewPairsCase{"Interleaved", {1, 2, 4, 8, 16}, {2, 3, 4, 5, 16, 17, 30}},
+                      NewPairsCase{"StartsInsideTheEarlierList", {1, 2, 3, 40, 50}, {40, 45}},
+                      NewPairsCase{"EndsBeforeTheEarlierList", {100, 200}, {5, 6}},
+                      NewPairsCase{"LongAllNew", EveryThird(0, 5000), EveryThird(1, 2000)},
+                      NewPairsCase{"LongAllOldFromInside", EveryThird(0, 5000),
+                                   EveryThird(3000, 2000)}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
