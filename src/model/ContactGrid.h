@@ -1,6 +1,7 @@
 // The uniform grid that finds the discs in contact without testing every pair.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -66,7 +67,20 @@ class ContactGrid {
   // included. A disc within reach of a wall lies in a cell at that wall, since a cell is more
   // than twice as wide as any radius, and a disc beyond a wall has been clamped into one.
   template <class Visit>
-  void ForEachEdgeSlot(Visit&& visit) const;
+  void ForEachEdgeSlot(Visit&& visit) const {
+    ForEachEdgeSlotIn(0, SIZE_MAX, visit);
+  }
+  // The same for the edge slots in [begin, end) alone: a thread's own stretch.
+  template <class Visit>
+  void ForEachEdgeSlotIn(std::size_t begin, std::size_t end, Visit&& visit) const;
+  // Whether slot `slot` lies in an edge cell of the grid as last built: one that
+  // ForEachEdgeSlot visits.
+  bool InEdgeCell(const DiscSlot& slot) const {
+    const int32_t perAxis = stride_ - 1;
+    const int32_t row = slot.cell / stride_;
+    const int32_t column = slot.cell - row * stride_;
+    return perAxis <= 2 || row == 0 || row == perAxis - 1 || column == 0 || column == perAxis - 1;
+  }
 
  private:
   struct Bins {
@@ -155,13 +169,14 @@ class ContactGrid {
 };
 
 template <class Visit>
-void ContactGrid::ForEachEdgeSlot(Visit&& visit) const {
+void ContactGrid::ForEachEdgeSlotIn(std::size_t begin, std::size_t end, Visit&& visit) const {
   const int32_t perAxis = stride_ - 1;
   const int32_t stride = stride_;
   const int32_t* const start = cellStart_.data();
   const auto visitCells = [&](int32_t firstCell, int32_t endCell) {
-    for (int32_t k = start[firstCell]; k < start[endCell]; ++k) {
-      visit(static_cast<std::size_t>(k));
+    const std::size_t to = std::min(static_cast<std::size_t>(start[endCell]), end);
+    for (std::size_t k = std::max(static_cast<std::size_t>(start[firstCell]), begin); k < to; ++k) {
+      visit(k);
     }
   };
   const int32_t top = (perAxis - 1) * stride;  // the first cell of the top row
