@@ -46,7 +46,7 @@ bool ContactGrid::FindTouchingPairs(CellOrder& cells, const std::vector<uint64_t
       ListBand(part, PartBegin(n, p, parts), PartBegin(n, p + 1, parts));
     };
     workers_->Run(scan);
-    MergeParts(n, touching);
+    MergeParts(n, before, touching);
     return true;
   }
   SortPairKeysCarrying(touching, touchingSlots_, sortScratch_, n);
@@ -71,15 +71,22 @@ bool ContactGrid::NearBoundary(std::size_t slot, std::size_t n, int32_t parts) {
          (q + 1 < parts && slot + kBandSlots >= PartBegin(n, q + 1, parts));
 }
 
-// The parts' sorted lists merged into one: part p writes the pairs whose lower disc lies in
-// the p-th share of the discs' indices, after the pairs of the shares before.
-void ContactGrid::MergeParts(std::size_t n, std::vector<uint64_t>& touching) {
+// The parts' sorted lists merged into one: part p writes the pairs with keys from the p-th
+// share of the keys on, after the pairs of the shares before. Any rising shares give the same
+// list. A pair's lower index is far more often small than large, so equal shares of the
+// indices would give the first parts most of the pairs; the shares are cut at the p-th
+// fractions of the previous pass's list instead, which the pairs in contact now hardly differ
+// from. The slots beside them are not merged: the exchanges use each part's own new contacts.
+void ContactGrid::MergeParts(std::size_t n, const std::vector<uint64_t>& before,
+                             std::vector<uint64_t>& touching) {
   const auto parts = static_cast<int32_t>(parts_.size());
   std::size_t total = 0;
   for (const Part& part : parts_) total += part.touching.size();
   GrowTo(touching, total);
-  GrowTo(touchingSlots_, total);
+  const bool cutAtBefore = before.size() >= static_cast<std::size_t>(parts);
   const auto shareKey = [&](int32_t p) {
+    if (p == 0) return uint64_t{0};
+    if (cutAtBefore) return before[before.size() * static_cast<std::size_t>(p) / parts_.size()];
     return ContactFlags::Key(static_cast<int32_t>(PartBegin(n, p, parts)), 0);
   };
   auto merge = [&](int32_t p) {
@@ -110,10 +117,8 @@ void ContactGrid::MergeParts(std::size_t n, std::vector<uint64_t>& touching) {
         }
       }
       if (best < 0) break;
-      const Part& from = parts_[static_cast<std::size_t>(best)];
       std::size_t& head = mine.heads[2 * static_cast<std::size_t>(best)];
       touching[at] = bestKey;
-      touchingSlots_[at] = from.where[head];
       ++head;
       ++at;
     }

@@ -59,8 +59,9 @@ class ContactGrid {
     countedValid_ = false;
   }
 
-  // The slots (k << 32 | l) of the pairs that FindTouchingPairs put into `touching`, in the
-  // same order; either slot may hold the lower index.
+  // The slots (k << 32 | l) of the pairs that FindTouchingPairs put into `touching` on one
+  // thread, in the same order; either slot may hold the lower index. A shared pass leaves
+  // them unspecified (its exchanges use NewContactsOfPart).
   const std::vector<uint64_t>& TouchingSlots() const { return touchingSlots_; }
 
   // Calls visit(slot) once for every slot of the grid's edge cells as last built, corners
@@ -112,9 +113,10 @@ class ContactGrid {
                           std::vector<uint64_t>& nearPairs) const;
   // Keeps of the first `near` pairs of nearPairs those in contact: their keys in `touching`,
   // their slots in `where`, in the same order.
-  // Merges the parts' sorted pairs in contact into `touching` and their slots into
-  // touchingSlots_, shared among the workers.
-  void MergeParts(std::size_t n, std::vector<uint64_t>& touching);
+  // Merges the parts' sorted pairs in contact into `touching`, shared among the workers, each
+  // writing a share of the keys cut at the fractions of `before` (the previous pass's pairs).
+  void MergeParts(std::size_t n, const std::vector<uint64_t>& before,
+                  std::vector<uint64_t>& touching);
 
   static void KeepTouching(const CellOrder& cells, const std::vector<uint64_t>& nearPairs,
                            std::size_t near, std::vector<uint64_t>& touching,
