@@ -23,9 +23,13 @@ class ContactGrid {
   // finite overlaps everything under it, and the grid needs a finite positive radius.
   // The discs' slots are put into the order of the grid's cells (the order of the next pass).
   // Shared among threads, each part also lists the slots of its new contacts, the pairs of
-  // `touching` not in `before` (the previous pass's, rising) whose first slot is its own.
+  // `touching` not in `before` (the previous pass's, rising) whose first slot is its own, and
+  // `touching` is only sized: the caller fills it by calling MergePart(p) for every part in a
+  // round of its own (beside other work of the parts), while `before` and `touching` live.
   bool FindTouchingPairs(CellOrder& cells, const std::vector<uint64_t>& before,
                          std::vector<uint64_t>& touching);
+  // Writes part p's share of the shared pass's pairs in contact into its `touching`.
+  void MergePart(int32_t p);
   // The new contacts that part p of the last shared pass found (slots k << 32 | l, k in the
   // part's stretch of slots), in (i, j) order.
   const std::vector<uint64_t>& NewContactsOfPart(int32_t p) const {
@@ -113,10 +117,17 @@ class ContactGrid {
                           std::vector<uint64_t>& nearPairs) const;
   // Keeps of the first `near` pairs of nearPairs those in contact: their keys in `touching`,
   // their slots in `where`, in the same order.
-  // Merges the parts' sorted pairs in contact into `touching`, shared among the workers, each
-  // writing a share of the keys cut at the fractions of `before` (the previous pass's pairs).
-  void MergeParts(std::size_t n, const std::vector<uint64_t>& before,
-                  std::vector<uint64_t>& touching);
+  // Sizes `touching` for the merge of the parts' sorted pairs in contact, each part writing a
+  // share of the keys cut at the fractions of `before` (the previous pass's pairs).
+  void PrepareMerge(std::size_t n, const std::vector<uint64_t>& before,
+                    std::vector<uint64_t>& touching);
+  uint64_t ShareKey(int32_t p) const;  // the first key of part p's share
+  struct PendingMerge {
+    std::size_t n = 0;
+    const std::vector<uint64_t>* before = nullptr;  // not owned
+    std::vector<uint64_t>* touching = nullptr;      // not owned
+  };
+  PendingMerge merge_;
 
   static void KeepTouching(const CellOrder& cells, const std::vector<uint64_t>& nearPairs,
                            std::size_t near, std::vector<uint64_t>& touching,

@@ -65,6 +65,8 @@ void CollisionModel::ExchangeContactsWhere(CellOrder& cells, const std::vector<u
 // every thread has finished. Each group is thus exchanged in its own order, and the result is
 // that of one thread bit for bit.
 //
+// The same round merges the parts' pairs in contact into the pass's list (ContactGrid).
+//
 // A wall touches only its own disc and follows all of that disc's exchanges, so each thread
 // also turns back the unmarked discs of its stretch's edge cells, whose exchanges it has just
 // made itself; the marked ones follow their groups on the calling thread. Returns whether the
@@ -74,9 +76,13 @@ bool CollisionModel::ExchangeSharedContacts(CellOrder& cells) {
   if (crossing_.size() != n) crossing_.assign(n, 0);  // all 0 between passes
   const CrossingMarks marks = MarkCrossingGroups(n);
   const uint8_t* const mark = crossing_.data();
-  if (!marks.unfinished) {
+  if (marks.unfinished) {
+    auto merge = [this](int32_t p) { grid_.MergePart(p); };
+    workers_->Run(merge);
+  } else {
     const int32_t parts = workers_->Count();
     auto inside = [&](int32_t p) {
+      grid_.MergePart(p);
       ExchangeContactsWhere(cells, grid_.NewContactsOfPart(p),
                             [mark](uint64_t pair) { return mark[FirstSlot(pair)] == 0; });
       DiscSlot* const slots = cells.entries.data();
