@@ -111,23 +111,32 @@ void ContactGrid::MergePart(int32_t p) {
     mine.heads[2 * static_cast<std::size_t>(q) + 1] = static_cast<std::size_t>(end);
     at += static_cast<std::size_t>(first);
   }
-  // The smallest head of the lists at every pick: few lists, so no heap.
+  // The smallest head of the lists at every pick: few lists, so no heap. The heads are kept
+  // beside each other, a spent list's as kSpent (above every key, whose halves are below
+  // 2^31), so that a pick is a pass of comparisons with no branch to guess.
+  constexpr uint64_t kSpent = ~uint64_t{0};
+  GrowTo(mine.fronts, static_cast<std::size_t>(parts));
+  uint64_t* const fronts = mine.fronts.data();
+  const auto frontOf = [&](int32_t q) {
+    const std::size_t head = mine.heads[2 * static_cast<std::size_t>(q)];
+    return head < mine.heads[2 * static_cast<std::size_t>(q) + 1]
+               ? parts_[static_cast<std::size_t>(q)].touching[head]
+               : kSpent;
+  };
+  for (int32_t q = 0; q < parts; ++q) fronts[q] = frontOf(q);
   for (;;) {
-    int32_t best = -1;
-    uint64_t bestKey = 0;
-    for (int32_t q = 0; q < parts; ++q) {
-      const std::size_t head = mine.heads[2 * static_cast<std::size_t>(q)];
-      if (head == mine.heads[2 * static_cast<std::size_t>(q) + 1]) continue;
-      const uint64_t key = parts_[static_cast<std::size_t>(q)].touching[head];
-      if (best < 0 || key < bestKey) {
-        best = q;
-        bestKey = key;
-      }
+    int32_t best = 0;
+    uint64_t bestKey = fronts[0];
+    for (int32_t q = 1; q < parts; ++q) {
+      const bool less = fronts[q] < bestKey;
+      bestKey = less ? fronts[q] : bestKey;
+      best = less ? q : best;
     }
-    if (best < 0) break;
+    if (bestKey == kSpent) break;
     touching[at] = bestKey;
-    ++mine.heads[2 * static_cast<std::size_t>(best)];
     ++at;
+    ++mine.heads[2 * static_cast<std::size_t>(best)];
+    fronts[best] = frontOf(best);
   }
 }
 

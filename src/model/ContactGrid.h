@@ -149,6 +149,7 @@ class ContactGrid {
     std::vector<uint64_t> fresh;     // the slots of the new contacts among them
     std::vector<uint64_t> band;      // those near the ends of its stretch
     std::vector<std::size_t> heads;  // of each part's list in the merge: next, end
+    std::vector<uint64_t> fronts;    // the key at each list's next, in the merge
     // The cells of the part's moved slots, counted over the cells [countLow, countLow +
     // counts.size()) around those the slots were in; then the next free slot of each of them.
     std::vector<int32_t> counts;
