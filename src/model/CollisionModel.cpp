@@ -157,13 +157,14 @@ bool CollisionModel::UpdateWithGrid() {
   CellOrder& cells = discs.Cells();
   sweep_.Forget();  // the grid puts the slots in its own order
   if (!grid_.FindTouchingPairs(cells, contacts.Pairs(), touching_)) return false;
+  bool wallsDone = false;
   if (workers_ != nullptr && workers_->Count() > 1) {
-    ExchangeSharedContacts(cells);
+    wallsDone = ExchangeSharedContacts(cells);
   } else {
     ExchangeNewContacts(cells, touching_, grid_.TouchingSlots());
   }
   contacts.Swap(touching_);
-  grid_.ForEachEdgeSlot([&](std::size_t k) { Walls(cells.entries[k], cells); });
+  if (!wallsDone) grid_.ForEachEdgeSlot([&](std::size_t k) { Walls(cells.entries[k], cells); });
   return true;
 }
 

@@ -62,7 +62,7 @@ class CollisionModel {
                            const std::vector<uint64_t>& slotPairs);
   template <class Keep>
   void ExchangeContactsWhere(CellOrder& cells, const std::vector<uint64_t>& list, Keep&& keep);
-  void ExchangeSharedContacts(CellOrder& cells);
+  bool ExchangeSharedContacts(CellOrder& cells);
   struct CrossingMarks {
     bool any;         // some group of new contacts crosses two stretches
     bool unfinished;  // the sweeps ran out before the marks stopped spreading

@@ -46,7 +46,7 @@ bool ContactGrid::FindTouchingPairs(CellOrder& cells, const std::vector<uint64_t
       ListBand(part, PartBegin(n, p, parts), PartBegin(n, p + 1, parts));
     };
     workers_->Run(scan);
-    MergeParts(n, touching);
+    PrepareMerge(n, before, touching);
     return true;
   }
   SortPairKeysCarrying(touching, touchingSlots_, sortScratch_, n);
@@ -71,54 +71,73 @@ bool ContactGrid::NearBoundary(std::size_t slot, std::size_t n, int32_t parts) {
          (q + 1 < parts && slot + kBandSlots >= PartBegin(n, q + 1, parts));
 }
 
-// The parts' sorted lists merged into one: part p writes the pairs whose lower disc lies in
-// the p-th share of the discs' indices, after the pairs of the shares before.
-void ContactGrid::MergeParts(std::size_t n, std::vector<uint64_t>& touching) {
-  const auto parts = static_cast<int32_t>(parts_.size());
+// The parts' sorted lists merged into one: part p writes the pairs with keys from the p-th
+// share of the keys on, after the pairs of the shares before. Any rising shares give the same
+// list. A pair's lower index is far more often small than large, so equal shares of the
+// indices would give the first parts most of the pairs; the shares are cut at the p-th
+// fractions of the previous pass's list instead, which the pairs in contact now hardly differ
+// from. The slots beside them are not merged: the exchanges use each part's own new contacts.
+void ContactGrid::PrepareMerge(std::size_t n, const std::vector<uint64_t>& before,
+                               std::vector<uint64_t>& touching) {
   std::size_t total = 0;
   for (const Part& part : parts_) total += part.touching.size();
   GrowTo(touching, total);
-  GrowTo(touchingSlots_, total);
-  const auto shareKey = [&](int32_t p) {
-    return ContactFlags::Key(static_cast<int32_t>(PartBegin(n, p, parts)), 0);
+  merge_ = PendingMerge{n, &before, &touching};
+}
+
+uint64_t ContactGrid::ShareKey(int32_t p) const {
+  const auto parts = static_cast<int32_t>(parts_.size());
+  const std::vector<uint64_t>& before = *merge_.before;
+  if (p == 0) return 0;
+  if (before.size() >= parts_.size()) {
+    return before[before.size() * static_cast<std::size_t>(p) / parts_.size()];
+  }
+  return ContactFlags::Key(static_cast<int32_t>(PartBegin(merge_.n, p, parts)), 0);
+}
+
+void ContactGrid::MergePart(int32_t p) {
+  const auto parts = static_cast<int32_t>(parts_.size());
+  std::vector<uint64_t>& touching = *merge_.touching;
+  Part& mine = parts_[static_cast<std::size_t>(p)];
+  const uint64_t low = ShareKey(p);
+  const uint64_t high = p + 1 < parts ? ShareKey(p + 1) : ~uint64_t{0};
+  GrowTo(mine.heads, 2 * static_cast<std::size_t>(parts));
+  std::size_t at = 0;
+  for (int32_t q = 0; q < parts; ++q) {
+    const std::vector<uint64_t>& keys = parts_[static_cast<std::size_t>(q)].touching;
+    const auto first = std::lower_bound(keys.begin(), keys.end(), low) - keys.begin();
+    const auto end = std::lower_bound(keys.begin() + first, keys.end(), high) - keys.begin();
+    mine.heads[2 * static_cast<std::size_t>(q)] = static_cast<std::size_t>(first);
+    mine.heads[2 * static_cast<std::size_t>(q) + 1] = static_cast<std::size_t>(end);
+    at += static_cast<std::size_t>(first);
+  }
+  // The smallest head of the lists at every pick: few lists, so no heap. The heads are kept
+  // beside each other, a spent list's as kSpent (above every key, whose halves are below
+  // 2^31), so that a pick is a pass of comparisons with no branch to guess.
+  constexpr uint64_t kSpent = ~uint64_t{0};
+  GrowTo(mine.fronts, static_cast<std::size_t>(parts));
+  uint64_t* const fronts = mine.fronts.data();
+  const auto frontOf = [&](int32_t q) {
+    const std::size_t head = mine.heads[2 * static_cast<std::size_t>(q)];
+    return head < mine.heads[2 * static_cast<std::size_t>(q) + 1]
+               ? parts_[static_cast<std::size_t>(q)].touching[head]
+               : kSpent;
   };
-  auto merge = [&](int32_t p) {
-    Part& mine = parts_[static_cast<std::size_t>(p)];
-    const uint64_t low = shareKey(p);
-    const uint64_t high = p + 1 < parts ? shareKey(p + 1) : ~uint64_t{0};
-    GrowTo(mine.heads, 2 * static_cast<std::size_t>(parts));
-    std::size_t at = 0;
-    for (int32_t q = 0; q < parts; ++q) {
-      const std::vector<uint64_t>& keys = parts_[static_cast<std::size_t>(q)].touching;
-      const auto first = std::lower_bound(keys.begin(), keys.end(), low) - keys.begin();
-      const auto end = std::lower_bound(keys.begin() + first, keys.end(), high) - keys.begin();
-      mine.heads[2 * static_cast<std::size_t>(q)] = static_cast<std::size_t>(first);
-      mine.heads[2 * static_cast<std::size_t>(q) + 1] = static_cast<std::size_t>(end);
-      at += static_cast<std::size_t>(first);
+  for (int32_t q = 0; q < parts; ++q) fronts[q] = frontOf(q);
+  for (;;) {
+    int32_t best = 0;
+    uint64_t bestKey = fronts[0];
+    for (int32_t q = 1; q < parts; ++q) {
+      const bool less = fronts[q] < bestKey;
+      bestKey = less ? fronts[q] : bestKey;
+      best = less ? q : best;
     }
-    // The smallest head of the lists at every pick: few lists, so no heap.
-    for (;;) {
-      int32_t best = -1;
-      uint64_t bestKey = 0;
-      for (int32_t q = 0; q < parts; ++q) {
-        const std::size_t head = mine.heads[2 * static_cast<std::size_t>(q)];
-        if (head == mine.heads[2 * static_cast<std::size_t>(q) + 1]) continue;
-        const uint64_t key = parts_[static_cast<std::size_t>(q)].touching[head];
-        if (best < 0 || key < bestKey) {
-          best = q;
-          bestKey = key;
-        }
-      }
-      if (best < 0) break;
-      const Part& from = parts_[static_cast<std::size_t>(best)];
-      std::size_t& head = mine.heads[2 * static_cast<std::size_t>(best)];
-      touching[at] = bestKey;
-      touchingSlots_[at] = from.where[head];
-      ++head;
-      ++at;
-    }
-  };
-  workers_->Run(merge);
+    if (bestKey == kSpent) break;
+    touching[at] = bestKey;
+    ++at;
+    ++mine.heads[2 * static_cast<std::size_t>(best)];
+    fronts[best] = frontOf(best);
+  }
 }
 
 // The bounding-box test of the scan can only err towards keeping a pair; the exact test settles

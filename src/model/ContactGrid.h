@@ -1,6 +1,7 @@
 // The uniform grid that finds the discs in contact without testing every pair.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -22,9 +23,13 @@ class ContactGrid {
   // finite overlaps everything under it, and the grid needs a finite positive radius.
   // The discs' slots are put into the order of the grid's cells (the order of the next pass).
   // Shared among threads, each part also lists the slots of its new contacts, the pairs of
-  // `touching` not in `before` (the previous pass's, rising) whose first slot is its own.
+  // `touching` not in `before` (the previous pass's, rising) whose first slot is its own, and
+  // `touching` is only sized: the caller fills it by calling MergePart(p) for every part in a
+  // round of its own (beside other work of the parts), while `before` and `touching` live.
   bool FindTouchingPairs(CellOrder& cells, const std::vector<uint64_t>& before,
                          std::vector<uint64_t>& touching);
+  // Writes part p's share of the shared pass's pairs in contact into its `touching`.
+  void MergePart(int32_t p);
   // The new contacts that part p of the last shared pass found (slots k << 32 | l, k in the
   // part's stretch of slots), in (i, j) order.
   const std::vector<uint64_t>& NewContactsOfPart(int32_t p) const {
@@ -58,15 +63,29 @@ class ContactGrid {
     countedValid_ = false;
   }
 
-  // The slots (k << 32 | l) of the pairs that FindTouchingPairs put into `touching`, in the
-  // same order; either slot may hold the lower index.
+  // The slots (k << 32 | l) of the pairs that FindTouchingPairs put into `touching` on one
+  // thread, in the same order; either slot may hold the lower index. A shared pass leaves
+  // them unspecified (its exchanges use NewContactsOfPart).
   const std::vector<uint64_t>& TouchingSlots() const { return touchingSlots_; }
 
   // Calls visit(slot) once for every slot of the grid's edge cells as last built, corners
   // included. A disc within reach of a wall lies in a cell at that wall, since a cell is more
   // than twice as wide as any radius, and a disc beyond a wall has been clamped into one.
   template <class Visit>
-  void ForEachEdgeSlot(Visit&& visit) const;
+  void ForEachEdgeSlot(Visit&& visit) const {
+    ForEachEdgeSlotIn(0, SIZE_MAX, visit);
+  }
+  // The same for the edge slots in [begin, end) alone: a thread's own stretch.
+  template <class Visit>
+  void ForEachEdgeSlotIn(std::size_t begin, std::size_t end, Visit&& visit) const;
+  // Whether slot `slot` lies in an edge cell of the grid as last built: one that
+  // ForEachEdgeSlot visits.
+  bool InEdgeCell(const DiscSlot& slot) const {
+    const int32_t perAxis = stride_ - 1;
+    const int32_t row = slot.cell / stride_;
+    const int32_t column = slot.cell - row * stride_;
+    return perAxis <= 2 || row == 0 || row == perAxis - 1 || column == 0 || column == perAxis - 1;
+  }
 
  private:
   struct Bins {
@@ -98,9 +117,17 @@ class ContactGrid {
                           std::vector<uint64_t>& nearPairs) const;
   // Keeps of the first `near` pairs of nearPairs those in contact: their keys in `touching`,
   // their slots in `where`, in the same order.
-  // Merges the parts' sorted pairs in contact into `touching` and their slots into
-  // touchingSlots_, shared among the workers.
-  void MergeParts(std::size_t n, std::vector<uint64_t>& touching);
+  // Sizes `touching` for the merge of the parts' sorted pairs in contact, each part writing a
+  // share of the keys cut at the fractions of `before` (the previous pass's pairs).
+  void PrepareMerge(std::size_t n, const std::vector<uint64_t>& before,
+                    std::vector<uint64_t>& touching);
+  uint64_t ShareKey(int32_t p) const;  // the first key of part p's share
+  struct PendingMerge {
+    std::size_t n = 0;
+    const std::vector<uint64_t>* before = nullptr;  // not owned
+    std::vector<uint64_t>* touching = nullptr;      // not owned
+  };
+  PendingMerge merge_;
 
   static void KeepTouching(const CellOrder& cells, const std::vector<uint64_t>& nearPairs,
                            std::size_t near, std::vector<uint64_t>& touching,
@@ -122,6 +149,7 @@ class ContactGrid {
     std::vector<uint64_t> fresh;     // the slots of the new contacts among them
     std::vector<uint64_t> band;      // those near the ends of its stretch
     std::vector<std::size_t> heads;  // of each part's list in the merge: next, end
+    std::vector<uint64_t> fronts;    // the key at each list's next, in the merge
     // The cells of the part's moved slots, counted over the cells [countLow, countLow +
     // counts.size()) around those the slots were in; then the next free slot of each of them.
     std::vector<int32_t> counts;
@@ -155,13 +183,14 @@ class ContactGrid {
 };
 
 template <class Visit>
-void ContactGrid::ForEachEdgeSlot(Visit&& visit) const {
+void ContactGrid::ForEachEdgeSlotIn(std::size_t begin, std::size_t end, Visit&& visit) const {
   const int32_t perAxis = stride_ - 1;
   const int32_t stride = stride_;
   const int32_t* const start = cellStart_.data();
   const auto visitCells = [&](int32_t firstCell, int32_t endCell) {
-    for (int32_t k = start[firstCell]; k < start[endCell]; ++k) {
-      visit(static_cast<std::size_t>(k));
+    const std::size_t to = std::min(static_cast<std::size_t>(start[endCell]), end);
+    for (std::size_t k = std::max(static_cast<std::size_t>(start[firstCell]), begin); k < to; ++k) {
+      visit(k);
     }
   };
   const int32_t top = (perAxis - 1) * stride;  // the first cell of the top row

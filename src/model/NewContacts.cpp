@@ -64,19 +64,37 @@ void CollisionModel::ExchangeContactsWhere(CellOrder& cells, const std::vector<u
 // both slots are its own). Those groups follow on the calling thread, in (i, j) order, once
 // every thread has finished. Each group is thus exchanged in its own order, and the result is
 // that of one thread bit for bit.
-void CollisionModel::ExchangeSharedContacts(CellOrder& cells) {
+//
+// The same round merges the parts' pairs in contact into the pass's list (ContactGrid).
+//
+// A wall touches only its own disc and follows all of that disc's exchanges, so each thread
+// also turns back the unmarked discs of its stretch's edge cells, whose exchanges it has just
+// made itself; the marked ones follow their groups on the calling thread. Returns whether the
+// walls were done so (false: the sweeps ran out, and every exchange and wall is the caller's).
+bool CollisionModel::ExchangeSharedContacts(CellOrder& cells) {
   const std::size_t n = cells.entries.size() - CellOrder::kSpareSlots;
   if (crossing_.size() != n) crossing_.assign(n, 0);  // all 0 between passes
   const CrossingMarks marks = MarkCrossingGroups(n);
   const uint8_t* const mark = crossing_.data();
-  if (!marks.unfinished) {
+  if (marks.unfinished) {
+    auto merge = [this](int32_t p) { grid_.MergePart(p); };
+    workers_->Run(merge);
+  } else {
+    const int32_t parts = workers_->Count();
     auto inside = [&](int32_t p) {
+      grid_.MergePart(p);
       ExchangeContactsWhere(cells, grid_.NewContactsOfPart(p),
                             [mark](uint64_t pair) { return mark[FirstSlot(pair)] == 0; });
+      DiscSlot* const slots = cells.entries.data();
+      grid_.ForEachEdgeSlotIn(ContactGrid::PartBegin(n, p, parts),
+                              ContactGrid::PartBegin(n, p + 1, parts), [&](std::size_t k) {
+                                if (mark[k] == 0) Walls(slots[k], cells);
+                              });
     };
     workers_->Run(inside);
   }
   if (marks.any) ExchangeCrossingGroups(cells, marks);
+  return !marks.unfinished;
 }
 
 // Marks the slots of every group of new contacts that has a contact across two stretches: the
@@ -167,11 +185,7 @@ void CollisionModel::ExchangeCrossingGroups(CellOrder& cells, const CrossingMark
       if (everything || mark[FirstSlot(pair)] != 0) fresh_.push_back(pair);
     }
   }
-  for (const uint64_t pair : fresh_) {
-    mark[FirstSlot(pair)] = 0;
-    mark[SecondSlot(pair)] = 0;
-  }
-  const DiscSlot* const slots = cells.entries.data();
+  DiscSlot* const slots = cells.entries.data();
   const auto keyOf = [slots](uint64_t pair) {
     const int32_t a = slots[FirstSlot(pair)].disc;
     const int32_t b = slots[SecondSlot(pair)].disc;
@@ -180,4 +194,15 @@ void CollisionModel::ExchangeCrossingGroups(CellOrder& cells, const CrossingMark
   std::sort(fresh_.begin(), fresh_.end(),
             [&keyOf](uint64_t x, uint64_t y) { return keyOf(x) < keyOf(y); });
   ExchangeContactsWhere(cells, fresh_, [](uint64_t) { return true; });
+  // Every marked slot is a slot of a gathered contact: its walls once all its exchanges are
+  // made (but for `everything`, whose walls the caller makes), and its mark cleared.
+  const auto settle = [&](uint32_t slot) {
+    if (mark[slot] == 0) return;
+    mark[slot] = 0;
+    if (!everything && grid_.InEdgeCell(slots[slot])) Walls(slots[slot], cells);
+  };
+  for (const uint64_t pair : fresh_) {
+    settle(FirstSlot(pair));
+    settle(SecondSlot(pair));
+  }
 }

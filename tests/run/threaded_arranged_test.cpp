@@ -20,19 +20,23 @@ constexpr int32_t kChain = 150;    // discs of the column, the tracer among them
 constexpr int32_t kLoose = 450;    // discs of the free gas beside it
 constexpr double kFastSpeed = 60;  // box units a second: 0.9 of the box in one step
 
-// A column of touching discs up the middle of the box, numbered from the top so that their
-// chain of new contacts runs against the order of the slots (bottom row first); the tracer sits
-// in its middle. Beside it a free gas, and one disc fast enough to cross every stretch of rows
-// in a single step.
-std::vector<Particle> ArrangedGas(bool withFastDisc) {
+// A column of touching discs up the box, numbered from the top so that their chain of new
+// contacts runs against the order of the slots (bottom row first); the tracer sits in its
+// middle. Beside it a free gas, and one disc fast enough to cross every stretch of rows in a
+// single step. The column stands in the middle of the box, or against its left wall, where
+// every disc of it is turned back by the wall at every pass while its chain crosses the
+// stretches: each disc's wall must follow its group's exchanges, wherever they are made.
+std::vector<Particle> ArrangedGas(bool withFastDisc, bool atWall) {
   std::vector<Particle> discs;
   SeededRandom random(4242);
   const double spacing = 1.98 * kRadius;
+  // Within a wall's reach: the centre closer to the wall than the radius.
+  const double x = atWall ? -1 + 0.5 * kRadius : 0.0;
   for (int32_t k = 0; k < kChain; ++k) {
     const double y = 0.9 - spacing * k;
     // Pressed together on every step: alternate discs move up and down.
     const double vy = k % 2 == 0 ? -0.4 : 0.4;
-    discs.emplace_back(Vector{0.0, y}, 0.01 * (k % 3 - 1), vy, kRadius,
+    discs.emplace_back(Vector{x, y}, 0.01 * (k % 3 - 1), vy, kRadius,
                        static_cast<int32_t>(discs.size()));
   }
   // The tracer, disc 0, in the middle of the column.
@@ -53,6 +57,7 @@ std::vector<Particle> ArrangedGas(bool withFastDisc) {
 struct ArrangedCase {
   std::string name;
   bool fastDisc;
+  bool atWall;
   int32_t threads;
 };
 
@@ -75,8 +80,8 @@ void ExpectSameDiscs(const CollisionModel& model, const ReferenceModel& referenc
 // reproduces bit for bit.
 TEST_P(ThreadedArrangedTest, EqualsThePlainLoopBitForBit) {
   const ArrangedCase& c = GetParam();
-  ReferenceModel reference(ArrangedGas(c.fastDisc));
-  CollisionModel model(ArrangedGas(c.fastDisc));
+  ReferenceModel reference(ArrangedGas(c.fastDisc, c.atWall));
+  CollisionModel model(ArrangedGas(c.fastDisc, c.atWall));
   model.SetThreads(c.threads);
   const double dt = kStepMs / 1000;
   constexpr int kSteps = 200;
@@ -103,12 +108,15 @@ TEST_P(ThreadedArrangedTest, EqualsThePlainLoopBitForBit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Arrangements, ThreadedArrangedTest,
-                         ::testing::Values(ArrangedCase{"Chain1", false, 1},
-                                           ArrangedCase{"Chain2", false, 2},
-                                           ArrangedCase{"Chain3", false, 3},
-                                           ArrangedCase{"Chain8", false, 8},
-                                           ArrangedCase{"ChainAndFast3", true, 3},
-                                           ArrangedCase{"ChainAndFast8", true, 8}),
+                         ::testing::Values(ArrangedCase{"Chain1", false, false, 1},
+                                           ArrangedCase{"Chain2", false, false, 2},
+                                           ArrangedCase{"Chain3", false, false, 3},
+                                           ArrangedCase{"Chain8", false, false, 8},
+                                           ArrangedCase{"ChainAndFast3", true, false, 3},
+                                           ArrangedCase{"ChainAndFast8", true, false, 8},
+                                           ArrangedCase{"WallChain2", false, true, 2},
+                                           ArrangedCase{"WallChain3", false, true, 3},
+                                           ArrangedCase{"WallChain8", false, true, 8}),
                          [](const auto& info) { return info.param.name; });
 
 // A large gas on a fine grid, where a disc at kJumpSpeed leaves the rows that its thread counts
