@@ -108,8 +108,8 @@ class StepAllocations {
   AllocationScope scope_;
 };
 
-void Advance(benchmark::State& state, int32_t n, double radius) {
-  SimulationRun& run = WarmRun(n, radius);
+// The timed loop of every benchmark of one run's step, with the allocations it made.
+void TimeSteps(benchmark::State& state, SimulationRun& run, int32_t n) {
   StepAllocations allocations(run.Tracer());
   for (auto _ : state) {
     run.Advance(kStepMs);
@@ -117,6 +117,11 @@ void Advance(benchmark::State& state, int32_t n, double radius) {
     benchmark::ClobberMemory();
   }
   allocations.Report(state, n);
+}
+
+void Advance(benchmark::State& state, int32_t n, double radius) {
+  SimulationRun& run = WarmRun(n, radius);
+  TimeSteps(state, run, n);
 }
 
 void PlainPass(benchmark::State& state, int32_t n, double radius) {
@@ -211,13 +216,7 @@ void AdvanceThreads(benchmark::State& state, int32_t n, double radius, int32_t t
   SimulationRun& run = WarmRun(n, radius);
   run.model.SetThreads(threads);
   for (int step = 0; step < kThreadsWarmUpSteps; ++step) run.Advance(kStepMs);
-  StepAllocations allocations(run.Tracer());
-  for (auto _ : state) {
-    run.Advance(kStepMs);
-    allocations.AfterStep();
-    benchmark::ClobberMemory();
-  }
-  allocations.Report(state, n);
+  TimeSteps(state, run, n);
   run.model.SetThreads(1);
 }
 
@@ -229,13 +228,7 @@ void AdvanceBy(benchmark::State& state, int32_t n, double radius,
   SimulationRun run(n, radius, kLength, kGroup, kSpeed, random);
   run.model.SearchPairsBy(search);
   for (int s = 0; s < kWarmUpSteps; ++s) run.Advance(kStepMs);
-  StepAllocations allocations(run.Tracer());
-  for (auto _ : state) {
-    run.Advance(kStepMs);
-    allocations.AfterStep();
-    benchmark::ClobberMemory();
-  }
-  allocations.Report(state, n);
+  TimeSteps(state, run, n);
 }
 
 void RegisterCrossover() {
