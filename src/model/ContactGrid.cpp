@@ -21,12 +21,12 @@ bool ContactGrid::FindTouchingPairs(CellOrder& cells, const std::vector<uint64_t
   }
   stride_ = bins.stride;
   const double reach = gridRadius_ + gridRadius_;
-  const std::vector<DiscSlot>& slots = cells.entries;
-  const std::size_t n = slots.size() - CellOrder::kSpareSlots;
+  const std::size_t n = cells.entries.size() - CellOrder::kSpareSlots;
   const int32_t parts = workers_ != nullptr ? workers_->Count() : 1;
   if (parts == 1) {
-    const std::size_t near = ProposeNear(slots, bins.stride, reach, 0, n, near_);
-    KeepTouching(cells, near_, near, touching, touchingSlots_);
+    touching.clear();
+    touchingSlots_.clear();
+    FindTouchingIn(cells, bins.stride, reach, 0, n, near_, touching, touchingSlots_);
   } else {
     // Each part scans the slots of its own stretch of rows and sorts what it found; the pairs
     // in contact are the same set however the slots are split, and the merge puts them into
@@ -34,9 +34,10 @@ bool ContactGrid::FindTouchingPairs(CellOrder& cells, const std::vector<uint64_t
     EnsureParts(parts);
     auto scan = [&](int32_t p) {
       Part& part = parts_[static_cast<std::size_t>(p)];
-      const std::size_t near = ProposeNear(slots, bins.stride, reach, PartBegin(n, p, parts),
-                                           PartBegin(n, p + 1, parts), part.near);
-      KeepTouching(cells, part.near, near, part.touching, part.where);
+      part.touching.clear();
+      part.where.clear();
+      FindTouchingIn(cells, bins.stride, reach, PartBegin(n, p, parts), PartBegin(n, p + 1, parts),
+                     part.near, part.touching, part.where);
       SortPairKeysCarrying(part.touching, part.where, part.sortScratch, n);
       // Room for every pair in contact to be new: the list grows only with those.
       if (part.fresh.capacity() < part.touching.size())
@@ -140,6 +141,32 @@ void ContactGrid::MergePart(int32_t p) {
   }
 }
 
+namespace {
+
+// Touching's three comparisons, every one made: the pairs proposed pass the first two, and
+// the third, which about one pair in five fails, was a branch guessed wrong that often.
+inline bool TouchingWithoutBranch(double dx, double dy, double s) {
+  return !(std::fabs(dx) > s) & !(std::fabs(dy) > s) & !(dx * dx + dy * dy > s * s);
+}
+
+}  // namespace
+
+// The slots are scanned a few hundred at a time, and each stretch's proposed pairs get their
+// exact test at once, while its slots and the row of cells above them are still in the core's
+// nearest caches: tested after the whole scan, a large gas's slots came back from the
+// last-level cache for every pair. The pairs come out in the same order either way.
+void ContactGrid::FindTouchingIn(const CellOrder& cells, int32_t stride, double reach,
+                                 std::size_t first, std::size_t end,
+                                 std::vector<uint64_t>& nearPairs, std::vector<uint64_t>& touching,
+                                 std::vector<uint64_t>& where) const {
+  for (std::size_t begin = first; begin < end; begin += kScanStretchSlots) {
+    const std::size_t stretchEnd = std::min(end, begin + kScanStretchSlots);
+    const std::size_t near =
+        ProposeNear(cells.entries, stride, reach, begin, stretchEnd, nearPairs);
+    KeepTouching(cells, nearPairs, near, touching, where);
+  }
+}
+
 // The bounding-box test of the scan can only err towards keeping a pair; the exact test settles
 // it, on the slots' copies of the discs' values. Which of the two is the lower index does not
 // matter to the test, whose differences only change sign and whose sum of radii does not change
@@ -148,18 +175,18 @@ void ContactGrid::MergePart(int32_t p) {
 void ContactGrid::KeepTouching(const CellOrder& cells, const std::vector<uint64_t>& nearPairs,
                                std::size_t near, std::vector<uint64_t>& touching,
                                std::vector<uint64_t>& where) {
-  GrowTo(touching, near);
-  GrowTo(where, near);
+  std::size_t overlapping = touching.size();
+  GrowTo(touching, overlapping + near);
+  GrowTo(where, overlapping + near);
   const DiscSlot* const slots = cells.entries.data();
-  std::size_t overlapping = 0;
   const auto keep = [&](auto sumOfRadii) {
     for (std::size_t q = 0; q < near; ++q) {
       const DiscSlot& a = slots[static_cast<std::size_t>(nearPairs[q] >> 32)];
       const DiscSlot& b = slots[static_cast<std::size_t>(nearPairs[q] & 0xffffffffu)];
       touching[overlapping] = ContactFlags::Key(std::min(a.disc, b.disc), std::max(a.disc, b.disc));
       where[overlapping] = nearPairs[q];
-      overlapping +=
-          static_cast<std::size_t>(Touching(b.x - a.x, b.y - a.y, sumOfRadii(a.disc, b.disc)));
+      overlapping += static_cast<std::size_t>(
+          TouchingWithoutBranch(b.x - a.x, b.y - a.y, sumOfRadii(a.disc, b.disc)));
     }
   };
   if (cells.uniformRadius) {

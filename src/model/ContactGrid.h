@@ -106,6 +106,8 @@ class ContactGrid {
   Bins CountCells(CellOrder& cells, int32_t stride, double dt, std::size_t first, std::size_t end,
                   CountWindow& window);
   Bins BinDiscs(CellOrder& cells, double maxRadius);
+  // How many slots ahead the counting sort asks for the line where a slot's copy will land.
+  static constexpr std::size_t kPlaceAhead = 64;
   void ClearCounts(int32_t stride);
   // The move and the counting sort shared among the workers, each over its own stretch of
   // slots, with the same result as on one thread (GridStripes.cpp).
@@ -115,8 +117,6 @@ class ContactGrid {
   std::size_t ProposeNear(const std::vector<DiscSlot>& slots, int32_t stride, double reach,
                           std::size_t first, std::size_t end,
                           std::vector<uint64_t>& nearPairs) const;
-  // Keeps of the first `near` pairs of nearPairs those in contact: their keys in `touching`,
-  // their slots in `where`, in the same order.
   // Sizes `touching` for the merge of the parts' sorted pairs in contact, each part writing a
   // share of the keys cut at the fractions of `before` (the previous pass's pairs).
   void PrepareMerge(std::size_t n, const std::vector<uint64_t>& before,
@@ -129,6 +129,16 @@ class ContactGrid {
   };
   PendingMerge merge_;
 
+  // Appends to `touching` and `where` the pairs in contact among the slot pairs (k, l) with k
+  // in [first, end): their keys, and their slots, in the same order; nearPairs is scratch.
+  void FindTouchingIn(const CellOrder& cells, int32_t stride, double reach, std::size_t first,
+                      std::size_t end, std::vector<uint64_t>& nearPairs,
+                      std::vector<uint64_t>& touching, std::vector<uint64_t>& where) const;
+  // The slots scanned before the exact test of their pairs (measured at 100 000 discs on one
+  // core: 128 to 256 some 3% faster than the whole scan first, 1024 and more no faster).
+  static constexpr std::size_t kScanStretchSlots = 256;
+  // Appends to `touching` and `where` those of the first `near` pairs of nearPairs in contact:
+  // their keys, and their slots, in the same order.
   static void KeepTouching(const CellOrder& cells, const std::vector<uint64_t>& nearPairs,
                            std::size_t near, std::vector<uint64_t>& touching,
                            std::vector<uint64_t>& where);

@@ -175,11 +175,20 @@ ContactGrid::Bins ContactGrid::BinDiscs(CellOrder& cells, double maxRadius) {
   DiscSlot* const staged = staged_.data();
   int32_t* const next = cellStart_.data() + 1;
   int32_t firstSlot = 0;
-  for (std::size_t k = 0; k < n; ++k) {
+  const auto place = [&](std::size_t k) {
     const int32_t to = next[slots[k].cell]++;
     staged[to] = slots[k];
     firstSlot = slots[k].disc == 0 ? to : firstSlot;
+  };
+  // The copy of slot k + kPlaceAhead is asked for at about where it will land (the count of
+  // its cell moves on by a slot or two until then): without, every copy into a line not in
+  // the cache stalled the stores behind it (some 5% of a step at 100 000 discs on one core).
+  std::size_t k = 0;
+  for (; k + kPlaceAhead < n; ++k) {
+    __builtin_prefetch(staged + next[slots[k + kPlaceAhead].cell], 1);
+    place(k);
   }
+  for (; k < n; ++k) place(k);
   cells.entries.swap(staged_);
   cells.firstSlot = firstSlot;
   return result;

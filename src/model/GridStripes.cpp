@@ -130,11 +130,17 @@ void ContactGrid::SortShared(CellOrder& cells, int32_t stride) {
     DiscSlot* const staged = staged_.data();
     part.tracerSlot = -1;
     const std::size_t end = PartBegin(n, p + 1, parts);
-    for (std::size_t k = PartBegin(n, p, parts); k < end; ++k) {
+    const auto place = [&](std::size_t k) {
       const int32_t to = next[slots[k].cell - low]++;
       staged[to] = slots[k];
       part.tracerSlot = slots[k].disc == 0 ? to : part.tracerSlot;
+    };
+    std::size_t k = PartBegin(n, p, parts);
+    for (; k + kPlaceAhead < end; ++k) {
+      __builtin_prefetch(staged + next[slots[k + kPlaceAhead].cell - low], 1);
+      place(k);
     }
+    for (; k < end; ++k) place(k);
   };
   workers_->Run(scatter);
   for (const Part& part : parts_) {
