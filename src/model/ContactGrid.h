@@ -113,6 +113,7 @@ class ContactGrid {
   // slots, with the same result as on one thread (GridStripes.cpp).
   void MoveAndCountShared(CellOrder& cells, int32_t stride, double dt);
   void SortShared(CellOrder& cells, int32_t stride);
+  void PlaceSlotsOfPart(CellOrder& cells, int32_t p);
   void EnsureParts(int32_t parts);
   std::size_t ProposeNear(const std::vector<DiscSlot>& slots, int32_t stride, double reach,
                           std::size_t first, std::size_t end,

@@ -112,39 +112,45 @@ void ContactGrid::SortShared(CellOrder& cells, int32_t stride) {
   cellStart_[0] = 0;
   cellStart_[static_cast<std::size_t>(cellCount) + 1] = static_cast<int32_t>(n);
   staged_.resize(n + CellOrder::kSpareSlots);
-  auto scatter = [&](int32_t p) {
-    Part& part = parts_[static_cast<std::size_t>(p)];
-    const int32_t low = part.countLow;
-    const auto size = static_cast<int32_t>(part.counts.size());
-    GrowTo(part.next, static_cast<std::size_t>(size));
-    int32_t* const next = part.next.data();  // next[c - low] for the cells of the window
-    std::copy(cellStart_.begin() + low, cellStart_.begin() + low + size, part.next.begin());
-    for (int32_t q = 0; q < p; ++q) {
-      const Part& earlier = parts_[static_cast<std::size_t>(q)];
-      const auto qEnd = earlier.countLow + static_cast<int32_t>(earlier.counts.size());
-      const Overlap o = Intersect(low, low + size, earlier.countLow, qEnd);
-      const int32_t* const from = earlier.counts.data();
-      for (int32_t c = o.low; c < o.end; ++c) next[c - low] += from[c - earlier.countLow];
-    }
-    const DiscSlot* const slots = cells.entries.data();
-    DiscSlot* const staged = staged_.data();
-    part.tracerSlot = -1;
-    const std::size_t end = PartBegin(n, p + 1, parts);
-    const auto place = [&](std::size_t k) {
-      const int32_t to = next[slots[k].cell - low]++;
-      staged[to] = slots[k];
-      part.tracerSlot = slots[k].disc == 0 ? to : part.tracerSlot;
-    };
-    std::size_t k = PartBegin(n, p, parts);
-    for (; k + kPlaceAhead < end; ++k) {
-      __builtin_prefetch(staged + next[slots[k + kPlaceAhead].cell - low], 1);
-      place(k);
-    }
-    for (; k < end; ++k) place(k);
-  };
+  auto scatter = [&](int32_t p) { PlaceSlotsOfPart(cells, p); };
   workers_->Run(scatter);
   for (const Part& part : parts_) {
     if (part.tracerSlot >= 0) cells.firstSlot = part.tracerSlot;
   }
   cells.entries.swap(staged_);
+}
+
+// Part p's copies in the shared sort: its slots, in their order, each after the slots of its
+// cell from the parts before p and from its own earlier slots.
+void ContactGrid::PlaceSlotsOfPart(CellOrder& cells, int32_t p) {
+  const std::size_t n = cells.entries.size() - CellOrder::kSpareSlots;
+  const auto parts = static_cast<int32_t>(parts_.size());
+  Part& part = parts_[static_cast<std::size_t>(p)];
+  const int32_t low = part.countLow;
+  const auto size = static_cast<int32_t>(part.counts.size());
+  GrowTo(part.next, static_cast<std::size_t>(size));
+  int32_t* const next = part.next.data();  // next[c - low] for the cells of the window
+  std::copy(cellStart_.begin() + low, cellStart_.begin() + low + size, part.next.begin());
+  for (int32_t q = 0; q < p; ++q) {
+    const Part& earlier = parts_[static_cast<std::size_t>(q)];
+    const auto qEnd = earlier.countLow + static_cast<int32_t>(earlier.counts.size());
+    const Overlap o = Intersect(low, low + size, earlier.countLow, qEnd);
+    const int32_t* const from = earlier.counts.data();
+    for (int32_t c = o.low; c < o.end; ++c) next[c - low] += from[c - earlier.countLow];
+  }
+  const DiscSlot* const slots = cells.entries.data();
+  DiscSlot* const staged = staged_.data();
+  part.tracerSlot = -1;
+  const std::size_t end = PartBegin(n, p + 1, parts);
+  const auto place = [&](std::size_t k) {
+    const int32_t to = next[slots[k].cell - low]++;
+    staged[to] = slots[k];
+    part.tracerSlot = slots[k].disc == 0 ? to : part.tracerSlot;
+  };
+  std::size_t k = PartBegin(n, p, parts);
+  for (; k + kPlaceAhead < end; ++k) {
+    __builtin_prefetch(staged + next[slots[k + kPlaceAhead].cell - low], 1);
+    place(k);
+  }
+  for (; k < end; ++k) place(k);
 }
