@@ -8,6 +8,7 @@
 #include "model/ContactFlags.h"
 #include "model/GridSort.h"
 #include "model/Simd.h"
+#include "model/SweepWindows.h"
 
 namespace {
 
@@ -86,6 +87,11 @@ bool SweepPass::FindTouchingPairs(const CellOrder& cells, std::vector<uint64_t>&
   }
   SortPairKeysCarrying(touching, touchingSlots_, sortScratch_, n);
   return true;
+}
+
+void SweepPass::UseForm(SweepForm form) {
+  const std::vector<SweepForm>& forms = AvailableSweepForms();
+  form_ = std::find(forms.begin(), forms.end(), form) != forms.end() ? form : forms.back();
 }
 
 bool SweepPass::RadiiUsable(const CellOrder& cells) {
@@ -284,6 +290,15 @@ template <class SumOfRadii>
 void SweepPass::Sweep(const CellOrder& cells, int32_t keyReach, SumOfRadii sumOfRadii,
                       std::vector<uint64_t>& touching) {
   const std::size_t n = order_.size() - kPad;
+  if (form_ == SweepForm::kAvx2) {
+    const std::size_t count = ListNearPlacesByAvx2(keyX_.data(), keyY_.data(), n, keyReach, near_);
+    for (std::size_t e = 0; e < count; ++e) {
+      const uint64_t entry = near_[e];
+      KeepTouching(cells, NearEntryPlace(entry), NearEntryFirst(entry), NearEntryMask(entry),
+                   sumOfRadii, touching);
+    }
+    return;
+  }
   const int32_t* const xs = keyX_.data();
   const int32_t* const ys = keyY_.data();
 #if FREEPATH_SSE2

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/DiscList.h"
+#include "model/SweepWindows.h"
 
 // Below a few thousand discs a grid spends its pass on its cells (clearing, counting, summing
 // thousands of them) rather than on the discs. This pass keeps instead the order of the centres
@@ -45,6 +46,9 @@ class SweepPass {
   void Move(CellOrder& cells, double dt);
   // The slots have been put in another order by someone else: the keys must be made anew.
   void Forget() { movedValid_ = false; }
+  // The vector form of the window tests from the next pass on; a form that
+  // AvailableSweepForms() does not offer leaves the widest it offers, the one used unless told.
+  void UseForm(SweepForm form);
 
  private:
   // Makes the keys of the order of the previous pass anew from the slots' centres; false if
@@ -79,6 +83,8 @@ class SweepPass {
   std::vector<int32_t> keyY_;
   std::vector<int32_t> nearWall_;  // slots within reach of a wall at the last pass
   std::vector<uint64_t> touchingSlots_;
+  std::vector<uint64_t> near_;  // the last pass's entries of places near on both axes' keys
+  SweepForm form_ = AvailableSweepForms().back();
   std::vector<uint64_t> sortScratch_;
   uint64_t checkedGeneration_ = 0;  // the filling of the slots whose radii were checked
   bool radiiChecked_ = false;
