@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/DiscList.h"
-#include "model/SweepWindows.h"
+#include "model/SweepWide.h"
 
 // Below a few thousand discs a grid spends its pass on its cells (clearing, counting, summing
 // thousands of them) rather than on the discs. This pass keeps instead the order of the centres
@@ -83,7 +83,8 @@ class SweepPass {
   std::vector<int32_t> keyY_;
   std::vector<int32_t> nearWall_;  // slots within reach of a wall at the last pass
   std::vector<uint64_t> touchingSlots_;
-  std::vector<uint64_t> near_;  // the last pass's entries of places near on both axes' keys
+  std::vector<uint64_t> wordOfSlot_;  // the words made by the last move, by slot
+  std::vector<uint64_t> near_;        // the last pass's entries of places near on both axes' keys
   SweepForm form_ = AvailableSweepForms().back();
   std::vector<uint64_t> sortScratch_;
   uint64_t checkedGeneration_ = 0;  // the filling of the slots whose radii were checked

@@ -1,4 +1,4 @@
-// The window tests of the sweep along x in the vector forms chosen at run time.
+// The sweep's loops in AVX2, chosen at run time where the processor has it.
 #pragma once
 
 #include <cstddef>
@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "model/DiscList.h"
 #include "model/Simd.h"
 
 // Every form proposes the same pairs; a wider one only tests more places at once.
@@ -49,3 +50,11 @@ inline unsigned NearEntryMask(uint64_t entry) {
 // SweepForm::kAvx2, when AvailableSweepForms() offers it.
 std::size_t ListNearPlacesByAvx2(const int32_t* xs, const int32_t* ys, std::size_t n,
                                  int32_t keyReach, std::vector<uint64_t>& near);
+// MoveAndMakeWords (SweepKeys.h) four slots at a time, with the same sums. Only for
+// SweepForm::kAvx2, when AvailableSweepForms() offers it.
+bool MoveAndMakeWordsByAvx2(DiscSlot* slots, std::size_t n, double dt, uint64_t* words);
+
+// SpreadWords (SweepKeys.h) eight places at a time, the same keys and the same list of slots at
+// the walls. Only for SweepForm::kAvx2, when AvailableSweepForms() offers it.
+std::size_t SpreadWordsByAvx2(const uint64_t* words, std::size_t n, int32_t keyReach, int32_t* xs,
+                              int32_t* ys, int32_t* walls);
