@@ -197,7 +197,8 @@ void SweepPass::Sweep(const CellOrder& cells, int32_t keyReach, SumOfRadii sumOf
                       std::vector<uint64_t>& touching) {
   const std::size_t n = order_.size() - kPad;
   if (form_ == SweepForm::kAvx2) {
-    const std::size_t count = ListNearPlacesByAvx2(keyX_.data(), keyY_.data(), n, keyReach, near_);
+    const std::size_t count =
+        ListNearPlacesByAvx2(keyX_.data(), keyY_.data(), n, keyReach, near_, nearMasks_);
     for (std::size_t e = 0; e < count; ++e) {
       const uint64_t entry = near_[e];
       KeepTouching(cells, NearEntryPlace(entry), NearEntryFirst(entry), NearEntryMask(entry),

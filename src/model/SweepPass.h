@@ -84,7 +84,8 @@ class SweepPass {
   std::vector<int32_t> nearWall_;  // slots within reach of a wall at the last pass
   std::vector<uint64_t> touchingSlots_;
   std::vector<uint64_t> wordOfSlot_;  // the words made by the last move, by slot
-  std::vector<uint64_t> near_;        // the last pass's entries of places near on both axes' keys
+  std::vector<uint64_t> near_;
+  std::vector<uint8_t> nearMasks_;  // the last pass's entries of places near on both axes' keys
   SweepForm form_ = AvailableSweepForms().back();
   std::vector<uint64_t> sortScratch_;
   uint64_t checkedGeneration_ = 0;  // the filling of the slots whose radii were checked

@@ -1,6 +1,7 @@
 // The sweep's loops in AVX2, and the forms of them this processor can run.
 #include "model/SweepWide.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "model/Simd.h"
@@ -13,25 +14,24 @@
 namespace {
 
 #if FREEPATH_AVX2_DISPATCH
-// Every mask is written and kept by advancing the count by whether it has a bit set: a mask
-// with one (a few per cent of the places) is too rare and too irregular for a branch on it to
-// be guessed, and eight places a test leave no other branch to mispredict.
+// The entries of near places, written and kept by advancing the count by whether the mask has
+// a bit set: a mask with one is too irregular for a branch on it to be guessed. The list grows
+// while fewer places are left than there are places, so that it never runs out.
 class NearList {
  public:
-  explicit NearList(std::vector<uint64_t>& near) : near_(near) {
-    if (near_.empty()) near_.resize(kFirstSize);
+  NearList(std::vector<uint64_t>& near, std::size_t n) : near_(near), room_(n + 1) {
+    if (near_.size() < room_) near_.resize(room_);
     at_ = near_.data();
     end_ = at_ + near_.size();
   }
-  void Add(std::size_t k, std::size_t first, unsigned mask) {
-    *at_ = NearEntry(k, first, mask);
+  void Add(uint64_t entry, unsigned mask) {
+    if (static_cast<std::size_t>(end_ - at_) <= room_) Grow();
+    *at_ = entry | mask;
     at_ += mask != 0 ? 1 : 0;
-    if (at_ == end_) Grow();  // the entry just kept took the last place
   }
   std::size_t Count() const { return static_cast<std::size_t>(at_ - near_.data()); }
 
  private:
-  static constexpr std::size_t kFirstSize = 256;
   void Grow() {
     const std::size_t count = Count();
     near_.resize(2 * near_.size());
@@ -39,6 +39,7 @@ class NearList {
     end_ = near_.data() + near_.size();
   }
   std::vector<uint64_t>& near_;
+  std::size_t room_;
   uint64_t* at_ = nullptr;
   uint64_t* end_ = nullptr;
 };
@@ -66,29 +67,51 @@ const std::vector<SweepForm>& AvailableSweepForms() {
 // A window's first eight places are always tested (a window holds some 3.5 places with the
 // window's coupled radius at any N), the rest only while the x keys stay within reach; along
 // the order x keys only rise, so x is tested on one side, and |dy| is the lanes' absolute value
-// (keys lie within 0 .. 2^20, so no difference overflows). Written without helpers that take
-// vectors, which GCC passes through the stack unless they are inlined.
+// (keys lie within 0 .. 2^20, so no difference overflows). The first run's mask is stored at
+// its place, whatever it holds, and the places with a mask are listed afterwards 32 at a time:
+// a store to a place that moved with each kept mask cost more than the tests. Written without
+// helpers that take vectors, which GCC passes through the stack unless they are inlined.
 __attribute__((target("avx2"))) std::size_t ListNearPlacesByAvx2(const int32_t* xs,
                                                                  const int32_t* ys, std::size_t n,
                                                                  int32_t keyReach,
-                                                                 std::vector<uint64_t>& near) {
-  NearList list(near);
-  const __m256i reaches = _mm256_set1_epi32(keyReach);
+                                                                 std::vector<uint64_t>& near,
+                                                                 std::vector<uint8_t>& masks) {
+  NearList list(near, n);
+  if (masks.size() < n + 32) masks.resize(n + 32);
+  uint8_t* const maskAt = masks.data();
+  // dx <= reach as reach + 1 > dx, and so for |dy|: the mask of near places, not of far ones.
+  const __m256i beyond = _mm256_set1_epi32(keyReach + 1);
   for (std::size_t k = 0; k < n; ++k) {
     const int32_t xk = xs[k];
     const __m256i cx = _mm256_set1_epi32(xk);
     const __m256i cy = _mm256_set1_epi32(ys[k]);
-    std::size_t l = k + 1;
-    do {
+    const __m256i firstDx =
+        _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xs + k + 1)), cx);
+    const __m256i firstDy = _mm256_abs_epi32(
+        _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ys + k + 1)), cy));
+    maskAt[k] = static_cast<uint8_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(
+        _mm256_cmpgt_epi32(beyond, firstDx), _mm256_cmpgt_epi32(beyond, firstDy)))));
+    // The sentinels' keys end the window at the last place.
+    for (std::size_t l = k + 9; xs[l] - xk <= keyReach; l += 8) {
       const __m256i dx =
           _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xs + l)), cx);
       const __m256i dy = _mm256_abs_epi32(
           _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ys + l)), cy));
-      const __m256i far =
-          _mm256_or_si256(_mm256_cmpgt_epi32(dx, reaches), _mm256_cmpgt_epi32(dy, reaches));
-      list.Add(k, l, static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(far))) ^ 255u);
-      l += 8;
-    } while (xs[l] - xk <= keyReach);  // the sentinels' keys end the window at the last place
+      list.Add(NearEntry(k, l, 0),
+               static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(
+                   _mm256_cmpgt_epi32(beyond, dx), _mm256_cmpgt_epi32(beyond, dy))))));
+    }
+  }
+  // The first runs with a near place, 32 masks at a time (those past the last place cleared).
+  std::fill(maskAt + n, maskAt + n + 32, uint8_t{0});
+  for (std::size_t k0 = 0; k0 < n; k0 += 32) {
+    const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(maskAt + k0));
+    auto any = ~static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(block, _mm256_setzero_si256())));
+    for (; any != 0; any &= any - 1) {
+      const std::size_t k = k0 + static_cast<std::size_t>(__builtin_ctz(any));
+      list.Add(NearEntry(k, k + 1, 0), maskAt[k]);
+    }
   }
   return list.Count();
 }
@@ -228,7 +251,8 @@ __attribute__((target("avx2"))) std::size_t SpreadWordsByAvx2(const uint64_t* wo
 }
 #else
 std::size_t ListNearPlacesByAvx2(const int32_t* /*xs*/, const int32_t* /*ys*/, std::size_t /*n*/,
-                                 int32_t /*keyReach*/, std::vector<uint64_t>& /*near*/) {
+                                 int32_t /*keyReach*/, std::vector<uint64_t>& /*near*/,
+                                 std::vector<uint8_t>& /*masks*/) {
   // Never called: AvailableSweepForms() offers no AVX2 form in this build.
   std::abort();
 }

@@ -46,10 +46,11 @@ inline unsigned NearEntryMask(uint64_t entry) {
 // Tests every place k < n against the places after it whose x keys lie within keyReach of its
 // own (xs rising, followed by at least 12 sentinels whose x keys lie beyond every place's
 // reach), on both axes, and writes an entry for each run of eight places with a place near k
-// into `near` (grown when full), rising in k. Returns the count of entries. Only for
-// SweepForm::kAvx2, when AvailableSweepForms() offers it.
+// into `near` (grown when full), in no particular order; `masks` is its scratch. Returns the
+// count of entries. Only for SweepForm::kAvx2, when AvailableSweepForms() offers it.
 std::size_t ListNearPlacesByAvx2(const int32_t* xs, const int32_t* ys, std::size_t n,
-                                 int32_t keyReach, std::vector<uint64_t>& near);
+                                 int32_t keyReach, std::vector<uint64_t>& near,
+                                 std::vector<uint8_t>& masks);
 // MoveAndMakeWords (SweepKeys.h) four slots at a time, with the same sums. Only for
 // SweepForm::kAvx2, when AvailableSweepForms() offers it.
 bool MoveAndMakeWordsByAvx2(DiscSlot* slots, std::size_t n, double dt, uint64_t* words);
