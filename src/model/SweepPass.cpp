@@ -188,7 +188,8 @@ void SweepPass::SpreadKeys(int32_t keyReach) {
 }
 
 // A place's window is the run of places after it whose x keys lie within reach. Its first
-// eight are always tested, four at a time and without a branch per test (a window holds some
+// eight are always tested, four at a time in SSE2 (eight in AVX2, SweepWide.cpp, which lists
+// the near places before the exact tests) and without a branch per test (a window holds some
 // 3.5 discs with the window's coupled radius at any N), and the rest only while the keys stay
 // within reach. The keys' box test can only err towards keeping a pair; a pair it keeps is
 // rare (a few per cent of the tests), so the branch to the exact test is seldom taken.

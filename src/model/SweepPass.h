@@ -15,8 +15,8 @@
 // puts them back in order in a few hundred moves. Every pair within the contact distance on x
 // then lies within a window of the order, which is swept once from its lower end; the exact
 // test of the all-pairs loop settles each pair that also lies within reach on y. The order
-// and the tests use integer keys of the centres (2^19 to a box unit), four to a vector
-// register, which can only err towards proposing a pair. The slots of the cell-ordered copy
+// and the tests use integer keys of the centres (2^19 to a box unit), four or eight to a
+// vector register, which can only err towards proposing a pair. The slots of the cell-ordered copy
 // keep their places: the order is a list of slots of the pass's own.
 class SweepPass {
  public:
@@ -49,6 +49,7 @@ class SweepPass {
   // The vector form of the window tests from the next pass on; a form that
   // AvailableSweepForms() does not offer leaves the widest it offers, the one used unless told.
   void UseForm(SweepForm form);
+  SweepForm Form() const { return form_; }
 
  private:
   // Makes the keys of the order of the previous pass anew from the slots' centres; false if

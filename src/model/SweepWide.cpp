@@ -116,6 +116,9 @@ __attribute__((target("avx2"))) std::size_t ListNearPlacesByAvx2(const int32_t* 
   return list.Count();
 }
 
+// Two slots' centres and velocities to a register (the same roundings as one axis at a time:
+// no FMA), the keys of four slots packed into one register of 64-bit lanes x | y << 32, which
+// two shifts and a mask turn into four words at once, as in the SSE2 form.
 __attribute__((target("avx2"))) bool MoveAndMakeWordsByAvx2(DiscSlot* slots, std::size_t n,
                                                             double dt, uint64_t* words) {
   const __m256d step = _mm256_set1_pd(dt);
@@ -130,7 +133,7 @@ __attribute__((target("avx2"))) bool MoveAndMakeWordsByAvx2(DiscSlot* slots, std
   std::size_t k = 0;
   for (; k + 4 <= n; k += 4) {
     __m128i keys[2];
-    for (int h = 0; h < 2; ++h) {
+    for (std::size_t h = 0; h < 2; ++h) {
       DiscSlot& a = slots[k + 2 * h];
       DiscSlot& b = slots[k + 2 * h + 1];
       const __m256d at0 =
