@@ -148,7 +148,7 @@ bool MoveAndMakeWords(SweepForm form, DiscSlot* slots, std::size_t n, double dt,
 }
 
 std::size_t SpreadWords(SweepForm form, const uint64_t* words, std::size_t n, int32_t keyReach,
-                        int32_t* xs, int32_t* ys, int32_t* walls) {
-  if (form == SweepForm::kAvx2) return SpreadWordsByAvx2(words, n, keyReach, xs, ys, walls);
+                        int32_t* xs, int32_t* ys, uint32_t* pairs, int32_t* walls) {
+  if (form == SweepForm::kAvx2) return SpreadWordsByAvx2(words, n, keyReach, xs, ys, pairs, walls);
   return SpreadWordsNarrow(words, n, keyReach, xs, ys, walls);
 }

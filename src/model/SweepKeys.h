@@ -16,6 +16,9 @@ inline constexpr int32_t kKeyMiddle = kKeyTop / 2;
 inline constexpr int kXShift = 43;
 inline constexpr int kYShift = 22;
 inline constexpr uint64_t kSlotMask = (uint64_t{1} << kYShift) - 1;
+// The window tests in AVX2 take both keys of a place in one 32-bit lane, 16 bits each: the
+// keys shifted down by this, 2^13 to a box unit (0 to 2^14 over the box).
+inline constexpr int kPairShift = 6;
 inline constexpr uint64_t kKeyMask = (uint64_t{1} << (kXShift - kYShift)) - 1;
 
 // The word of a slot's centre (x << 43 | y << 22 | slot), its keys floored and clamped to the
@@ -30,4 +33,4 @@ bool MoveAndMakeWords(SweepForm form, DiscSlot* slots, std::size_t n, double dt,
 // of a wall in keys (a wall fires only for a centre within a radius of it or beyond it) into
 // walls, rising; returns their count.
 std::size_t SpreadWords(SweepForm form, const uint64_t* words, std::size_t n, int32_t keyReach,
-                        int32_t* xs, int32_t* ys, int32_t* walls);
+                        int32_t* xs, int32_t* ys, uint32_t* pairs, int32_t* walls);

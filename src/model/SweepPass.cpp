@@ -178,13 +178,16 @@ void SweepPass::SpreadKeys(int32_t keyReach) {
   const std::size_t n = order_.size() - kPad;
   keyX_.resize(n + kPad);
   keyY_.resize(n + kPad);
+  keyPairs_.resize(n + kPad);
   nearWall_.resize(n);
-  const std::size_t nearWalls =
-      SpreadWords(form_, order_.data(), n, keyReach, keyX_.data(), keyY_.data(), nearWall_.data());
+  const std::size_t nearWalls = SpreadWords(form_, order_.data(), n, keyReach, keyX_.data(),
+                                            keyY_.data(), keyPairs_.data(), nearWall_.data());
   nearWall_.resize(nearWalls);
   std::fill(keyX_.begin() + static_cast<std::ptrdiff_t>(n), keyX_.end(),
             std::numeric_limits<int32_t>::max());
   std::fill(keyY_.begin() + static_cast<std::ptrdiff_t>(n), keyY_.end(), 0);
+  // The largest x key of 16 bits, y 0.
+  std::fill(keyPairs_.begin() + static_cast<std::ptrdiff_t>(n), keyPairs_.end(), 0x7fffu);
 }
 
 // A place's window is the run of places after it whose x keys lie within reach. Its first
@@ -197,9 +200,12 @@ template <class SumOfRadii>
 void SweepPass::Sweep(const CellOrder& cells, int32_t keyReach, SumOfRadii sumOfRadii,
                       std::vector<uint64_t>& touching) {
   const std::size_t n = order_.size() - kPad;
-  if (form_ == SweepForm::kAvx2) {
+  // Keys of 16 bits within reach differ by at most the reach in keys over 2^6, rounded up. The
+  // sentinels' x key (32767) ends every window while that stays below a box unit.
+  const int32_t pairReach = (keyReach + (1 << kPairShift) - 1) >> kPairShift;
+  if (form_ == SweepForm::kAvx2 && pairReach < (kKeyMiddle >> kPairShift)) {
     const std::size_t count =
-        ListNearPlacesByAvx2(keyX_.data(), keyY_.data(), n, keyReach, near_, nearMasks_);
+        ListNearPlacesByAvx2(keyPairs_.data(), n, pairReach, near_, nearMasks_);
     for (std::size_t e = 0; e < count; ++e) {
       const uint64_t entry = near_[e];
       KeepTouching(cells, NearEntryPlace(entry), NearEntryFirst(entry), NearEntryMask(entry),

@@ -82,7 +82,8 @@ class SweepPass {
   std::vector<uint64_t> order_;
   std::vector<int32_t> keyX_;  // the keys of the centres at each place, then kPad sentinels
   std::vector<int32_t> keyY_;
-  std::vector<int32_t> nearWall_;  // slots within reach of a wall at the last pass
+  std::vector<uint32_t> keyPairs_;  // AVX2: both keys of 16 bits at each place, x low
+  std::vector<int32_t> nearWall_;   // slots within reach of a wall at the last pass
   std::vector<uint64_t> touchingSlots_;
   std::vector<uint64_t> wordOfSlot_;  // the words made by the last move, by slot
   std::vector<uint64_t> near_;

@@ -71,35 +71,31 @@ const std::vector<SweepForm>& AvailableSweepForms() {
 // its place, whatever it holds, and the places with a mask are listed afterwards 32 at a time:
 // a store to a place that moved with each kept mask cost more than the tests. Written without
 // helpers that take vectors, which GCC passes through the stack unless they are inlined.
-__attribute__((target("avx2"))) std::size_t ListNearPlacesByAvx2(const int32_t* xs,
-                                                                 const int32_t* ys, std::size_t n,
-                                                                 int32_t keyReach,
+__attribute__((target("avx2"))) std::size_t ListNearPlacesByAvx2(const uint32_t* pairs,
+                                                                 std::size_t n, int32_t pairReach,
                                                                  std::vector<uint64_t>& near,
                                                                  std::vector<uint8_t>& masks) {
   NearList list(near, n);
   if (masks.size() < n + 32) masks.resize(n + 32);
   uint8_t* const maskAt = masks.data();
-  // dx <= reach as reach + 1 > dx, and so for |dy|: the mask of near places, not of far ones.
-  const __m256i beyond = _mm256_set1_epi32(keyReach + 1);
+  // |d| <= reach as reach + 1 > |d| on both halves of a lane, then both halves at once.
+  const __m256i beyond = _mm256_set1_epi16(static_cast<int16_t>(pairReach + 1));
+  const __m256i both = _mm256_set1_epi32(-1);
   for (std::size_t k = 0; k < n; ++k) {
-    const int32_t xk = xs[k];
-    const __m256i cx = _mm256_set1_epi32(xk);
-    const __m256i cy = _mm256_set1_epi32(ys[k]);
-    const __m256i firstDx =
-        _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xs + k + 1)), cx);
-    const __m256i firstDy = _mm256_abs_epi32(
-        _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ys + k + 1)), cy));
-    maskAt[k] = static_cast<uint8_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(
-        _mm256_cmpgt_epi32(beyond, firstDx), _mm256_cmpgt_epi32(beyond, firstDy)))));
+    const uint32_t pk = pairs[k];
+    const auto xk = static_cast<int32_t>(pk & 0xffffu);
+    const __m256i centre = _mm256_set1_epi32(static_cast<int32_t>(pk));
+    const __m256i firstD = _mm256_abs_epi16(_mm256_sub_epi16(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + k + 1)), centre));
+    maskAt[k] = static_cast<uint8_t>(_mm256_movemask_ps(
+        _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_cmpgt_epi16(beyond, firstD), both))));
     // The sentinels' keys end the window at the last place.
-    for (std::size_t l = k + 9; xs[l] - xk <= keyReach; l += 8) {
-      const __m256i dx =
-          _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xs + l)), cx);
-      const __m256i dy = _mm256_abs_epi32(
-          _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ys + l)), cy));
-      list.Add(NearEntry(k, l, 0),
-               static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(
-                   _mm256_cmpgt_epi32(beyond, dx), _mm256_cmpgt_epi32(beyond, dy))))));
+    for (std::size_t l = k + 9; static_cast<int32_t>(pairs[l] & 0xffffu) - xk <= pairReach;
+         l += 8) {
+      const __m256i d = _mm256_abs_epi16(_mm256_sub_epi16(
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + l)), centre));
+      list.Add(NearEntry(k, l, 0), static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(
+                                       _mm256_cmpeq_epi32(_mm256_cmpgt_epi16(beyond, d), both)))));
     }
   }
   // The first runs with a near place, 32 masks at a time (those past the last place cleared).
@@ -201,7 +197,8 @@ constexpr PackOrder kPackOrder = MakePackOrder();
 // slots are listed than places read).
 __attribute__((target("avx2"))) std::size_t SpreadWordsByAvx2(const uint64_t* words, std::size_t n,
                                                               int32_t keyReach, int32_t* xs,
-                                                              int32_t* ys, int32_t* walls) {
+                                                              int32_t* ys, uint32_t* pairs,
+                                                              int32_t* walls) {
   const int32_t band = kKeyMiddle - keyReach;
   const __m256i keyMask = _mm256_set1_epi64x(static_cast<int64_t>(kKeyMask));
   const __m256i slotMask = _mm256_set1_epi64x(static_cast<int64_t>(kSlotMask));
@@ -228,6 +225,9 @@ __attribute__((target("avx2"))) std::size_t SpreadWordsByAvx2(const uint64_t* wo
         _mm256_permutevar8x32_epi32(_mm256_and_si256(high, slotMask), lowHalves), 0x20);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(xs + q), x);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(ys + q), y);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pairs + q),
+                        _mm256_or_si256(_mm256_srli_epi32(x, kPairShift),
+                                        _mm256_slli_epi32(_mm256_srli_epi32(y, kPairShift), 16)));
     // |key - middle| >= band, as neither key - middle > band - 1 nor middle - key > band - 1.
     const __m256i walled =
         _mm256_or_si256(_mm256_or_si256(_mm256_cmpgt_epi32(_mm256_sub_epi32(x, middle), inside),
@@ -246,6 +246,8 @@ __attribute__((target("avx2"))) std::size_t SpreadWordsByAvx2(const uint64_t* wo
     const auto y = static_cast<int32_t>((words[q] >> kYShift) & kKeyMask);
     xs[q] = x;
     ys[q] = y;
+    pairs[q] = static_cast<uint32_t>(x >> kPairShift) | static_cast<uint32_t>(y >> kPairShift)
+                                                            << 16;
     walls[nearWalls] = static_cast<int32_t>(words[q] & kSlotMask);
     nearWalls += static_cast<std::size_t>((std::abs(x - kKeyMiddle) >= band) |
                                           (std::abs(y - kKeyMiddle) >= band));
@@ -253,8 +255,8 @@ __attribute__((target("avx2"))) std::size_t SpreadWordsByAvx2(const uint64_t* wo
   return nearWalls;
 }
 #else
-std::size_t ListNearPlacesByAvx2(const int32_t* /*xs*/, const int32_t* /*ys*/, std::size_t /*n*/,
-                                 int32_t /*keyReach*/, std::vector<uint64_t>& /*near*/,
+std::size_t ListNearPlacesByAvx2(const uint32_t* /*pairs*/, std::size_t /*n*/,
+                                 int32_t /*pairReach*/, std::vector<uint64_t>& /*near*/,
                                  std::vector<uint8_t>& /*masks*/) {
   // Never called: AvailableSweepForms() offers no AVX2 form in this build.
   std::abort();
@@ -266,7 +268,8 @@ bool MoveAndMakeWordsByAvx2(DiscSlot* /*slots*/, std::size_t /*n*/, double /*dt*
 }
 
 std::size_t SpreadWordsByAvx2(const uint64_t* /*words*/, std::size_t /*n*/, int32_t /*keyReach*/,
-                              int32_t* /*xs*/, int32_t* /*ys*/, int32_t* /*walls*/) {
+                              int32_t* /*xs*/, int32_t* /*ys*/, uint32_t* /*pairs*/,
+                              int32_t* /*walls*/) {
   std::abort();  // as above
 }
 #endif

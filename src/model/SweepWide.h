@@ -48,9 +48,8 @@ inline unsigned NearEntryMask(uint64_t entry) {
 // reach), on both axes, and writes an entry for each run of eight places with a place near k
 // into `near` (grown when full), in no particular order; `masks` is its scratch. Returns the
 // count of entries. Only for SweepForm::kAvx2, when AvailableSweepForms() offers it.
-std::size_t ListNearPlacesByAvx2(const int32_t* xs, const int32_t* ys, std::size_t n,
-                                 int32_t keyReach, std::vector<uint64_t>& near,
-                                 std::vector<uint8_t>& masks);
+std::size_t ListNearPlacesByAvx2(const uint32_t* pairs, std::size_t n, int32_t pairReach,
+                                 std::vector<uint64_t>& near, std::vector<uint8_t>& masks);
 // MoveAndMakeWords (SweepKeys.h) four slots at a time, with the same sums. Only for
 // SweepForm::kAvx2, when AvailableSweepForms() offers it.
 bool MoveAndMakeWordsByAvx2(DiscSlot* slots, std::size_t n, double dt, uint64_t* words);
@@ -58,4 +57,4 @@ bool MoveAndMakeWordsByAvx2(DiscSlot* slots, std::size_t n, double dt, uint64_t*
 // SpreadWords (SweepKeys.h) eight places at a time, the same keys and the same list of slots at
 // the walls. Only for SweepForm::kAvx2, when AvailableSweepForms() offers it.
 std::size_t SpreadWordsByAvx2(const uint64_t* words, std::size_t n, int32_t keyReach, int32_t* xs,
-                              int32_t* ys, int32_t* walls);
+                              int32_t* ys, uint32_t* pairs, int32_t* walls);
