@@ -16,6 +16,7 @@
 #include "IndependentPlainLoop.h"
 #include "batch/UsableCores.h"
 #include "model/ReferenceModel.h"
+#include "model/SweepWide.h"
 #include "run/RunDefaults.h"
 #include "run/SimulationRun.h"
 
@@ -231,9 +232,23 @@ void AdvanceBy(benchmark::State& state, int32_t n, double radius,
   TimeSteps(state, run, n);
 }
 
+// The sweep with its window tests and keys in SSE2, as on a processor without AVX2 (where
+// AdvanceSweep itself runs this form).
+void AdvanceSweepNarrow(benchmark::State& state, int32_t n, double radius) {
+  SeededRandom random(kSeed + static_cast<uint64_t>(n));
+  SimulationRun run(n, radius, kLength, kGroup, kSpeed, random);
+  run.model.SearchPairsBy(CollisionModel::PairSearch::kSweep);
+  run.model.UseSweepForm(AvailableSweepForms().front());
+  for (int s = 0; s < kWarmUpSteps; ++s) run.Advance(kStepMs);
+  TimeSteps(state, run, n);
+}
+
 void RegisterCrossover() {
   using Search = CollisionModel::PairSearch;
-  for (const int32_t n : {100, 350, 500, 700, 1000, 2000, 10000}) {
+  benchmark::RegisterBenchmark(Label("AdvanceSweepNarrow", 350, CoupledRadius(350)).c_str(),
+                               AdvanceSweepNarrow, 350, CoupledRadius(350))
+      ->Unit(benchmark::kMicrosecond);
+  for (const int32_t n : {100, 350, 500, 700, 1000, 1400, 2000, 10000}) {
     for (const auto& [name, search] :
          {std::pair{"AdvanceGrid", Search::kGrid}, std::pair{"AdvanceSweep", Search::kSweep}}) {
       benchmark::RegisterBenchmark(Label(name, n, CoupledRadius(n)).c_str(), AdvanceBy, n,

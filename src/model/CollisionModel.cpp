@@ -11,8 +11,10 @@ namespace {
 constexpr std::size_t kGridMinDiscs = 16;
 // From this many discs on the grid is faster than the sweep along x, whose sort moves each
 // disc past more neighbours a step as the gas grows (measured on one core: see
-// docs/performance.md, "Small gases").
+// docs/performance.md, "Small gases"): with the window tests and keys in SSE2, and, further,
+// in AVX2 (the two tie near 1700 discs).
 constexpr std::size_t kSweepMaxDiscs = 800;
+constexpr std::size_t kWideSweepMaxDiscs = 1600;
 // Above this many discs a window of the sweep (N · r: the discs within the contact distance on
 // x of one disc, on average) holds, the grid is faster at any N measured (5: the two tie at
 // N = 500, r = 0.01; the window's coupled radius gives 3.5).
@@ -125,7 +127,9 @@ CollisionModel::PairSearch CollisionModel::SearchInUse() const {
   if (search_ != PairSearch::kBySize) return search_;
   if (n < kGridMinDiscs) return PairSearch::kAllPairs;
   // The threads share the grid's scan; the sweep runs on the calling thread alone.
-  if (workers_ != nullptr || n >= kSweepMaxDiscs) return PairSearch::kGrid;
+  const std::size_t sweepMax =
+      sweep_.Form() == SweepForm::kAvx2 ? kWideSweepMaxDiscs : kSweepMaxDiscs;
+  if (workers_ != nullptr || n >= sweepMax) return PairSearch::kGrid;
   return PairSearch::kSweep;
 }
 

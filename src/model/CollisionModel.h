@@ -33,6 +33,9 @@ class CollisionModel {
   // threads.
   enum class PairSearch : uint8_t { kBySize, kAllPairs, kGrid, kSweep };
   void SearchPairsBy(PairSearch search) { search_ = search; }
+  // The vector form of the sweep's window tests (the widest the processor has unless told);
+  // every form gives the same result bit for bit.
+  void UseSweepForm(SweepForm form) { sweep_.UseForm(form); }
 
   // Moves every disc by dt seconds of its velocity (the second half of a time step).
   void Move(double dt);

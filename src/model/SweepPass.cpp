@@ -8,47 +8,10 @@
 #include "model/ContactFlags.h"
 #include "model/GridSort.h"
 #include "model/Simd.h"
+#include "model/SweepKeys.h"
+#include "model/SweepWide.h"
 
-namespace {
-
-// Key units per box unit: 2^19, so that a key of the box (0 to 2^20) takes 21 bits and a
-// word holds the keys of both axes and the slot: x << 43 | y << 22 | slot. A pair is proposed
-// by keys up to 2^-18 further apart than the reach, which no gas in reach of this pass notices.
-constexpr double kKeyScale = 524288.0;
-constexpr int32_t kKeyTop = int32_t{1} << 20;  // the key of the box's upper end
-constexpr int32_t kKeyMiddle = kKeyTop / 2;
-constexpr int kXShift = 43;
-constexpr int kYShift = 22;
-constexpr uint64_t kSlotMask = (uint64_t{1} << kYShift) - 1;
-constexpr uint64_t kKeyMask = (uint64_t{1} << (kXShift - kYShift)) - 1;
-
-// The places of a centre on lines of key units: monotone, floored, and clamped to the box's
-// ends, so that they never lengthen nor shorten a distance by more than the flooring, and
-// packed with the slot into one word. (v + 1) · 2^19 is rounded once (the scaling by a power
-// of two is exact); a NaN becomes 0, and the pass is then handed to the plain loop anyway.
-uint64_t WordOf(const DiscSlot& s, uint64_t slot) {
-#if FREEPATH_SSE2
-  // Both axes at once, with the same operations as one axis at a time.
-  const __m128d v = _mm_loadu_pd(&s.x);
-  const __m128d scaled = _mm_mul_pd(_mm_add_pd(v, _mm_set1_pd(1.0)), _mm_set1_pd(kKeyScale));
-  const __m128d place = _mm_min_pd(_mm_max_pd(scaled, _mm_setzero_pd()), _mm_set1_pd(kKeyTop));
-  const __m128i keys = _mm_cvttpd_epi32(place);
-  const auto x = static_cast<uint64_t>(_mm_cvtsi128_si32(keys));
-  const auto y = static_cast<uint64_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(keys, 1)));
-#else
-  const auto keyOf = [](double v) {
-    double place = (v + 1) * kKeyScale;
-    place = place > 0 ? place : 0;  // a NaN as well
-    place = place < kKeyTop ? place : kKeyTop;
-    return static_cast<uint64_t>(static_cast<int32_t>(place));
-  };
-  const uint64_t x = keyOf(s.x);
-  const uint64_t y = keyOf(s.y);
-#endif
-  return x << kXShift | y << kYShift | slot;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool SweepPass::FindTouchingPairs(const CellOrder& cells, std::vector<uint64_t>& touching) {
   // Every sum of two radii is at most this, rounding included (rounding is monotone).
@@ -88,6 +51,11 @@ bool SweepPass::FindTouchingPairs(const CellOrder& cells, std::vector<uint64_t>&
   return true;
 }
 
+void SweepPass::UseForm(SweepForm form) {
+  const std::vector<SweepForm>& forms = AvailableSweepForms();
+  form_ = std::find(forms.begin(), forms.end(), form) != forms.end() ? form : forms.back();
+}
+
 bool SweepPass::RadiiUsable(const CellOrder& cells) {
   if (radiiChecked_ && checkedGeneration_ == cells.generation) return radiiUsable_;
   const auto isNan = [](double r) { return std::isnan(r); };
@@ -114,7 +82,7 @@ bool SweepPass::MakeKeys(const CellOrder& cells) {
     const uint64_t slot = order_[q] & kSlotMask;
     const DiscSlot& s = slots[slot];
     probe += (s.x - s.x) + (s.y - s.y);
-    order_[q] = WordOf(s, slot);
+    order_[q] = WordOfSlot(s, slot);
   }
   return probe == 0;
 }
@@ -195,88 +163,36 @@ void SweepPass::Move(CellOrder& cells, double dt) {
     movedValid_ = false;
     return;
   }
-  DiscSlot* const slots = cells.entries.data();
+  wordOfSlot_.resize(n);
+  movedFinite_ = MoveAndMakeWords(form_, cells.entries.data(), n, dt, wordOfSlot_.data());
+  const uint64_t* const words = wordOfSlot_.data();
   const uint64_t* const keys = order_.data();
-  double probe = 0;
-  InsertInOrder([&](std::size_t q) {
-    const uint64_t slot = keys[q] & kSlotMask;
-    DiscSlot& s = slots[slot];
-    s.x = s.x + dt * s.vx;
-    s.y = s.y + dt * s.vy;
-    probe += (s.x - s.x) + (s.y - s.y);
-    return WordOf(s, slot);
-  });
-  movedFinite_ = probe == 0;
+  InsertInOrder([words, keys](std::size_t q) { return words[keys[q] & kSlotMask]; });
   movedValid_ = true;
   movedGeneration_ = cells.generation;
 }
 
-// The keys of both axes in the sorted order, four to a vector register, then sentinels whose
-// x key lies beyond the reach of every disc's; on the way, the slots within reach of a wall:
-// a wall fires only for a centre within a radius of it or beyond it, so within keyReach of the
-// box's ends in keys.
+// The keys of both axes in the sorted order (SweepKeys.cpp), then sentinels whose x key lies
+// beyond the reach of every disc's, and the slots within reach of a wall.
 void SweepPass::SpreadKeys(int32_t keyReach) {
   const std::size_t n = order_.size() - kPad;
   keyX_.resize(n + kPad);
   keyY_.resize(n + kPad);
+  keyPairs_.resize(n + kPad);
   nearWall_.resize(n);
-  const uint64_t* const words = order_.data();
-  int32_t* const xs = keyX_.data();
-  int32_t* const ys = keyY_.data();
-  int32_t* const walls = nearWall_.data();
-  const int32_t band = kKeyMiddle - keyReach;
-  std::size_t nearWalls = 0;
-  std::size_t q = 0;
-#if FREEPATH_SSE2
-  // Four places at a time: the keys taken out of two pairs of words and packed, the wall test
-  // made on all four, and only the listing of the slots place by place.
-  const __m128i keyMask = _mm_set1_epi64x(static_cast<int64_t>(kKeyMask));
-  const __m128i middle = _mm_set1_epi32(kKeyMiddle);
-  const __m128i inside = _mm_set1_epi32(band - 1);
-  const auto keysOf = [&](std::size_t at, int shift) {
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + at));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + at + 2));
-    const __m128i a = _mm_and_si128(_mm_srli_epi64(low, shift), keyMask);
-    const __m128i b = _mm_and_si128(_mm_srli_epi64(high, shift), keyMask);
-    // The low halves of the four lanes, in order.
-    return _mm_unpacklo_epi64(_mm_shuffle_epi32(a, _MM_SHUFFLE(3, 1, 2, 0)),
-                              _mm_shuffle_epi32(b, _MM_SHUFFLE(3, 1, 2, 0)));
-  };
-  // |key - middle| >= band, as neither key - middle > band - 1 nor middle - key > band - 1.
-  const auto atWall = [&](__m128i keys) {
-    return _mm_or_si128(_mm_cmpgt_epi32(_mm_sub_epi32(keys, middle), inside),
-                        _mm_cmpgt_epi32(_mm_sub_epi32(middle, keys), inside));
-  };
-  for (; q + 4 <= n; q += 4) {
-    const __m128i x = keysOf(q, kXShift);
-    const __m128i y = keysOf(q, kYShift);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(xs + q), x);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(ys + q), y);
-    const auto walled = static_cast<unsigned>(
-        _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(atWall(x), atWall(y)))));
-    for (std::size_t b = 0; b < 4; ++b) {
-      walls[nearWalls] = static_cast<int32_t>(words[q + b] & kSlotMask);
-      nearWalls += (walled >> b) & 1u;
-    }
-  }
-#endif
-  for (; q < n; ++q) {
-    const auto x = static_cast<int32_t>(words[q] >> kXShift);
-    const auto y = static_cast<int32_t>((words[q] >> kYShift) & kKeyMask);
-    xs[q] = x;
-    ys[q] = y;
-    walls[nearWalls] = static_cast<int32_t>(words[q] & kSlotMask);
-    nearWalls += static_cast<std::size_t>((std::abs(x - kKeyMiddle) >= band) |
-                                          (std::abs(y - kKeyMiddle) >= band));
-  }
+  const std::size_t nearWalls = SpreadWords(form_, order_.data(), n, keyReach, keyX_.data(),
+                                            keyY_.data(), keyPairs_.data(), nearWall_.data());
   nearWall_.resize(nearWalls);
   std::fill(keyX_.begin() + static_cast<std::ptrdiff_t>(n), keyX_.end(),
             std::numeric_limits<int32_t>::max());
   std::fill(keyY_.begin() + static_cast<std::ptrdiff_t>(n), keyY_.end(), 0);
+  // The largest x key of 16 bits, y 0.
+  std::fill(keyPairs_.begin() + static_cast<std::ptrdiff_t>(n), keyPairs_.end(), 0x7fffu);
 }
 
 // A place's window is the run of places after it whose x keys lie within reach. Its first
-// eight are always tested, four at a time and without a branch per test (a window holds some
+// eight are always tested, four at a time in SSE2 (eight in AVX2, SweepWide.cpp, which lists
+// the near places before the exact tests) and without a branch per test (a window holds some
 // 3.5 discs with the window's coupled radius at any N), and the rest only while the keys stay
 // within reach. The keys' box test can only err towards keeping a pair; a pair it keeps is
 // rare (a few per cent of the tests), so the branch to the exact test is seldom taken.
@@ -284,6 +200,19 @@ template <class SumOfRadii>
 void SweepPass::Sweep(const CellOrder& cells, int32_t keyReach, SumOfRadii sumOfRadii,
                       std::vector<uint64_t>& touching) {
   const std::size_t n = order_.size() - kPad;
+  // Keys of 16 bits within reach differ by at most the reach in keys over 2^6, rounded up. The
+  // sentinels' x key (32767) ends every window while that stays below a box unit.
+  const int32_t pairReach = (keyReach + (1 << kPairShift) - 1) >> kPairShift;
+  if (form_ == SweepForm::kAvx2 && pairReach < (kKeyMiddle >> kPairShift)) {
+    const std::size_t count =
+        ListNearPlacesByAvx2(keyPairs_.data(), n, pairReach, near_, nearMasks_);
+    for (std::size_t e = 0; e < count; ++e) {
+      const uint64_t entry = near_[e];
+      KeepTouching(cells, NearEntryPlace(entry), NearEntryFirst(entry), NearEntryMask(entry),
+                   sumOfRadii, touching);
+    }
+    return;
+  }
   const int32_t* const xs = keyX_.data();
   const int32_t* const ys = keyY_.data();
 #if FREEPATH_SSE2

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/DiscList.h"
+#include "model/SweepWide.h"
 
 // Below a few thousand discs a grid spends its pass on its cells (clearing, counting, summing
 // thousands of them) rather than on the discs. This pass keeps instead the order of the centres
@@ -14,8 +15,8 @@
 // puts them back in order in a few hundred moves. Every pair within the contact distance on x
 // then lies within a window of the order, which is swept once from its lower end; the exact
 // test of the all-pairs loop settles each pair that also lies within reach on y. The order
-// and the tests use integer keys of the centres (2^19 to a box unit), four to a vector
-// register, which can only err towards proposing a pair. The slots of the cell-ordered copy
+// and the tests use integer keys of the centres (2^19 to a box unit), four or eight to a
+// vector register, which can only err towards proposing a pair. The slots of the cell-ordered copy
 // keep their places: the order is a list of slots of the pass's own.
 class SweepPass {
  public:
@@ -45,6 +46,10 @@ class SweepPass {
   void Move(CellOrder& cells, double dt);
   // The slots have been put in another order by someone else: the keys must be made anew.
   void Forget() { movedValid_ = false; }
+  // The vector form of the window tests from the next pass on; a form that
+  // AvailableSweepForms() does not offer leaves the widest it offers, the one used unless told.
+  void UseForm(SweepForm form);
+  SweepForm Form() const { return form_; }
 
  private:
   // Makes the keys of the order of the previous pass anew from the slots' centres; false if
@@ -77,8 +82,13 @@ class SweepPass {
   std::vector<uint64_t> order_;
   std::vector<int32_t> keyX_;  // the keys of the centres at each place, then kPad sentinels
   std::vector<int32_t> keyY_;
-  std::vector<int32_t> nearWall_;  // slots within reach of a wall at the last pass
+  std::vector<uint32_t> keyPairs_;  // AVX2: both keys of 16 bits at each place, x low
+  std::vector<int32_t> nearWall_;   // slots within reach of a wall at the last pass
   std::vector<uint64_t> touchingSlots_;
+  std::vector<uint64_t> wordOfSlot_;  // the words made by the last move, by slot
+  std::vector<uint64_t> near_;
+  std::vector<uint8_t> nearMasks_;  // the last pass's entries of places near on both axes' keys
+  SweepForm form_ = AvailableSweepForms().back();
   std::vector<uint64_t> sortScratch_;
   uint64_t checkedGeneration_ = 0;  // the filling of the slots whose radii were checked
   bool radiiChecked_ = false;

@@ -6,11 +6,13 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "TestScale.h"
 #include "model/ReferenceModel.h"
 #include "model/ScriptedRandom.h"
+#include "model/SweepWide.h"
 #include "run/RunDefaults.h"
 #include "run/SimulationRun.h"
 
@@ -65,14 +67,28 @@ void ExpectSameState(const CollisionModel& model, const ReferenceModel& referenc
   ASSERT_EQ(model.contacts.CountSet(), set) << "step " << step;
 }
 
-class SweepPassTest : public ::testing::TestWithParam<SweepCase> {};
+const char* FormName(SweepForm form) {
+  switch (form) {
+    case SweepForm::kScalar:
+      return "Scalar";
+    case SweepForm::kSse2:
+      return "Sse2";
+    case SweepForm::kAvx2:
+      return "Avx2";
+  }
+  return "Unknown";
+}
+
+// Each case in each vector form of the window tests that this build runs on this processor.
+class SweepPassTest : public ::testing::TestWithParam<std::tuple<SweepCase, SweepForm>> {};
 
 TEST_P(SweepPassTest, MatchesPlainReferenceBitForBit) {
-  const SweepCase& c = GetParam();
+  const auto& [c, form] = GetParam();
   SeededRandom random(2000 + static_cast<uint64_t>(c.n));
   SimulationRun run(c.n, c.radius, 0.3, 2, c.speed, random);
   if (c.arrange) c.arrange(run.model.discs.Items());
   run.model.SearchPairsBy(CollisionModel::PairSearch::kSweep);
+  run.model.UseSweepForm(form);
   ReferenceModel reference(run.model.discs);
   const int steps = ScaledSteps(c.steps);
   for (int step = 0; step < steps; ++step) {
@@ -115,21 +131,41 @@ void OneNaN(std::vector<Particle>& discs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Gases, SweepPassTest,
-    ::testing::Values(SweepCase{"N2", 2, 0.035, 1.0, 20000, nullptr},
-                      SweepCase{"N12", 12, 0.15, 1.0, 20000, nullptr},
-                      SweepCase{"N100", 100, 0.035, 1.0, 20000, nullptr},
-                      SweepCase{"N350", 350, 0.01, 1.0, 20000, nullptr},
-                      SweepCase{"N1000", 1000, 0.0035, 1.0, 3000, nullptr},
-                      SweepCase{"N1000Headless", 1000, 0.01, 1.0, 3000, nullptr},
-                      SweepCase{"N350DenseSlow", 350, 0.035, 0.05, 5000, nullptr},
-                      // Thousands of pairs in contact, windows of dozens of discs.
-                      SweepCase{"N400Crowded", 400, 0.1, 1.0, 3000, nullptr},
-                      SweepCase{"N20Huge", 20, 0.5, 1.0, 3000, nullptr},
-                      SweepCase{"N200AtTheWalls", 200, 0.01, 1.0, 3000, OntoTheWalls},
-                      SweepCase{"N300MixedRadii", 300, 0.012, 1.0, 5000, MixedRadii},
-                      SweepCase{"N300OnOneLine", 300, 0.01, 1.0, 3000, OnOneLine},
-                      SweepCase{"N100NaN", 100, 0.035, 1.0, 1000, OneNaN}),
-    [](const auto& info) { return info.param.name; });
+    ::testing::Combine(
+        ::testing::Values(SweepCase{"N2", 2, 0.035, 1.0, 20000, nullptr},
+                          SweepCase{"N12", 12, 0.15, 1.0, 20000, nullptr},
+                          SweepCase{"N100", 100, 0.035, 1.0, 20000, nullptr},
+                          SweepCase{"N350", 350, 0.01, 1.0, 20000, nullptr},
+                          SweepCase{"N1000", 1000, 0.0035, 1.0, 3000, nullptr},
+                          SweepCase{"N1000Headless", 1000, 0.01, 1.0, 3000, nullptr},
+                          SweepCase{"N350DenseSlow", 350, 0.035, 0.05, 5000, nullptr},
+                          // Thousands of pairs in contact, windows of dozens of discs.
+                          SweepCase{"N400Crowded", 400, 0.1, 1.0, 3000, nullptr},
+                          SweepCase{"N20Huge", 20, 0.5, 1.0, 3000, nullptr},
+                          SweepCase{"N200AtTheWalls", 200, 0.01, 1.0, 3000, OntoTheWalls},
+                          SweepCase{"N300MixedRadii", 300, 0.012, 1.0, 5000, MixedRadii},
+                          SweepCase{"N300OnOneLine", 300, 0.01, 1.0, 3000, OnOneLine},
+                          SweepCase{"N100NaN", 100, 0.035, 1.0, 1000, OneNaN}),
+        ::testing::ValuesIn(AvailableSweepForms())),
+    [](const auto& info) {
+      return std::get<0>(info.param).name + "_" + FormName(std::get<1>(info.param));
+    });
+
+// The build offers the SSE2 form wherever SSE2 is compiled, and AVX2 exactly where the
+// processor has it, so that the cases above run every form this machine can take.
+TEST(SweepPassTest, OffersTheFormsOfThisBuildAndProcessor) {
+  const std::vector<SweepForm>& forms = AvailableSweepForms();
+  ASSERT_FALSE(forms.empty());
+#if FREEPATH_SSE2
+  EXPECT_EQ(forms.front(), SweepForm::kSse2);
+#else
+  EXPECT_EQ(forms, std::vector<SweepForm>{SweepForm::kScalar});
+#endif
+#if FREEPATH_AVX2_DISPATCH
+  const bool avx2 = __builtin_cpu_supports("avx2");
+  EXPECT_EQ(forms.back() == SweepForm::kAvx2, avx2);
+#endif
+}
 
 // The run changes hands between the grid (shared among threads) and the sweep, which must
 // then find its order anew from the grid's slots.
