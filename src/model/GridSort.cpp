@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "model/Simd.h"
 
@@ -28,6 +29,38 @@ void RadixSortBits(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch, 
     for (std::size_t b = 1; b <= kBuckets; ++b) count[b] += count[b - 1];
     for (const uint64_t k : keys) scratch[count[(k >> shift) & (kBuckets - 1)]++] = k;
     keys.swap(scratch);
+  }
+}
+
+// At most this many keys are sorted by their ranks.
+constexpr std::size_t kRankMaxKeys = 64;
+
+// Distinct keys below 2^31, few of them: each goes to the place given by the count of keys below
+// it, four comparisons to an SSE2 register and no branch to guess (a comparison sort of the
+// twenty or so pairs in contact of a small gas guessed wrong at about every other comparison).
+void SortByRank(uint64_t* keys, std::size_t count, uint64_t* out) {
+  // Padded to whole registers with the largest key, which is never below another.
+  alignas(16) std::array<int32_t, kRankMaxKeys + 4> words{};
+  for (std::size_t q = 0; q < count; ++q) words[q] = static_cast<int32_t>(keys[q]);
+  const std::size_t padded = (count + 3) & ~std::size_t{3};
+  for (std::size_t q = count; q < padded; ++q) words[q] = INT32_MAX;
+  for (std::size_t a = 0; a < count; ++a) {
+    const int32_t key = words[a];
+#if FREEPATH_SSE2
+    const __m128i mine = _mm_set1_epi32(key);
+    __m128i below = _mm_setzero_si128();
+    for (std::size_t b = 0; b < padded; b += 4) {
+      const __m128i other = _mm_load_si128(reinterpret_cast<const __m128i*>(words.data() + b));
+      below = _mm_sub_epi32(below, _mm_cmpgt_epi32(mine, other));  // -1 for each key below
+    }
+    below = _mm_add_epi32(below, _mm_shuffle_epi32(below, _MM_SHUFFLE(1, 0, 3, 2)));
+    below = _mm_add_epi32(below, _mm_shuffle_epi32(below, _MM_SHUFFLE(2, 3, 0, 1)));
+    const auto rank = static_cast<std::size_t>(_mm_cvtsi128_si32(below));
+#else
+    std::size_t rank = 0;
+    for (std::size_t b = 0; b < padded; ++b) rank += static_cast<std::size_t>(words[b] < key);
+#endif
+    out[rank] = keys[a];
   }
 }
 
@@ -78,7 +111,10 @@ void SortPairKeysCarrying(std::vector<uint64_t>& keys, std::vector<uint64_t>& pa
     const uint64_t k = keys[q];
     keys[q] = ((((k >> 32) << bits) | (k & low)) << placeBits) | q;
   }
-  if (count < kRadixMinKeys) {
+  if (count <= kRankMaxKeys && 2 * bits + placeBits < 31) {
+    SortByRank(keys.data(), count, scratch.data());
+    std::copy(scratch.begin(), scratch.end(), keys.begin());
+  } else if (count < kRadixMinKeys) {
     std::sort(keys.begin(), keys.end());
   } else {
     RadixSortBits(keys, scratch, placeBits, placeBits + 2 * bits);
