@@ -108,6 +108,10 @@ class ContactGrid {
   Bins BinDiscs(CellOrder& cells, double maxRadius);
   // How many slots ahead the counting sort asks for the line where a slot's copy will land.
   static constexpr std::size_t kPlaceAhead = 64;
+  // Copies slots [first, end) into `staged`, each at next[cell - low], which it advances;
+  // returns the staged place of disc 0 if it is among them, else tracerSlot.
+  static int32_t PlaceSlots(const DiscSlot* slots, std::size_t first, std::size_t end,
+                            int32_t* next, int32_t low, DiscSlot* staged, int32_t tracerSlot);
   void ClearCounts(int32_t stride);
   // The move and the counting sort shared among the workers, each over its own stretch of
   // slots, with the same result as on one thread (GridStripes.cpp).

@@ -173,23 +173,27 @@ ContactGrid::Bins ContactGrid::BinDiscs(CellOrder& cells, double maxRadius) {
   staged_.resize(n + CellOrder::kSpareSlots);
   const DiscSlot* const slots = cells.entries.data();
   DiscSlot* const staged = staged_.data();
-  int32_t* const next = cellStart_.data() + 1;
-  int32_t firstSlot = 0;
-  const auto place = [&](std::size_t k) {
-    const int32_t to = next[slots[k].cell]++;
-    staged[to] = slots[k];
-    firstSlot = slots[k].disc == 0 ? to : firstSlot;
-  };
-  // The copy of slot k + kPlaceAhead is asked for at about where it will land (the count of
-  // its cell moves on by a slot or two until then): without, every copy into a line not in
-  // the cache stalled the stores behind it (some 5% of a step at 100 000 discs on one core).
-  std::size_t k = 0;
-  for (; k + kPlaceAhead < n; ++k) {
-    __builtin_prefetch(staged + next[slots[k + kPlaceAhead].cell], 1);
-    place(k);
-  }
-  for (; k < n; ++k) place(k);
+  const int32_t firstSlot = PlaceSlots(slots, 0, n, cellStart_.data() + 1, 0, staged, 0);
   cells.entries.swap(staged_);
   cells.firstSlot = firstSlot;
   return result;
+}
+
+// The copy of slot k + kPlaceAhead is asked for at about where it will land (the count of its
+// cell moves on by a slot or two until then): without, every copy into a line not in the cache
+// stalled the stores behind it (some 5% of a step at 100 000 discs on one core).
+int32_t ContactGrid::PlaceSlots(const DiscSlot* slots, std::size_t first, std::size_t end,
+                                int32_t* next, int32_t low, DiscSlot* staged, int32_t tracerSlot) {
+  const auto place = [&](std::size_t k) {
+    const int32_t to = next[slots[k].cell - low]++;
+    staged[to] = slots[k];
+    tracerSlot = slots[k].disc == 0 ? to : tracerSlot;
+  };
+  std::size_t k = first;
+  for (; k + kPlaceAhead < end; ++k) {
+    __builtin_prefetch(staged + next[slots[k + kPlaceAhead].cell - low], 1);
+    place(k);
+  }
+  for (; k < end; ++k) place(k);
+  return tracerSlot;
 }

@@ -138,19 +138,6 @@ void ContactGrid::PlaceSlotsOfPart(CellOrder& cells, int32_t p) {
     const int32_t* const from = earlier.counts.data();
     for (int32_t c = o.low; c < o.end; ++c) next[c - low] += from[c - earlier.countLow];
   }
-  const DiscSlot* const slots = cells.entries.data();
-  DiscSlot* const staged = staged_.data();
-  part.tracerSlot = -1;
-  const std::size_t end = PartBegin(n, p + 1, parts);
-  const auto place = [&](std::size_t k) {
-    const int32_t to = next[slots[k].cell - low]++;
-    staged[to] = slots[k];
-    part.tracerSlot = slots[k].disc == 0 ? to : part.tracerSlot;
-  };
-  std::size_t k = PartBegin(n, p, parts);
-  for (; k + kPlaceAhead < end; ++k) {
-    __builtin_prefetch(staged + next[slots[k + kPlaceAhead].cell - low], 1);
-    place(k);
-  }
-  for (; k < end; ++k) place(k);
+  part.tracerSlot = PlaceSlots(cells.entries.data(), PartBegin(n, p, parts),
+                               PartBegin(n, p + 1, parts), next, low, staged_.data(), -1);
 }
