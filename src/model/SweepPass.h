@@ -75,7 +75,7 @@ class SweepPass {
                     SumOfRadii sumOfRadii, std::vector<uint64_t>& touching);
 
   // Places past the last that the sweep may read, each with keys beyond every disc's reach.
-  static constexpr std::size_t kPad = 12;
+  static constexpr std::size_t kPad = 16;
 
   // At each place, rising: the centre's keys (KeyOf) and its slot in one word,
   // x << 43 | y << 22 | slot; then kPad sentinels.

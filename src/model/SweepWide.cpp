@@ -65,12 +65,14 @@ const std::vector<SweepForm>& AvailableSweepForms() {
 
 #if FREEPATH_AVX2_DISPATCH
 // A window's first eight places are always tested (a window holds some 3.5 places with the
-// window's coupled radius at any N), the rest only while the x keys stay within reach; along
-// the order x keys only rise, so x is tested on one side, and |dy| is the lanes' absolute value
-// (keys lie within 0 .. 2^20, so no difference overflows). The first run's mask is stored at
-// its place, whatever it holds, and the places with a mask are listed afterwards 32 at a time:
-// a store to a place that moved with each kept mask cost more than the tests. Written without
-// helpers that take vectors, which GCC passes through the stack unless they are inlined.
+// window's coupled radius at any N), the rest only for the places whose ninth is still within
+// reach on x, found eight places at a time; along the order x keys only rise, so x is tested on
+// one side, and |dy| is the lanes' absolute value (keys lie within 0 .. 2^20, so no difference
+// overflows). The first run's mask is stored at its place, whatever it holds, and the places
+// with a mask are listed afterwards 32 at a time: a store to a place that moved with each kept
+// mask cost more than the tests. The loop of the first runs holds nothing else, so that it
+// keeps every value in a register. Written without helpers that take vectors, which GCC passes
+// through the stack unless they are inlined.
 __attribute__((target("avx2"))) std::size_t ListNearPlacesByAvx2(const uint32_t* pairs,
                                                                  std::size_t n, int32_t pairReach,
                                                                  std::vector<uint64_t>& near,
@@ -82,20 +84,37 @@ __attribute__((target("avx2"))) std::size_t ListNearPlacesByAvx2(const uint32_t*
   const __m256i beyond = _mm256_set1_epi16(static_cast<int16_t>(pairReach + 1));
   const __m256i both = _mm256_set1_epi32(-1);
   for (std::size_t k = 0; k < n; ++k) {
-    const uint32_t pk = pairs[k];
-    const auto xk = static_cast<int32_t>(pk & 0xffffu);
-    const __m256i centre = _mm256_set1_epi32(static_cast<int32_t>(pk));
+    const __m256i centre = _mm256_set1_epi32(static_cast<int32_t>(pairs[k]));
     const __m256i firstD = _mm256_abs_epi16(_mm256_sub_epi16(
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + k + 1)), centre));
     maskAt[k] = static_cast<uint8_t>(_mm256_movemask_ps(
         _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_cmpgt_epi16(beyond, firstD), both))));
-    // The sentinels' keys end the window at the last place.
-    for (std::size_t l = k + 9; static_cast<int32_t>(pairs[l] & 0xffffu) - xk <= pairReach;
-         l += 8) {
-      const __m256i d = _mm256_abs_epi16(_mm256_sub_epi16(
-          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + l)), centre));
-      list.Add(NearEntry(k, l, 0), static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(
-                                       _mm256_cmpeq_epi32(_mm256_cmpgt_epi16(beyond, d), both)))));
+  }
+  // The places whose window runs past its first eight: x key at k + 9 within reach of k's.
+  const __m256i lowHalf = _mm256_set1_epi32(0xffff);
+  const __m256i beyondX = _mm256_set1_epi32(pairReach + 1);
+  for (std::size_t k0 = 0; k0 < n; k0 += 8) {
+    const __m256i xk = _mm256_and_si256(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + k0)), lowHalf);
+    const __m256i xl = _mm256_and_si256(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + k0 + 9)), lowHalf);
+    auto longer = static_cast<unsigned>(_mm256_movemask_ps(
+        _mm256_castsi256_ps(_mm256_cmpgt_epi32(beyondX, _mm256_sub_epi32(xl, xk)))));
+    if (n - k0 < 8) longer &= (1u << (n - k0)) - 1;  // the sentinels' places have no window
+    for (; longer != 0; longer &= longer - 1) {
+      const std::size_t k = k0 + static_cast<std::size_t>(__builtin_ctz(longer));
+      const uint32_t pk = pairs[k];
+      const auto x = static_cast<int32_t>(pk & 0xffffu);
+      const __m256i centre = _mm256_set1_epi32(static_cast<int32_t>(pk));
+      // The sentinels' keys end the window at the last place.
+      for (std::size_t l = k + 9; static_cast<int32_t>(pairs[l] & 0xffffu) - x <= pairReach;
+           l += 8) {
+        const __m256i d = _mm256_abs_epi16(_mm256_sub_epi16(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + l)), centre));
+        list.Add(NearEntry(k, l, 0),
+                 static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(
+                     _mm256_cmpeq_epi32(_mm256_cmpgt_epi16(beyond, d), both)))));
+      }
     }
   }
   // The first runs with a near place, 32 masks at a time (those past the last place cleared).

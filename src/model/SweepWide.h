@@ -44,7 +44,7 @@ inline unsigned NearEntryMask(uint64_t entry) {
 }
 
 // Tests every place k < n against the places after it whose x keys lie within keyReach of its
-// own (xs rising, followed by at least 12 sentinels whose x keys lie beyond every place's
+// own (xs rising, followed by at least 16 sentinels whose x keys lie beyond every place's
 // reach), on both axes, and writes an entry for each run of eight places with a place near k
 // into `near` (grown when full), in no particular order; `masks` is its scratch. Returns the
 // count of entries. Only for SweepForm::kAvx2, when AvailableSweepForms() offers it.
