@@ -107,13 +107,13 @@ void SweepPass::InsertInOrder(WordAt wordAt) {
 #if defined(__x86_64__)
     // Two conditional moves: compilers turn every portable form of this into a branch or a
     // longer chain of masks, and the whole sort waits on this chain.
-    const uint64_t a = low;
-    const uint64_t b = high;
-    asm("cmpq %[b], %[a]\n\t"
-        "cmovaq %[b], %[low]\n\t"
-        "cmovaq %[a], %[high]"
-        : [low] "+&r"(low), [high] "+&r"(high)
-        : [a] "r"(a), [b] "r"(b)
+    uint64_t copy;
+    asm("movq %[low], %[copy]\n\t"
+        "cmpq %[high], %[low]\n\t"
+        "cmovaq %[high], %[low]\n\t"
+        "cmovaq %[copy], %[high]"
+        : [low] "+r"(low), [high] "+r"(high), [copy] "=&r"(copy)
+        :
         : "cc");
 #else
     const uint64_t mask = uint64_t{0} - static_cast<uint64_t>(low > high);
@@ -125,19 +125,26 @@ void SweepPass::InsertInOrder(WordAt wordAt) {
   uint64_t last = keys[2];
   uint64_t second = keys[1];
   uint64_t third = keys[0];
-  for (std::size_t q = 3; q < n; ++q) {
+  // v now belongs at q - 3 or further down; third, second and last hold places q - 2, q - 1
+  // and q. The first place q - 3 has no place below it to compare with.
+  const auto carry = [&](std::size_t q) {
     uint64_t v = wordAt(q);
     order(v, last);
     order(v, second);
     order(v, third);
-    // v now belongs at q - 3 or further down; third, second and last hold places q - 2, q - 1
-    // and q.
-    std::size_t p = q - 3;
-    while (p > 0 && v < keys[p - 1]) {
-      keys[p] = keys[p - 1];
-      --p;
+    return v;
+  };
+  keys[0] = carry(3);
+  for (std::size_t q = 4; q < n; ++q) {
+    const uint64_t v = carry(q);
+    uint64_t* at = keys + (q - 3);
+    if (v < at[-1]) [[unlikely]] {
+      do {
+        at[0] = at[-1];
+        --at;
+      } while (at != keys && v < at[-1]);
     }
-    keys[p] = v;
+    *at = v;
   }
   keys[n - 3] = third;
   keys[n - 2] = second;
