@@ -134,15 +134,20 @@ void SweepPass::InsertInOrder(WordAt wordAt) {
     order(v, third);
     return v;
   };
-  keys[0] = carry(3);
+  // below: the word at place q - 4, which is v of the place before unless that went further
+  // down, when the word it passed moved up into its place.
+  uint64_t below = carry(3);
+  keys[0] = below;
   for (std::size_t q = 4; q < n; ++q) {
     const uint64_t v = carry(q);
     uint64_t* at = keys + (q - 3);
-    if (v < at[-1]) [[unlikely]] {
+    if (v < below) [[unlikely]] {
       do {
         at[0] = at[-1];
         --at;
       } while (at != keys && v < at[-1]);
+    } else {
+      below = v;
     }
     *at = v;
   }
