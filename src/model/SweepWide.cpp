@@ -84,7 +84,9 @@ __attribute__((target("avx2"))) std::size_t ListNearPlacesByAvx2(const uint32_t*
   const __m256i beyond = _mm256_set1_epi16(static_cast<int16_t>(pairReach + 1));
   const __m256i both = _mm256_set1_epi32(-1);
   for (std::size_t k = 0; k < n; ++k) {
-    const __m256i centre = _mm256_set1_epi32(static_cast<int32_t>(pairs[k]));
+    // Broadcast straight from memory: a load alone, where a broadcast from a general register
+    // takes two operations of the vector unit.
+    const __m256i centre = _mm256_broadcastd_epi32(_mm_loadu_si32(pairs + k));
     const __m256i firstD = _mm256_abs_epi16(_mm256_sub_epi16(
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + k + 1)), centre));
     maskAt[k] = static_cast<uint8_t>(_mm256_movemask_ps(
