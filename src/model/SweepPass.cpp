@@ -188,18 +188,16 @@ void SweepPass::Move(CellOrder& cells, double dt) {
 // beyond the reach of every disc's, and the slots within reach of a wall.
 void SweepPass::SpreadKeys(int32_t keyReach) {
   const std::size_t n = order_.size() - kPad;
-  keyX_.resize(n + kPad);
-  keyY_.resize(n + kPad);
-  keyPairs_.resize(n + kPad);
-  nearWall_.resize(n);
-  const std::size_t nearWalls = SpreadWords(form_, order_.data(), n, keyReach, keyX_.data(),
-                                            keyY_.data(), keyPairs_.data(), nearWall_.data());
-  nearWall_.resize(nearWalls);
-  std::fill(keyX_.begin() + static_cast<std::ptrdiff_t>(n), keyX_.end(),
-            std::numeric_limits<int32_t>::max());
-  std::fill(keyY_.begin() + static_cast<std::ptrdiff_t>(n), keyY_.end(), 0);
-  // The largest x key of 16 bits, y 0.
-  std::fill(keyPairs_.begin() + static_cast<std::ptrdiff_t>(n), keyPairs_.end(), 0x7fffu);
+  if (keyPairs_.size() != n + kPad) {
+    // The sentinels past the last place are written here alone: the spreading writes places
+    // below n only.
+    keyX_.assign(n + kPad, std::numeric_limits<int32_t>::max());
+    keyY_.assign(n + kPad, 0);
+    keyPairs_.assign(n + kPad, 0x7fffu);  // the largest x key of 16 bits, y 0
+    nearWall_.assign(n, 0);
+  }
+  nearWalls_ = SpreadWords(form_, order_.data(), n, keyReach, keyX_.data(), keyY_.data(),
+                           keyPairs_.data(), nearWall_.data());
 }
 
 // A place's window is the run of places after it whose x keys lie within reach. Its first

@@ -38,7 +38,7 @@ class SweepPass {
   // a margin that rounding cannot cross) of it or beyond it.
   template <class Visit>
   void ForEachWallSlot(Visit&& visit) const {
-    for (const int32_t slot : nearWall_) visit(static_cast<std::size_t>(slot));
+    for (std::size_t w = 0; w < nearWalls_; ++w) visit(static_cast<std::size_t>(nearWall_[w]));
   }
 
   // Moves every slot's centre by dt of its velocity, with the same sum as moving the discs,
@@ -83,7 +83,8 @@ class SweepPass {
   std::vector<int32_t> keyX_;  // the keys of the centres at each place, then kPad sentinels
   std::vector<int32_t> keyY_;
   std::vector<uint32_t> keyPairs_;  // AVX2: both keys of 16 bits at each place, x low
-  std::vector<int32_t> nearWall_;   // slots within reach of a wall at the last pass
+  std::vector<int32_t> nearWall_;   // slots within reach of a wall at the last pass, first
+  std::size_t nearWalls_ = 0;       // the count of them
   std::vector<uint64_t> touchingSlots_;
   std::vector<uint64_t> wordOfSlot_;  // the words made by the last move, by slot
   std::vector<uint64_t> near_;
