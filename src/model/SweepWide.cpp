@@ -96,8 +96,8 @@ __attribute__((target("avx2"))) std::size_t ListNearPlacesByAvx2(const uint32_t*
   const __m256i lowHalf = _mm256_set1_epi32(0xffff);
   const __m256i beyondX = _mm256_set1_epi32(pairReach + 1);
   for (std::size_t k0 = 0; k0 < n; k0 += 8) {
-    const __m256i xk = _mm256_and_si256(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + k0)), lowHalf);
+    const __m256i xk =
+        _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + k0)), lowHalf);
     const __m256i xl = _mm256_and_si256(
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + k0 + 9)), lowHalf);
     auto longer = static_cast<unsigned>(_mm256_movemask_ps(
