@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "model/ContactFlags.h"
 #include "model/GridSort.h"
@@ -102,25 +103,34 @@ void ContactGrid::MergePart(int32_t p) {
   Part& mine = parts_[static_cast<std::size_t>(p)];
   const uint64_t low = ShareKey(p);
   const uint64_t high = p + 1 < parts ? ShareKey(p + 1) : ~uint64_t{0};
-  GrowTo(mine.heads, 2 * static_cast<std::size_t>(parts));
+  // The scratch is written at every pick: it starts a cache line and the buffer goes on for
+  // at least a line past its end, so that no other part's buffer, nor anything else of the heap,
+  // shares a line with it (shared, the run on 15 threads took a fifth longer or not, depending
+  // on where the heap had put the parts' buffers).
+  constexpr std::size_t kLineWords = 64 / sizeof(uint64_t);
+  const auto count = static_cast<std::size_t>(parts);
+  GrowTo(mine.mergeScratch, 3 * count + 2 * kLineWords);
+  void* line = mine.mergeScratch.data();
+  std::size_t room = mine.mergeScratch.size() * sizeof(uint64_t);
+  uint64_t* const heads =
+      static_cast<uint64_t*>(std::align(64, 3 * count * sizeof(uint64_t), line, room));
+  uint64_t* const fronts = heads + 2 * count;
   std::size_t at = 0;
   for (int32_t q = 0; q < parts; ++q) {
     const std::vector<uint64_t>& keys = parts_[static_cast<std::size_t>(q)].touching;
     const auto first = std::lower_bound(keys.begin(), keys.end(), low) - keys.begin();
     const auto end = std::lower_bound(keys.begin() + first, keys.end(), high) - keys.begin();
-    mine.heads[2 * static_cast<std::size_t>(q)] = static_cast<std::size_t>(first);
-    mine.heads[2 * static_cast<std::size_t>(q) + 1] = static_cast<std::size_t>(end);
+    heads[2 * static_cast<std::size_t>(q)] = static_cast<uint64_t>(first);
+    heads[2 * static_cast<std::size_t>(q) + 1] = static_cast<uint64_t>(end);
     at += static_cast<std::size_t>(first);
   }
   // The smallest head of the lists at every pick: few lists, so no heap. The heads are kept
   // beside each other, a spent list's as kSpent (above every key, whose halves are below
   // 2^31), so that a pick is a pass of comparisons with no branch to guess.
   constexpr uint64_t kSpent = ~uint64_t{0};
-  GrowTo(mine.fronts, static_cast<std::size_t>(parts));
-  uint64_t* const fronts = mine.fronts.data();
   const auto frontOf = [&](int32_t q) {
-    const std::size_t head = mine.heads[2 * static_cast<std::size_t>(q)];
-    return head < mine.heads[2 * static_cast<std::size_t>(q) + 1]
+    const uint64_t head = heads[2 * static_cast<std::size_t>(q)];
+    return head < heads[2 * static_cast<std::size_t>(q) + 1]
                ? parts_[static_cast<std::size_t>(q)].touching[head]
                : kSpent;
   };
@@ -136,7 +146,7 @@ void ContactGrid::MergePart(int32_t p) {
     if (bestKey == kSpent) break;
     touching[at] = bestKey;
     ++at;
-    ++mine.heads[2 * static_cast<std::size_t>(best)];
+    ++heads[2 * static_cast<std::size_t>(best)];
     fronts[best] = frontOf(best);
   }
 }

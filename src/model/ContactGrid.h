@@ -155,16 +155,19 @@ class ContactGrid {
     v.resize(size);
   }
 
-  // What one worker's part of the pass finds, kept between passes.
-  struct Part {
+  // What one worker's part of the pass finds, kept between passes. Each part starts a cache
+  // line of its own: threads writing the ends of neighbouring parts' lists into one line made
+  // the shared run up to a third slower, depending on where the heap placed the list of parts.
+  struct alignas(64) Part {
     std::vector<uint64_t> near;
     std::vector<uint64_t> touching;
     std::vector<uint64_t> where;  // the slots of each pair in contact
     std::vector<uint64_t> sortScratch;
-    std::vector<uint64_t> fresh;     // the slots of the new contacts among them
-    std::vector<uint64_t> band;      // those near the ends of its stretch
-    std::vector<std::size_t> heads;  // of each part's list in the merge: next, end
-    std::vector<uint64_t> fronts;    // the key at each list's next, in the merge
+    std::vector<uint64_t> fresh;  // the slots of the new contacts among them
+    std::vector<uint64_t> band;   // those near the ends of its stretch
+    // The merge's scratch (MergePart): for each part's list its next and end, then the key at
+    // each list's next, in whole cache lines of this buffer's own.
+    std::vector<uint64_t> mergeScratch;
     // The cells of the part's moved slots, counted over the cells [countLow, countLow +
     // counts.size()) around those the slots were in; then the next free slot of each of them.
     std::vector<int32_t> counts;
