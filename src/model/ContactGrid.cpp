@@ -105,8 +105,7 @@ void ContactGrid::MergePart(int32_t p) {
   const uint64_t high = p + 1 < parts ? ShareKey(p + 1) : ~uint64_t{0};
   // The scratch is written at every pick: it starts a cache line and the buffer goes on for
   // at least a line past its end, so that no other part's buffer, nor anything else of the heap,
-  // shares a line with it (shared, the run on 15 threads took a fifth longer or not, depending
-  // on where the heap had put the parts' buffers).
+  // shares a line with it, wherever the heap put the buffer.
   constexpr std::size_t kLineWords = 64 / sizeof(uint64_t);
   const auto count = static_cast<std::size_t>(parts);
   GrowTo(mine.mergeScratch, 3 * count + 2 * kLineWords);

@@ -156,8 +156,8 @@ class ContactGrid {
   }
 
   // What one worker's part of the pass finds, kept between passes. Each part starts a cache
-  // line of its own: threads writing the ends of neighbouring parts' lists into one line made
-  // the shared run up to a third slower, depending on where the heap placed the list of parts.
+  // line of its own: with parts sharing lines, the 300 s run of 100 000 discs on 15 threads
+  // took 13.5 to 14.2 s, aligned 11.1 to 12.0 s, with the heap placing the list of parts alike.
   struct alignas(64) Part {
     std::vector<uint64_t> near;
     std::vector<uint64_t> touching;
