@@ -109,7 +109,8 @@ ToolOutcome RunTool(const fs::path& folder, const fs::path& io,
         chdir(workPath.c_str()) != 0) {  // relative file names land in the test's own folder
       _exit(kStatusSetUpFailed);
     }
-#ifndef __SANITIZE_ADDRESS__  // the sanitizer reserves terabytes of address space up front
+// The address and thread sanitizers reserve terabytes of address space up front.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     // A runaway allocation ends the program (with a signal the test reports) instead of
     // pushing the whole machine out of memory.
     const rlimit memory{kMemoryLimit, kMemoryLimit};
