@@ -156,8 +156,9 @@ class ContactGrid {
   }
 
   // What one worker's part of the pass finds, kept between passes. Each part starts a cache
-  // line of its own: with parts sharing lines, the 300 s run of 100 000 discs on 15 threads
-  // took 13.5 to 14.2 s, aligned 11.1 to 12.0 s, with the heap placing the list of parts alike.
+  // line of its own, so that no two threads write into one line: with the parts packed, one
+  // placement of the list by the heap made the 300 s run of 100 000 discs on 15 threads take
+  // 13.5 to 14.2 s, against 11.1 to 12.0 s aligned.
   struct alignas(64) Part {
     std::vector<uint64_t> near;
     std::vector<uint64_t> touching;

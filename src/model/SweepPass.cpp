@@ -125,8 +125,9 @@ void SweepPass::InsertInOrder(WordAt wordAt) {
   uint64_t last = keys[2];
   uint64_t second = keys[1];
   uint64_t third = keys[0];
-  // v now belongs at q - 3 or further down; third, second and last hold places q - 2, q - 1
-  // and q. The first place q - 3 has no place below it to compare with.
+  // Carries the word of place q past the last three: v then belongs at q - 3 or further down,
+  // and third, second and last hold places q - 2, q - 1 and q. At q = 3 there is no place below
+  // q - 3 to compare with, so that place is filled before the loop.
   const auto carry = [&](std::size_t q) {
     uint64_t v = wordAt(q);
     order(v, last);
