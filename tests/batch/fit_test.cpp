@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "stats/PoissonLaw.h"
@@ -166,6 +168,43 @@ TEST(PoissonFit, HeadShortOfFiveJoinsTheCellNextToIt) {
   ExpectWellFormed(fit, counts);
   EXPECT_GT(fit.cells.front().to, 3);
 }
+
+// Laws of binary fractions, whose expected counts are exact: a cell that expects exactly the
+// minimum keeps its place, one that expects less joins the next.
+struct CellCase {
+  std::string name;
+  std::vector<int64_t> counts;
+  std::vector<double> shares;  // of each value, the last one the tail from it on
+  int32_t bins;
+  int32_t degreesOfFreedom;
+};
+
+void PrintTo(const CellCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ChiSquareCells : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(ChiSquareCells, ExactlyFiveExpectedKeepsItsCell) {
+  const CellCase& c = GetParam();
+  const auto share = [&c](int32_t k) { return c.shares[static_cast<std::size_t>(k)]; };
+  const ChiSquareFit fit = FitCounts(c.counts, share, share, 0);
+  ExpectWellFormed(fit, c.counts);
+  EXPECT_EQ(fit.bins, c.bins);
+  EXPECT_EQ(fit.degreesOfFreedom, c.degreesOfFreedom);
+  EXPECT_EQ(fit.pValue.has_value(), c.degreesOfFreedom >= 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DyadicLaws, ChiSquareCells,
+    ::testing::Values(
+        CellCase{"TwoHalvesOfTen", {5, 5}, {0.5, 0.5}, 2, 1},
+        CellCase{"TwoHalvesOfNine", {5, 4}, {0.5, 0.5}, 1, 0},
+        CellCase{"FourQuartersOfTwenty", {6, 4, 5, 5}, {0.25, 0.25, 0.25, 0.25}, 4, 3},
+        CellCase{"HeadOfFiveAfterTheTail", {4, 6, 10}, {0.25, 0.25, 0.5}, 3, 2},
+        CellCase{"EighthsOfForty", {20, 10, 5, 5}, {0.5, 0.25, 0.125, 0.125}, 4, 3},
+        CellCase{"EighthsOfThirtyNine", {20, 10, 6, 3}, {0.5, 0.25, 0.125, 0.125}, 3, 2}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(PoissonFit, TooSmallOrEmptySamplesHaveNoPValue) {
   const ChiSquareFit empty = FitPoisson(

@@ -55,6 +55,20 @@ Record Lattice(int count) {
   return r;
 }
 
+// The lattice's steps, one step of twice their length after `before` of them, then `after`
+// more: the group holding the long step is a new largest length, and the one it displaces,
+// which has occurred many times by then, is binned without raising the bin width.
+Record LatticeWithLongStep(int before, int after) {
+  Record r = Lattice(before);
+  double x = r.points.back().x + 0.5;
+  for (int i = 0; i <= after; ++i) {
+    r.points.push_back(MakeVector(x, 0.0));
+    r.kinds.push_back(PathPoint::kDisc);
+    x += 0.25;
+  }
+  return r;
+}
+
 // Short steps with, now and then, one far longer: new largest lengths that raise the bin width.
 Record RisingOutliers(int count) {
   Record r = RandomWalk(99, count, 0.05);
@@ -201,6 +215,11 @@ const GrowthCase kGrowthCases[] = {
      0.3,
      2,
      {1, 9}},
+    {"the largest length repeated, then passed",
+     [] { return LatticeWithLongStep(40, 20); },
+     0.5,
+     2,
+     {1}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Records, GrowingStatistics, ::testing::ValuesIn(kGrowthCases),
