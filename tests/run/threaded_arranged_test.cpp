@@ -173,4 +173,81 @@ TEST_P(ThreadedJumpTest, EqualsOneThreadBitForBit) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, ThreadedJumpTest, ::testing::Values(2, 3, 8));
 
+// A large gas on cells about as tall as the spacing of a column of touching discs, numbered
+// from the top. The column reaches from a few rows above the boundary between the two
+// threads' stretches of slots, within the band near it, to far below the band: its group
+// crosses the boundary and leaves the band at its lower end alone, through the column disc
+// on the band's last slot. (A column that left the band above too would show from there that
+// the group reaches far.) Of a set of discs parked along the floor and the ceiling,
+// `belowColumn` lie on the floor: each of them moves every slot of the column up by one,
+// while the boundary stays where it is.
+constexpr int32_t kEdgeDiscs = 20000;
+constexpr double kEdgeRadius = 0.004;
+constexpr int32_t kEdgeColumn = 60;
+constexpr double kColumnX = 0.3;
+constexpr int32_t kParked = 128;  // more than the slots between two discs of the column
+
+std::vector<Particle> GasWithColumnShifted(int32_t belowColumn) {
+  std::vector<Particle> discs;
+  SeededRandom random(31337);
+  const auto add = [&](Vector at) {
+    const double vx = 2 * random.NextUniform() - 1;
+    const double vy = 2 * random.NextUniform() - 1;
+    discs.emplace_back(at, vx, vy, kEdgeRadius, static_cast<int32_t>(discs.size()));
+  };
+  add(Vector{0.7, 0.7});  // the tracer
+  for (int32_t k = 0; k < kEdgeColumn; ++k) {
+    add(Vector{kColumnX, 0.05 - 1.98 * kEdgeRadius * k});
+    discs.back().vel = Vector{0, k % 2 == 0 ? -0.4 : 0.4};
+  }
+  for (int32_t k = 0; k < kParked; ++k) {
+    const double y = k < belowColumn ? -0.997 : 0.997;
+    add(Vector{-0.98 + 0.015 * k, y});
+  }
+  // The free gas keeps clear of the column, so that the column's chain is a group of its own.
+  while (discs.size() < static_cast<std::size_t>(kEdgeDiscs)) {
+    const double x = -0.99 + 1.98 * random.NextUniform();
+    const double y = -0.99 + 1.98 * random.NextUniform();
+    if (std::fabs(x - kColumnX) > 3 * kEdgeRadius) add(Vector{x, y});
+  }
+  discs[0].isTracer = true;
+  return discs;
+}
+
+// The shared pass must gather every group of new contacts that crosses the boundary, however
+// far the group reaches: shifted slot by slot, the column puts one of its discs on the last
+// slot that counts as near the boundary, with the chain running on below it.
+TEST(ThreadedBandEdgeTest, ColumnAtEveryOffsetEqualsOneThreadBitForBit) {
+  const std::size_t n = kEdgeDiscs;
+  const std::size_t boundary = ContactGrid::PartBegin(n, 1, 2);
+  const std::size_t edge = boundary - ContactGrid::kBandSlots;
+  bool reachedEdge = false;
+  for (int32_t shift = 0; shift < kParked; ++shift) {
+    SCOPED_TRACE(::testing::Message() << shift << " discs below the column");
+    CollisionModel alone(GasWithColumnShifted(shift));
+    CollisionModel shared(GasWithColumnShifted(shift));
+    shared.SetThreads(2);
+    alone.Update();
+    shared.Update();
+    // What the case stands for: a column disc on the edge slot, the next one down on a lower
+    // slot, and the top of the column above the boundary within the band.
+    const std::vector<DiscSlot>& slots = alone.discs.Cells().entries;
+    const auto slotOf = [&slots](int32_t disc) {
+      std::size_t k = 0;
+      while (slots[k].disc != disc) ++k;
+      return k;
+    };
+    const int32_t onEdge = slots[edge].disc;
+    if (onEdge >= 1 && onEdge < kEdgeColumn && slotOf(onEdge + 1) < edge) {
+      const std::size_t top = slotOf(1);
+      reachedEdge = reachedEdge || (top >= boundary && top < boundary + ContactGrid::kBandSlots);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      ASSERT_EQ(std::memcmp(&alone.discs[i].vel, &shared.discs[i].vel, sizeof(Vector)), 0) << i;
+    }
+    ASSERT_EQ(alone.contacts.Pairs(), shared.contacts.Pairs());
+  }
+  EXPECT_TRUE(reachedEdge) << "no shift put a disc of the column on the edge of the band";
+}
+
 }  // namespace
