@@ -242,9 +242,13 @@ TEST(ThreadedBandEdgeTest, ColumnAtEveryOffsetEqualsOneThreadBitForBit) {
       const std::size_t top = slotOf(1);
       reachedEdge = reachedEdge || (top >= boundary && top < boundary + ContactGrid::kBandSlots);
     }
-    for (std::size_t i = 0; i < n; ++i) {
-      ASSERT_EQ(std::memcmp(&alone.discs[i].vel, &shared.discs[i].vel, sizeof(Vector)), 0) << i;
+    const std::vector<Particle>& mine = shared.discs;
+    const std::vector<Particle>& theirs = alone.discs;
+    std::size_t same = 0;
+    while (same < n && std::memcmp(&mine[same].vel, &theirs[same].vel, sizeof(Vector)) == 0) {
+      ++same;
     }
+    ASSERT_EQ(same, n) << "the first disc whose velocity differs";
     ASSERT_EQ(alone.contacts.Pairs(), shared.contacts.Pairs());
   }
   EXPECT_TRUE(reachedEdge) << "no shift put a disc of the column on the edge of the band";
