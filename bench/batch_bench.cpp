@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "BenchMain.h"
-#include "batch/UsableCores.h"
+#include "model/UsableCores.h"
 
 extern char** environ;
 

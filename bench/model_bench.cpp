@@ -14,7 +14,7 @@
 #include "BenchMain.h"
 #include "CountingAllocator.h"
 #include "IndependentPlainLoop.h"
-#include "batch/UsableCores.h"
+#include "model/UsableCores.h"
 #include "model/ReferenceModel.h"
 #include "model/SweepWide.h"
 #include "run/RunDefaults.h"
