@@ -10,12 +10,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "BenchMain.h"
-#include "batch/UsableCores.h"
+#include "files/OutputFile.h"
+#include "model/UsableCores.h"
 
 extern char** environ;
 
@@ -85,7 +87,41 @@ void Runs(benchmark::State& state, int32_t runs, int32_t jobs) {
   state.counters["jobs"] = jobs;
 }
 
+int NoFlush(int /*fd*/) {
+  return 0;
+}
+
+// One result written and put in place, with the two flushes to disk (the file's data before
+// the rename, its directory after) or without them: their cost, side by side. In a folder of
+// the working directory, so on its file system (a tmpfs flushes nothing).
+void CommitOutput(benchmark::State& state, bool durable) {
+  char folder[] = "freepath-bench-files-XXXXXX";
+  if (mkdtemp(folder) == nullptr) {
+    state.SkipWithError("cannot make a folder in the working directory");
+    return;
+  }
+  const DurabilityCalls saved = OutputDurabilityCalls();
+  if (!durable) OutputDurabilityCalls() = {&NoFlush, &NoFlush};
+  const std::string result(3000, '7');  // about the size of one study's JSON
+  const std::string name = std::string(folder) + "/study.json";
+  for (auto _ : state) {
+    OutputFile out;
+    std::string error;
+    if (!out.Open(name, error) || !out.Write(result, error) || !out.Commit(error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+  }
+  OutputDurabilityCalls() = saved;
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
 void RegisterAll() {
+  benchmark::RegisterBenchmark("CommitOutput/bytes=3000/flushed", CommitOutput, true)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("CommitOutput/bytes=3000/not_flushed", CommitOutput, false)
+      ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Batch/runs=1/jobs=1/N=100/r=0.035/t=300s", Runs, 1, 1)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);

@@ -14,9 +14,9 @@
 #include "BenchMain.h"
 #include "CountingAllocator.h"
 #include "IndependentPlainLoop.h"
-#include "batch/UsableCores.h"
 #include "model/ReferenceModel.h"
 #include "model/SweepWide.h"
+#include "model/UsableCores.h"
 #include "run/RunDefaults.h"
 #include "run/SimulationRun.h"
 
@@ -317,6 +317,12 @@ void RegisterAll() {
         kLargeN, kLargeRadius, threads)
         ->Unit(benchmark::kMicrosecond);
   }
+  // One thread more than the cores: the workers sleep between rounds instead of spinning,
+  // which costs their wake-ups and must not cost a spinning thread's stolen time.
+  benchmark::RegisterBenchmark(
+      ThreadsLabel("AdvanceThreads", kLargeN, kLargeRadius, cores + 1).c_str(), AdvanceThreads,
+      kLargeN, kLargeRadius, cores + 1)
+      ->Unit(benchmark::kMicrosecond);
   for (const int32_t threads : counts) {
     benchmark::RegisterBenchmark(
         ThreadsLabel("Run300sThreads", kLargeN, kLargeRadius, threads).c_str(), Run300sThreads,

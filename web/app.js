@@ -12,12 +12,38 @@
   const kPictures = ['arena', 'chart1', 'chart2'];
   const kWindowChrome = 24;    // pixels of the title bar above each window's client area
 
-  // The seed of every show: ?seed=N reproduces a run; else 64 random bits per show.
+  // The seed of every show: the address's ?seed=N reproduces a run (read by the core, with the
+  // desktop's rule and words when it is refused); else 64 random bits per show.
+  let addressSeed = null;
   function SeedOfShow() {
-    const text = new URLSearchParams(location.search).get('seed');
-    if (text !== null && /^\d+$/.test(text)) return BigInt(text) & 0xffffffffffffffffn;
+    if (addressSeed !== null) return addressSeed;
     const words = crypto.getRandomValues(new Uint32Array(2));
     return (BigInt(words[0]) << 32n) | BigInt(words[1]);
+  }
+
+  // Reads the address's seed, if any, into addressSeed. False when the core refuses it: that is
+  // announced on the menu and no show may start, as the desktop program does not start on it.
+  function ReadAddressSeed(core) {
+    const text = new URLSearchParams(location.search).get('seed');
+    if (text === null) return true;
+    const length = core.lengthBytesUTF8(text);
+    const textCell = core._malloc(length + 1);
+    const wordsCell = core._malloc(8);
+    core.stringToUTF8(text, textCell, length + 1);
+    const read = core._fp_page_read_seed(textCell, length, wordsCell) === 1;
+    if (read) {
+      const high = BigInt(core.getValue(wordsCell, 'i32') >>> 0);
+      const low = BigInt(core.getValue(wordsCell + 4, 'i32') >>> 0);
+      addressSeed = (high << 32n) | low;
+    }
+    core._free(textCell);
+    core._free(wordsCell);
+    if (read) return true;
+    const refusal = document.getElementById('seed-refusal');
+    refusal.textContent = core.UTF8ToString(core._fp_page_seed_refusal());
+    refusal.hidden = false;
+    for (const b of document.querySelectorAll('[data-open="simulation"]')) b.disabled = true;
+    return false;
   }
 
   // Halves to even, as the desktop rounds logical to device pixels.
@@ -46,13 +72,15 @@
     current.style.setProperty('--scale', String(scale));
   }
 
+  // Shows the window `id`; the menu for a name that is no window (an address's ?page=).
   function Open(id) {
-    if (current && onHide[current.id]) onHide[current.id]();
-    for (const w of windows) w.hidden = w.id !== id;
-    current = document.getElementById(id);
+    const next = windows.find((w) => w.id === id) || document.getElementById('menu');
+    if (current && Object.hasOwn(onHide, current.id)) onHide[current.id]();
+    for (const w of windows) w.hidden = w !== next;
+    current = next;
     document.title = current.dataset.caption;
     Fit();
-    if (onShow[id]) onShow[id]();
+    if (Object.hasOwn(onShow, current.id)) onShow[current.id]();
     const first = current.querySelector('.client button, .client input');
     if (first) first.focus();
   }
@@ -267,9 +295,14 @@
     window.freepath = {
       core, bars, PaintAll, PaintPicture, ready: true,
       Scale() { return scale; },
+      AddressSeed() { return addressSeed; },
       Stop() { running = false; },
     };
-    if (current && current.id === 'simulation') onShow.simulation();
+    if (!ReadAddressSeed(core)) {
+      if (current && current.id === 'simulation') Open('menu');
+    } else if (current && current.id === 'simulation') {
+      onShow.simulation();
+    }
   });
 
   Open(new URLSearchParams(location.search).get('page') || 'menu');

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <exception>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -62,23 +63,36 @@ std::optional<MergedResult> RunAll(const RunParameters& p, uint64_t seed, int32_
   int32_t running = workers;
   MergedResult merged;
 
+  // The first failure of a worker (memory, a thread that could not start), rethrown on the
+  // calling thread once every worker has ended: an exception leaving a thread ends the process.
+  std::exception_ptr failure;
+  const auto fail = [&](std::exception_ptr e) {
+    stop.store(true);
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!failure) failure = std::move(e);
+  };
+
   auto work = [&] {
-    for (;;) {
-      const int32_t i = nextRun.fetch_add(1);
-      if (i >= runs || stop.load()) break;
-      std::optional<RunResult> r = RunOne(p, seed + static_cast<uint64_t>(i), cancel, &stepsDone);
-      if (!r) {
-        stop.store(true);
-        break;
+    try {
+      for (;;) {
+        const int32_t i = nextRun.fetch_add(1);
+        if (i >= runs || stop.load()) break;
+        std::optional<RunResult> r = RunOne(p, seed + static_cast<uint64_t>(i), cancel, &stepsDone);
+        if (!r) {
+          stop.store(true);
+          break;
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        waiting.emplace(i, std::move(*r));
+        for (auto next = waiting.find(nextMerge); next != waiting.end();
+             next = waiting.find(nextMerge)) {
+          merged.Add(next->second);
+          waiting.erase(next);
+          ++nextMerge;
+        }
       }
-      std::lock_guard<std::mutex> lock(mutex);
-      waiting.emplace(i, std::move(*r));
-      for (auto next = waiting.find(nextMerge); next != waiting.end();
-           next = waiting.find(nextMerge)) {
-        merged.Add(next->second);
-        waiting.erase(next);
-        ++nextMerge;
-      }
+    } catch (...) {
+      fail(std::current_exception());
     }
     std::lock_guard<std::mutex> lock(mutex);
     --running;
@@ -87,7 +101,13 @@ std::optional<MergedResult> RunAll(const RunParameters& p, uint64_t seed, int32_
 
   std::vector<std::thread> pool;
   pool.reserve(static_cast<std::size_t>(workers));
-  for (int32_t w = 0; w < workers; ++w) pool.emplace_back(work);
+  try {
+    for (int32_t w = 0; w < workers; ++w) pool.emplace_back(work);
+  } catch (...) {
+    fail(std::current_exception());
+    const std::lock_guard<std::mutex> lock(mutex);
+    running -= workers - static_cast<int32_t>(pool.size());  // those never started
+  }
   {
     std::unique_lock<std::mutex> lock(mutex);
     while (running > 0) {
@@ -100,6 +120,7 @@ std::optional<MergedResult> RunAll(const RunParameters& p, uint64_t seed, int32_
     }
   }
   for (std::thread& t : pool) t.join();
+  if (failure) std::rethrow_exception(failure);
   if (stop.load()) return std::nullopt;
   if (progress) progress(stepsDone.load(), totalSteps);
   return merged;

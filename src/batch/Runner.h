@@ -28,7 +28,9 @@ using ProgressFn = std::function<void(int64_t done, int64_t total)>;
 
 // Runs `runs` simulations, run i with seed + i (modulo 2^64), on min(jobs, runs) worker
 // threads. The result is the same whatever jobs is. Calls progress, when given, about every
-// progressPeriodMs and once at the end. Returns nothing when *cancel was set.
+// progressPeriodMs and once at the end. Returns nothing when *cancel was set. A worker's
+// exception (std::bad_alloc, std::system_error for a thread that could not start) ends the
+// other runs and is rethrown here once every worker has ended.
 std::optional<MergedResult> RunAll(const RunParameters& p, uint64_t seed, int32_t runs,
                                    int32_t jobs, const ProgressFn& progress = nullptr,
                                    const std::atomic<bool>* cancel = nullptr,

@@ -6,10 +6,13 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "batch/Merge.h"
@@ -18,9 +21,9 @@
 #include "batch/PendingFiles.h"
 #include "batch/ProgressBar.h"
 #include "batch/Runner.h"
-#include "batch/UsableCores.h"
 #include "files/OutputFile.h"
 #include "model/Random.h"
+#include "model/UsableCores.h"
 #include "report/InputChecks.h"
 #include "report/Summary.h"
 #include "report/Writers.h"
@@ -62,6 +65,26 @@ Study Failed(int status) {
 
 int32_t DefaultJobs() {
   return std::clamp<int32_t>(UsableCores(), kMinJobs, kMaxJobs);
+}
+
+// Threads a study may start: a few for each usable core, so that no accepted option
+// outnumbers the machine's threads or its process limit. More threads than cores make no run
+// faster; the floor leaves small studies alone on a machine of one or two cores.
+constexpr int64_t kThreadsPerCore = 8;
+constexpr int64_t kThreadsAnywhere = 16;
+
+// The refusal of a study whose runs would start more threads than that, or "".
+std::string TooManyThreads(int32_t jobs, int32_t runs, int32_t threads) {
+  const int64_t workers = std::min(jobs, runs);  // no worker waits without a run
+  const int64_t started = workers * threads;
+  const int64_t cores = UsableCores();
+  const int64_t allowed = std::max(kThreadsAnywhere, kThreadsPerCore * cores);
+  if (started <= allowed) return std::string();
+  return std::string(kProgramName) + ": " + std::to_string(workers) + " runs at once (--jobs) × " +
+         std::to_string(threads) + " threads each (--threads) = " + std::to_string(started) +
+         " threads, more than the " + std::to_string(allowed) + " allowed on " +
+         std::to_string(cores) + " usable cores (" + std::to_string(kThreadsPerCore) +
+         " a core, at least " + std::to_string(kThreadsAnywhere) + ")";
 }
 
 // The files' places among the pending outputs; -1 for an output not asked for.
@@ -154,6 +177,9 @@ Study StudyOfRuns(const BatchOptions& o) {
   const int32_t jobs = o.jobs ? *o.jobs : DefaultJobs();
   // One thread a run unless asked: sharing a run has not yet paid on the machines measured.
   p.threads = o.threads ? *o.threads : 1;
+  if (const std::string error = TooManyThreads(jobs, o.runs, p.threads); !error.empty()) {
+    return Failed(BadInput(error));
+  }
   const bool showProgress = o.progress ? *o.progress : isatty(STDERR_FILENO) != 0;
   ProgressBar bar;
   ProgressFn progress;
@@ -242,9 +268,8 @@ int WriteResults(const StudyTotals& totals, const BatchOptions& o, PendingFiles&
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The tool itself; main() turns what it throws into an exit status.
+int Main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C");  // numbers with a dot whatever the user's locale
   const ParseResult parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   switch (parsed.status) {
@@ -283,4 +308,21 @@ int main(int argc, char** argv) {
     return study.status;
   }
   return WriteResults(*study.totals, o, files, reserved, argv);
+}
+
+}  // namespace
+
+// Memory or a thread the system would not give ends the tool with one line, like any other
+// failure: the outputs' temporaries are gone with the stack, the old files untouched.
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return Failure("out of memory: the system gave the tool no more (see ulimit -v)");
+  } catch (const std::system_error& e) {
+    return Failure(std::string("cannot start a thread: ") + e.code().message() +
+                   " (see ulimit -u, or lower --jobs or --threads)");
+  } catch (const std::exception& e) {
+    return Failure(e.what());
+  }
 }

@@ -36,6 +36,11 @@ std::string CreateError(const std::string& name, const std::string& path) {
 
 }  // namespace
 
+DurabilityCalls& OutputDurabilityCalls() {
+  static DurabilityCalls calls{&fsync, &fsync};
+  return calls;
+}
+
 OutputFile::~OutputFile() {
   Abandon();
 }
@@ -139,7 +144,11 @@ bool OutputFile::Commit(std::string& error) {
     return false;
   }
   bool ok = true;
-  if (unnamed_) {
+  const bool replacing = unnamed_ || !temporary_.empty();
+  if (replacing && OutputDurabilityCalls().syncFile(fd_) != 0) {
+    error = std::strerror(errno);
+    ok = false;
+  } else if (unnamed_) {
     ok = CommitUnnamed(error);
   } else if (!temporary_.empty()) {
     if (rename(temporary_.c_str(), target_.path.c_str()) != 0) {
@@ -149,6 +158,7 @@ bool OutputFile::Commit(std::string& error) {
       temporary_.clear();
     }
   }
+  if (ok && replacing) ok = SyncDirectory(error);
   // A written-through file reports a late error (a device's, a network file system's) here.
   if (close(std::exchange(fd_, -1)) != 0 && ok) {
     error = std::strerror(errno);
@@ -156,6 +166,22 @@ bool OutputFile::Commit(std::string& error) {
   }
   Abandon();
   return ok;
+}
+
+bool OutputFile::SyncDirectory(std::string& error) const {
+  const int directory = open(DirectoryOf(target_.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  // EINVAL: a file system that cannot flush a directory, whose entries need no flushing then.
+  const bool synced = OutputDurabilityCalls().syncDirectory(directory) == 0 || errno == EINVAL;
+  const int saved = errno;
+  close(directory);
+  if (!synced)
+    error =
+        std::string("the new file is in place but not yet safe on disk: ") + std::strerror(saved);
+  return synced;
 }
 
 bool OutputFile::LinkUnnamed(const std::string& destination) const {

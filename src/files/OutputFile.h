@@ -19,9 +19,10 @@ enum class TemporaryStyle {
 // A regular file or a new name is written to a temporary in the directory of the final file
 // and renamed over it at Commit(), so that readers only ever see the old or the whole new
 // file; the new file has mode 0666 less the umask, like any new file. A device or a FIFO is
-// written directly, in order, and Commit() only closes it. Nothing is flushed to the disk
-// before the rename: the outputs are results that a rerun reproduces, not records to keep
-// through a power cut.
+// written directly, in order, and Commit() only closes it. The new file's data reach the disk
+// (fsync) before the rename and the directory's new entry after it, so that a power cut at any
+// moment leaves the old file or the whole new one under the name, never an empty or a partial
+// one, on file systems that delay their writes.
 class OutputFile {
  public:
   OutputFile() = default;
@@ -55,6 +56,8 @@ class OutputFile {
   bool OpenNamed();
   bool LinkUnnamed(const std::string& destination) const;
   bool CommitUnnamed(std::string& error);
+  // The directory of the final file flushed, once its new entry is made.
+  bool SyncDirectory(std::string& error) const;
   void Reset();
 
   OutputTarget target_;
@@ -63,6 +66,14 @@ class OutputFile {
   std::string temporary_;
   int nameSlot_ = -1;  // in TemporaryNames, while temporary_ exists
 };
+
+// The calls that make a replaced file durable: process-wide, fsync(2) unless replaced (a test
+// replaces them to see them made, and when).
+struct DurabilityCalls {
+  int (*syncFile)(int fd);       // the new file's data, before its rename into place
+  int (*syncDirectory)(int fd);  // the directory holding the new name, after the rename
+};
+DurabilityCalls& OutputDurabilityCalls();
 
 // From now on a write to a pipe whose reader has gone fails with EPIPE, which the writer
 // reports, instead of ending the process silently with SIGPIPE. Process-wide.

@@ -4,11 +4,15 @@
 #include <cassert>
 
 #include "model/Simd.h"
+#include "model/UsableCores.h"
 
 namespace {
 
 // Spins before a thread sleeps: about 100 µs of pauses on the machines measured.
 constexpr int kSpins = 4096;
+
+// The threads of every live StepWorkers in the process, the callers' included.
+std::atomic<int32_t> sharingThreads{0};
 
 void Pause() {
 #if FREEPATH_SSE2
@@ -19,28 +23,41 @@ void Pause() {
 }  // namespace
 
 template <class Done>
-bool StepWorkers::SpinUntil(Done&& done) {
-  for (int k = 0; k < kSpins; ++k) {
+bool StepWorkers::SpinUntil(Done&& done) const {
+  const int spins = sharingThreads.load(std::memory_order_relaxed) <= cores_ ? kSpins : 0;
+  for (int k = 0; k < spins; ++k) {
     if (done()) return true;
     Pause();
   }
   return done();
 }
 
-StepWorkers::StepWorkers(int32_t threads) {
+StepWorkers::StepWorkers(int32_t threads) : cores_(UsableCores()) {
   assert(threads >= 1);
   threads_.reserve(static_cast<std::size_t>(threads - 1));
-  for (int32_t part = 1; part < threads; ++part)
-    threads_.emplace_back([this, part] { Serve(part); });
+  try {
+    for (int32_t part = 1; part < threads; ++part)
+      threads_.emplace_back([this, part] { Serve(part); });
+  } catch (...) {
+    StopAll();  // a joinable thread destroyed would end the process
+    throw;
+  }
+  sharingThreads.fetch_add(Count(), std::memory_order_relaxed);
 }
 
 StepWorkers::~StepWorkers() {
+  sharingThreads.fetch_sub(Count(), std::memory_order_relaxed);
+  StopAll();
+}
+
+void StepWorkers::StopAll() {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     stopping_.store(true, std::memory_order_release);
   }
   started_.notify_all();
   for (std::thread& t : threads_) t.join();
+  threads_.clear();
 }
 
 void StepWorkers::RunErased(Erased run, void* task) {

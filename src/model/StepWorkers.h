@@ -15,11 +15,16 @@
 //
 // A pass is a few rounds a millisecond apart at most, and on the virtual machines measured a
 // sleeping thread took tens of microseconds to wake, which cost more than a round's work at
-// two threads. So the threads first spin for a while (kSpins, some 100 µs) on the round's
-// counters, and only then sleep on the condition variables.
+// two threads. So the threads first spin for a while (some 100 µs) on the round's counters,
+// and only then sleep on the condition variables. They spin only while every thread that
+// shares a run in this process has a core of its own: a spinning thread on a shared core
+// takes the time of the thread it waits for (256 threads on 2 cores made a 10 ms run last
+// 35 s), so there they sleep at once.
 class StepWorkers {
  public:
-  explicit StepWorkers(int32_t threads);  // threads >= 1; threads - 1 are started
+  // threads >= 1; threads - 1 are started. Throws std::system_error when one cannot start,
+  // the others stopped by then.
+  explicit StepWorkers(int32_t threads);
   ~StepWorkers();
   StepWorkers(const StepWorkers&) = delete;
   StepWorkers& operator=(const StepWorkers&) = delete;
@@ -40,9 +45,11 @@ class StepWorkers {
   }
   void RunErased(Erased run, void* task);
   void Serve(int32_t part);
-  // Spins until done() holds or the spins run out; returns done().
+  // Spins until done() holds or the spins run out; returns done(). No spins when the
+  // threads sharing runs outnumber the cores.
   template <class Done>
-  static bool SpinUntil(Done&& done);
+  bool SpinUntil(Done&& done) const;
+  void StopAll();
 
   std::mutex mutex_;
   std::condition_variable started_;
@@ -54,4 +61,5 @@ class StepWorkers {
   std::atomic<int32_t> unfinished_{0};  // workers still in the current round
   std::atomic<bool> stopping_{false};
   std::vector<std::thread> threads_;
+  int32_t cores_ = 1;  // the process's usable cores when the workers started
 };

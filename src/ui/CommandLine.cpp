@@ -2,7 +2,10 @@
 #include "ui/CommandLine.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
+
+#include "run/SeedText.h"
 
 #ifndef FREEPATH_VERSION
 #error "FREEPATH_VERSION is set by the build from the project's version"
@@ -32,25 +35,14 @@ void SetLanguage(CommandLine& line, const std::string& value) {
   line.language = value;
 }
 
-// Decimal digits only: no sign, no spaces, no other base, within 64 bits.
 void SetSeed(CommandLine& line, const std::string& value) {
-  uint64_t seed = 0;
-  bool valid = !value.empty() && value.size() <= 20;
-  for (const char c : value) {
-    const auto digit = static_cast<uint64_t>(c - '0');
-    if (c < '0' || c > '9' || seed > (UINT64_MAX - digit) / 10) {
-      valid = false;
-      break;
-    }
-    seed = seed * 10 + digit;
-  }
-  if (!valid) {
+  const std::optional<uint64_t> seed = ReadSeed(value);
+  if (!seed) {
     line.action = CommandLine::Action::Error;
-    line.error = "seed \"" + value + "\" for --seed is not a whole number from 0 to " +
-                 std::to_string(UINT64_MAX);
+    line.error = SeedRefusal(value, "--seed");
     return;
   }
-  line.firstSeed = seed;
+  line.firstSeed = *seed;
 }
 
 const Option kOptions[] = {

@@ -1,8 +1,11 @@
 // The C functions of the simulation page: the bars, the ticks, the pause and the pictures.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "run/SeedText.h"
 #include "web/PagePictures.h"
 #include "web/PageTextMeasure.h"
 #include "web/WebSimulation.h"
@@ -20,6 +23,7 @@ struct Page {
   PagePictures pictures{measure};
 };
 std::unique_ptr<Page> page;
+std::string seedRefusal;  // the message of the last seed refused
 
 bool ValidBar(int32_t bar) {
   return bar >= 0 && bar < kBarCount;
@@ -35,6 +39,25 @@ extern "C" {
 // decimalSeparator: UTF-8, from the browser's language. Replaces any earlier page state.
 void fp_page_init(const char* decimalSeparator) {
   page = std::make_unique<Page>(decimalSeparator == nullptr ? "." : decimalSeparator);
+}
+
+// The seed written in the page's address, `length` bytes of UTF-8 (a NUL among them is a byte
+// like any other, never the end). 1 with words[0] and words[1] the seed's high and low 32 bits;
+// 0 when it is refused, fp_page_seed_refusal() then saying why in the desktop's words.
+int32_t fp_page_read_seed(const char* text, int32_t length, uint32_t* words) {
+  const std::string_view written(text, length > 0 ? static_cast<std::size_t>(length) : 0);
+  const std::optional<uint64_t> seed = ReadSeed(written);
+  if (!seed) {
+    seedRefusal = SeedRefusal(written, "?seed=");
+    return 0;
+  }
+  words[0] = static_cast<uint32_t>(*seed >> 32);
+  words[1] = static_cast<uint32_t>(*seed & 0xffffffffU);
+  return 1;
+}
+
+const char* fp_page_seed_refusal() {
+  return seedRefusal.c_str();
 }
 
 void fp_page_show(uint32_t seedHigh, uint32_t seedLow) {

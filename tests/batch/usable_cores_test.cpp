@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "batch/UsableCores.h"
+#include "model/UsableCores.h"
 
 namespace {
 

@@ -4,8 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "ScratchDir.h"
 #include "files/OutputFile.h"
@@ -189,5 +194,93 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"LinkLoop", "loop-a", "symbolic links"},
         RefusalCase{"LinkToDirectory", "to-dir", "directory"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// What the writer's calls to flush saw: the final name's content at each, and which file.
+struct Flushes {
+  std::string target;
+  std::vector<std::string> atFileSync;       // the final name's content when the file was flushed
+  std::vector<std::string> atDirectorySync;  // ... when its directory was
+  bool directoryWasTheTargets = true;
+  int fail = 0;  // errno to answer the file's flush with, or 0
+};
+Flushes* flushes = nullptr;
+
+std::string ContentOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int RecordFileSync(int fd) {
+  flushes->atFileSync.push_back(ContentOf(flushes->target));
+  struct stat st {};
+  fstat(fd, &st);
+  if (!S_ISREG(st.st_mode)) return -1;
+  if (flushes->fail != 0) {
+    errno = flushes->fail;
+    return -1;
+  }
+  return 0;
+}
+
+int RecordDirectorySync(int fd) {
+  flushes->atDirectorySync.push_back(ContentOf(flushes->target));
+  struct stat st {};
+  struct stat expected {};
+  fstat(fd, &st);
+  stat(fs::path(flushes->target).parent_path().c_str(), &expected);
+  flushes->directoryWasTheTargets &= st.st_ino == expected.st_ino && S_ISDIR(st.st_mode);
+  return 0;
+}
+
+class Durability : public ScratchDir, public ::testing::WithParamInterface<TemporaryStyle> {
+ protected:
+  void SetUp() override {
+    ScratchDir::SetUp();
+    saved_ = OutputDurabilityCalls();
+    OutputDurabilityCalls() = {&RecordFileSync, &RecordDirectorySync};
+    record_.target = At("out.json");
+    flushes = &record_;
+    Put(record_.target, "old content");
+  }
+  void TearDown() override {
+    OutputDurabilityCalls() = saved_;
+    flushes = nullptr;
+    ScratchDir::TearDown();
+  }
+  bool WriteNew(std::string& error) {
+    OutputFile out;
+    return out.Open(record_.target, error, GetParam()) && out.Write("new content", error) &&
+           out.Commit(error);
+  }
+
+  Flushes record_;
+  DurabilityCalls saved_{};
+};
+
+TEST_P(Durability, TheFileIsFlushedBeforeTheRenameAndTheDirectoryAfter) {
+  std::string error;
+  ASSERT_TRUE(WriteNew(error)) << error;
+  EXPECT_EQ(record_.atFileSync, std::vector<std::string>{"old content"});
+  EXPECT_EQ(record_.atDirectorySync, std::vector<std::string>{"new content"});
+  EXPECT_TRUE(record_.directoryWasTheTargets);
+}
+
+TEST_P(Durability, AFileThatCannotBeFlushedIsNotPutInPlace) {
+  record_.fail = EIO;
+  std::string error;
+  EXPECT_FALSE(WriteNew(error));
+  EXPECT_EQ(error, std::strerror(EIO));
+  EXPECT_EQ(Read(record_.target), "old content");
+  EXPECT_TRUE(record_.atDirectorySync.empty());
+  EXPECT_EQ(Entries(), 1u) << "no temporary left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, Durability,
+                         ::testing::Values(TemporaryStyle::kUnnamedWherePossible,
+                                           TemporaryStyle::kNamed),
+                         [](const ::testing::TestParamInfo<TemporaryStyle>& info) {
+                           return std::string(info.param == TemporaryStyle::kNamed ? "Named"
+                                                                                   : "Unnamed");
+                         });
 
 }  // namespace

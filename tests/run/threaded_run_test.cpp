@@ -7,6 +7,7 @@
 
 #include "TestScale.h"
 #include "model/ScriptedRandom.h"
+#include "model/UsableCores.h"
 #include "run/RunDefaults.h"
 #include "run/SimulationRun.h"
 
@@ -89,6 +90,29 @@ TEST(ThreadedRunTest, CountChangedDuringTheRun) {
     ASSERT_EQ(std::memcmp(&a.discs[i].vel, &b.discs[i].vel, sizeof(Vector)), 0) << i;
   }
   ASSERT_EQ(a.contacts.Pairs(), b.contacts.Pairs());
+}
+
+// More threads than cores: the workers sleep between rounds at once instead of spinning, and
+// the run is still the one-thread run.
+TEST(ThreadedRunTest, MoreThreadsThanCores) {
+  SeededRandom randomA(902);
+  SeededRandom randomB(902);
+  SimulationRun alone(1500, 0.01, 0.3, 2, 1.0, randomA);
+  SimulationRun shared(1500, 0.01, 0.3, 2, 1.0, randomB);
+  shared.model.SetThreads(UsableCores() + 2);
+  const int steps = ScaledSteps(300);
+  for (int step = 0; step < steps; ++step) {
+    alone.Advance(kStepMs);
+    shared.Advance(kStepMs);
+  }
+  const CollisionModel& a = alone.model;
+  const CollisionModel& b = shared.model;
+  for (std::size_t i = 0; i < a.discs.size(); ++i) {
+    ASSERT_EQ(std::memcmp(&a.discs[i].pos, &b.discs[i].pos, sizeof(Vector)), 0) << i;
+    ASSERT_EQ(std::memcmp(&a.discs[i].vel, &b.discs[i].vel, sizeof(Vector)), 0) << i;
+  }
+  ASSERT_EQ(a.contacts.Pairs(), b.contacts.Pairs());
+  EXPECT_GT(alone.Tracer().trajectory.size(), 10u);
 }
 
 }  // namespace

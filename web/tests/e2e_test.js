@@ -245,6 +245,38 @@ async function OfflineVisit(browser, url) {
   }
 }
 
+// A tab that opens the page at hostile or careless addresses, one after the other; each visit
+// reports, once the core is ready, which windows show, the announced refusal, whether a show
+// may start, the seed read, and the script errors.
+async function AddressTab(browser) {
+  const page = await browser.newPage();
+  let errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  return {
+    close: () => page.close(),
+    async visit(url, query) {
+      errors = [];
+      await page.goto(`${url}?${query}`, { waitUntil: 'load' });
+      await page.waitForFunction(() => window.freepath && window.freepath.ready);
+      const seen = await page.evaluate(() => {
+        const refusal = document.getElementById('seed-refusal');
+        const seed = window.freepath.AddressSeed();
+        return {
+          shown: Array.from(document.querySelectorAll('.window')).filter((w) => !w.hidden)
+            .map((w) => w.id),
+          refusal: refusal.hidden ? null : refusal.textContent,
+          refusalHeight: refusal.offsetHeight,
+          launch: !document.querySelector('#menu [data-open="simulation"]').disabled,
+          seed: seed === null ? null : String(seed),
+        };
+      });
+      return { ...seen, errors };
+    },
+  };
+}
+
+const kSeedRange = 'is not a whole number from 0 to 18446744073709551615';
+
 async function Main() {
   fs.mkdirSync(scratch, { recursive: true });
   const { server, url } = await Serve();
@@ -397,6 +429,43 @@ async function Main() {
       assert.deepEqual(two.map((p) => p.natural), one.map((p) => p.natural));
       assert.ok(one.every((p) => p.complete && p.natural > 600), JSON.stringify(one));
     });
+
+    const addresses = await AddressTab(browser);
+    await check('an unknown ?page= opens the menu', async () => {
+      for (const name of ['nosuch', '..%2F..%2Fetc', '%00', '__proto__', 'constructor',
+                          'toString', '']) {
+        const seen = await addresses.visit(url, `page=${name}`);
+        assert.deepEqual(seen.shown, ['menu'], name);
+        assert.deepEqual(seen.errors, [], name);
+        assert.equal(seen.refusal, null, name);
+      }
+    });
+
+    await check('a ?seed= that is no 64-bit decimal is refused on the menu, never replaced', async () => {
+      const refused = [['abc', 'abc'], ['-1', '-1'], ['1e999', '1e999'],
+                       ['18446744073709551621', '18446744073709551621'],
+                       ['18446744073709551616', '18446744073709551616'], ['', ''],
+                       ['5%00', '5\\x00'], ['%1B%5B31m', '\\x1b[31m'], ['%205', ' 5'], ['0x10', '0x10'], ['%2B5', '+5']];
+      for (const [written, value] of refused) {
+        for (const query of [`seed=${written}`, `page=simulation&seed=${written}`]) {
+          const seen = await addresses.visit(url, query);
+          assert.deepEqual(seen.shown, ['menu'], query);
+          assert.equal(seen.refusal, `seed "${value}" for ?seed= ${kSeedRange}`, query);
+          assert.ok(seen.refusalHeight > 0, `${query}: the refusal is not visible`);
+          assert.equal(seen.launch, false, `${query}: a show could start with another seed`);
+          assert.equal(seen.seed, null, query);
+          assert.deepEqual(seen.errors, [], query);
+        }
+      }
+      for (const [written, seed] of [['18446744073709551615', '18446744073709551615'],
+                                     ['007', '7'], ['0', '0']]) {
+        const seen = await addresses.visit(url, `seed=${written}`);
+        assert.equal(seen.refusal, null, written);
+        assert.equal(seen.launch, true, written);
+        assert.equal(seen.seed, seed, written);
+      }
+    });
+    await addresses.close();
 
     await check('once loaded, the page works offline', async () => {
       const seen = await OfflineVisit(browser, url);
