@@ -53,7 +53,7 @@ TEST(JsonText, NestingIsBoundedAndNumbersExact) {
   EXPECT_EQ(v->Find("r")->AsReal(), 0.1);
   EXPECT_EQ(v->Find("i")->AsInt(), -3);
   EXPECT_FALSE(v->Find("i")->AsUint());
-  EXPECT_EQ(v->Find("missing"), nullptr);
+  EXPECT_FALSE(v->Find("missing"));
 }
 
 // Totals of two synthetic runs, as a shard starting at run `first` of a study seeded 100.
