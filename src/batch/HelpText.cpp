@@ -44,7 +44,8 @@ Experiment:
                         starts in [-S, S) (default 1; 0 < S <= 100)
   -t, --seconds T       simulated seconds (default 300; 0 < T <= 1e6), run
                         in steps of 15 ms as in the window:
-                        steps = T / 0.015, rounded to the nearest
+                        steps = T / 0.015, rounded to the nearest;
+                        at least one step (T > 0.0075)
       --dynamics D      stepped (default: the window's gas, contacts
                         resolved once per 15 ms step) or exact (every
                         collision at its own time); T is simulated time

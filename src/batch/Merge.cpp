@@ -3,13 +3,11 @@
 
 #include <algorithm>
 
+#include "batch/Options.h"
+#include "batch/Quoted.h"
 #include "report/Writers.h"
 
 namespace {
-
-std::string Quoted(const std::string& s) {
-  return "'" + s + "'";
-}
 
 std::string RunRange(const ShardFile& s) {
   const uint64_t first = s.totals.firstRun;
@@ -59,8 +57,8 @@ bool SameBins(const StudyTotals& a, const StudyTotals& b) {
 // Why `next` cannot follow `previous`, or "".
 std::string Mismatch(const ShardFile& first, const ShardFile& previous, const ShardFile& next) {
   if (next.version != first.version) {
-    return Quoted(next.name) + " was written by version " + next.version + ", " +
-           Quoted(first.name) + " by " + first.version + ": shards come from one version";
+    return Quoted(next.name) + " was written by version " + Quoted(next.version) + ", " +
+           Quoted(first.name) + " by " + Quoted(first.version) + ": shards come from one version";
   }
   if (const std::string d = Difference(first.totals, next.totals); !d.empty()) {
     return Quoted(next.name) + " differs from " + Quoted(first.name) + " in " + d +
@@ -95,7 +93,13 @@ std::optional<StudyTotals> MergeShards(std::vector<ShardFile> shards, std::strin
   for (std::size_t i = 1; i < shards.size(); ++i) {
     error = Mismatch(shards.front(), shards[i - 1], shards[i]);
     if (!error.empty()) return std::nullopt;
-    AppendTotals(merged, shards[i].totals);
+    if (!AppendTotals(merged, shards[i].totals)) {
+      error = "the counts of " + Quoted(shards[i].name) + " added to those of " +
+              Quoted(shards.front().name) +
+              (i > 1 ? " to " + Quoted(shards[i - 1].name) : std::string()) +
+              " exceed a 64-bit count: no study of " + kProgramName + " counts so many";
+      return std::nullopt;
+    }
   }
   return merged;
 }

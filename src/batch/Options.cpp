@@ -9,6 +9,9 @@
 #include <string_view>
 #include <system_error>
 
+#include "batch/Quoted.h"
+#include "batch/Runner.h"
+
 namespace {
 
 // Whole-string decimal integer, no sign other than a leading '-', no spaces.
@@ -127,9 +130,14 @@ const OptionRule kOptions[] = {
      [](std::string_view v, BatchOptions& o) {
        return PositiveReal(v, kMaxSpeed, false, o.speed);
      }},
-    {"seconds", 't', true, "a real number T with 0 < T <= 1e6",
+    {"seconds", 't', true,
+     "a real number T with 0 < T <= 1e6 that makes at least one step of 15 ms (T > 0.0075)",
      [](std::string_view v, BatchOptions& o) {
-       return PositiveReal(v, kMaxSeconds, false, o.seconds);
+       // A run of no step has no interval and no collision: nothing to report.
+       double seconds = 0;
+       if (!PositiveReal(v, kMaxSeconds, false, seconds) || StepCount(seconds) < 1) return false;
+       o.seconds = seconds;
+       return true;
      }},
     {"dynamics", '\0', true, "stepped or exact",
      [](std::string_view v, BatchOptions& o) {
@@ -216,10 +224,6 @@ const OptionRule kOptions[] = {
     {"help", 'h', false, nullptr, nullptr},
     {"version", '\0', false, nullptr, nullptr},
 };
-
-std::string Quoted(std::string_view s) {
-  return "'" + std::string(s) + "'";
-}
 
 // The option as the user wrote it, with its long name beside a short form.
 std::string Named(const std::string& shown, const OptionRule& rule) {
@@ -380,6 +384,17 @@ bool TakePlain(const std::vector<std::string>& args, std::size_t i, Cursor& at,
 }
 
 }  // namespace
+
+std::optional<std::string> SetOption(std::string_view longName, std::string_view value,
+                                     BatchOptions& options) {
+  bool ambiguous = false;
+  const OptionRule* rule = FindLong(longName, ambiguous);
+  if (rule == nullptr || !rule->takesValue || rule->longName != longName) {
+    return "no option of that name";
+  }
+  if (!rule->handler(value, options)) return std::string(rule->accepted);
+  return std::nullopt;
+}
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
   ParseResult result;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "run/RunDefaults.h"
@@ -88,6 +89,12 @@ struct ParseResult {
 // found before it. A first argument "merge" takes file names among the output options, and
 // refuses the options of the experiment (the shards hold them).
 ParseResult ParseOptions(const std::vector<std::string>& args);
+
+// Applies the rule of the option --`longName` (one that takes a value) to `value`, written as on
+// the command line, storing it in `options` when it is accepted. Nothing when it is, otherwise
+// the description of the values accepted. A result read back is held to the same rules.
+std::optional<std::string> SetOption(std::string_view longName, std::string_view value,
+                                     BatchOptions& options);
 
 std::string HelpText();
 // The line printed after an error message.

@@ -1,15 +1,31 @@
-// Reading a result back: the keys this tool writes, each checked for its type and its sums.
+// Reading a result back: the keys this tool writes, each checked for its type, its range and its
+// sums, so that a merge believes nothing that this tool would not have written.
 #include "batch/ShardFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
 
 #include "batch/JsonReader.h"
 #include "batch/Options.h"
+#include "batch/Quoted.h"
+#include "batch/Runner.h"
+#include "report/InputChecks.h"
+#include "report/Writers.h"
+#include "stats/PathLengths.h"
 
 namespace {
 
 // Each reader stores a member's value or returns false when it is missing or of another type.
+// Counts are never negative.
 bool Int(const JsonValue& object, const char* key, int64_t& out) {
-  const JsonValue* v = object.Find(key);
-  if (v == nullptr) return false;
+  const std::optional<JsonValue> v = object.Find(key);
+  if (!v) return false;
   const std::optional<int64_t> n = v->AsInt();
   if (!n || *n < 0) return false;
   out = *n;
@@ -24,40 +40,72 @@ bool Uint(const JsonValue& v, uint64_t& out) {
 }
 
 bool Real(const JsonValue& object, const char* key, double& out) {
-  const JsonValue* v = object.Find(key);
-  if (v == nullptr) return false;
+  const std::optional<JsonValue> v = object.Find(key);
+  if (!v) return false;
   const std::optional<double> n = v->AsReal();
   if (!n) return false;
   out = *n;
   return true;
 }
 
-const JsonValue* List(const JsonValue& object, const char* key) {
-  const JsonValue* v = object.Find(key);
-  return v != nullptr && v->kind == JsonValue::Kind::kArray ? v : nullptr;
+std::optional<JsonValue> List(const JsonValue& object, const char* key) {
+  std::optional<JsonValue> v = object.Find(key);
+  if (!v || v->kind != JsonValue::Kind::kArray) return std::nullopt;
+  return v;
 }
 
-bool Parameters(const JsonValue& root, StudyTotals& t) {
-  const JsonValue* p = root.Find("parameters");
-  if (p == nullptr) return false;
-  int64_t discs = 0;
-  int64_t group = 0;
-  RunParameters& r = t.parameters;
-  if (!Int(*p, "discs", discs) || !Int(*p, "group", group) || !Int(*p, "steps", r.steps) ||
-      !Real(*p, "radius", r.radius) || !Real(*p, "length", r.length) ||
-      !Real(*p, "speed", r.speed) || !Real(*p, "seconds", t.seconds)) {
+// What is wrong with a shard beyond a key missing or of the wrong type: a sentence for the
+// message, empty while nothing is.
+struct Fault {
+  std::string why;
+};
+
+// A parameter as the command line takes it: its text through the option's own rule.
+bool Option(const JsonValue& object, const char* key, const char* option, BatchOptions& into,
+            Fault& fault) {
+  const std::optional<JsonValue> v = object.Find(key);
+  if (!v) return false;
+  const bool text = v->kind == JsonValue::Kind::kString;
+  if (v->kind != JsonValue::Kind::kNumber && !text) return false;
+  if (const std::optional<std::string> accepted = SetOption(option, v->text, into)) {
+    fault.why = std::string(key) + " " + (text ? Quoted(v->text) : v->text) +
+                " is a value that --" + option + " refuses (it takes " + *accepted + ")";
     return false;
   }
-  if (discs < kMinDiscs || discs > kMaxDiscs || group < kMinGroup || group > kMaxGroup)
+  return true;
+}
+
+bool Parameters(const JsonValue& root, StudyTotals& t, Fault& fault) {
+  const std::optional<JsonValue> p = root.Find("parameters");
+  const std::optional<JsonValue> study = root.Find("study");
+  if (!p || !study) return false;
+  BatchOptions o;
+  RunParameters& r = t.parameters;
+  if (!Option(*p, "discs", "discs", o, fault) || !Option(*p, "radius", "radius", o, fault) ||
+      !Option(*p, "length", "length", o, fault) || !Option(*p, "group", "group", o, fault) ||
+      !Option(*p, "speed", "speed", o, fault) || !Option(*p, "seconds", "seconds", o, fault) ||
+      !Option(root, "dynamics", "dynamics", o, fault) ||
+      !Option(*study, "seed", "seed", o, fault) ||
+      !Option(*study, "first_run", "first-run", o, fault) || !Int(*p, "steps", r.steps)) {
     return false;
-  r.discs = static_cast<int32_t>(discs);
-  r.group = static_cast<int32_t>(group);
-  // The dynamics beside the parameters: a shard of the exact gas never mixes with the stepped.
-  const JsonValue* dynamics = root.Find("dynamics");
-  if (dynamics == nullptr || dynamics->kind != JsonValue::Kind::kString) return false;
-  if (dynamics->text == "exact") {
-    r.dynamics = Dynamics::kExact;
-  } else if (dynamics->text != "stepped") {
+  }
+  r.discs = o.discs;
+  r.radius = o.radius;
+  r.length = o.length;
+  r.group = o.group;
+  r.speed = o.speed;
+  r.dynamics = o.dynamics;
+  t.seconds = o.seconds;
+  t.seed = *o.seed;
+  t.firstRun = o.firstRun;
+  if (r.steps != StepCount(t.seconds)) {
+    fault.why = "steps " + std::to_string(r.steps) + " is not the " +
+                std::to_string(StepCount(t.seconds)) + " steps of 15 ms in " +
+                FormatNumber(t.seconds) + " s";
+    return false;
+  }
+  if (const std::optional<std::string> impossible = ImpossibleGas(r)) {
+    fault.why = *impossible;
     return false;
   }
   return true;
@@ -66,9 +114,9 @@ bool Parameters(const JsonValue& root, StudyTotals& t) {
 // The rows of a histogram list, whose index key must count 0, 1, 2, ...
 bool Column(const JsonValue& root, const char* list, const char* index, const char* value,
             std::vector<int64_t>& out) {
-  const JsonValue* rows = List(root, list);
-  if (rows == nullptr) return false;
-  for (const JsonValue& row : rows->items) {
+  const std::optional<JsonValue> rows = List(root, list);
+  if (!rows) return false;
+  for (const JsonValue& row : rows->Items()) {
     int64_t at = 0;
     int64_t n = 0;
     if (!Int(row, index, at) || !Int(row, value, n)) return false;
@@ -78,37 +126,50 @@ bool Column(const JsonValue& root, const char* list, const char* index, const ch
   return true;
 }
 
-bool Study(const JsonValue& root, StudyTotals& t) {
-  const JsonValue* study = root.Find("study");
-  if (study == nullptr) return false;
-  const JsonValue* seed = study->Find("seed");
-  const JsonValue* first = study->Find("first_run");
-  const JsonValue* fixed = study->Find("fixed_bin_width");
-  const JsonValue* lengths = List(*study, "path_lengths");
+bool Bins(const JsonValue& root, const JsonValue& study, StudyTotals& t, Fault& fault) {
+  const std::optional<JsonValue> fixed = study.Find("fixed_bin_width");
+  if (!fixed || !Real(root, "bin_width", t.binWidth)) return false;
+  if (fixed->kind == JsonValue::Kind::kNull) {
+    // The rising width starts at its first value and only ever rises.
+    if (!(t.binWidth >= kInitialBinWidth)) {
+      fault.why = "bin_width " + FormatNumber(t.binWidth) + " is below the rising width's " +
+                  FormatNumber(kInitialBinWidth);
+      return false;
+    }
+    return true;
+  }
+  BatchOptions o;
+  if (!Option(study, "fixed_bin_width", "bin-width", o, fault)) return false;
+  if (*o.binWidth != t.binWidth) return false;
+  t.bins.fixedWidth = o.binWidth;
+  return true;
+}
+
+bool Study(const JsonValue& root, StudyTotals& t, Fault& fault) {
+  const std::optional<JsonValue> study = root.Find("study");
+  if (!study) return false;
+  const std::optional<JsonValue> lengths = List(*study, "path_lengths");
   int64_t runs = 0;
-  if (seed == nullptr || first == nullptr || fixed == nullptr || lengths == nullptr ||
-      !Uint(*seed, t.seed) || !Uint(*first, t.firstRun) || !Int(*study, "runs", runs) ||
-      !Int(*study, "free_paths", t.freePaths) ||
+  if (!lengths || !Int(*study, "runs", runs) || !Int(*study, "free_paths", t.freePaths) ||
       !Int(*study, "disc_collisions", t.discCollisions) ||
-      !Int(*study, "wall_bounces", t.wallBounces) || !Real(root, "bin_width", t.binWidth)) {
+      !Int(*study, "wall_bounces", t.wallBounces) || !Bins(root, *study, t, fault)) {
     return false;
   }
-  if (fixed->kind != JsonValue::Kind::kNull) {
-    const std::optional<double> w = fixed->AsReal();
-    if (!w || *w != t.binWidth) return false;
-    t.bins.fixedWidth = *w;
-  }
-  for (const JsonValue& v : lengths->items) {
+  for (const JsonValue& v : lengths->Items()) {
     const std::optional<double> l = v.AsReal();
-    if (!l) return false;
+    if (!l || *l < 0) return false;
     t.pathLengths.push_back(*l);
   }
-  const JsonValue* seeds = List(root, "seeds");
-  if (seeds == nullptr) return false;
-  for (const JsonValue& v : seeds->items) {
+  const std::optional<JsonValue> seeds = List(root, "seeds");
+  if (!seeds) return false;
+  for (const JsonValue& v : seeds->Items()) {
     uint64_t s = 0;
     if (!Uint(v, s) || s != t.seed + t.firstRun + t.seeds.size()) return false;
     t.seeds.push_back(s);
+  }
+  if (runs < 1) {
+    fault.why = "runs is " + std::to_string(runs) + ": every result holds one run at least";
+    return false;
   }
   return static_cast<int64_t>(t.seeds.size()) == runs &&
          static_cast<int64_t>(t.pathLengths.size()) == runs;
@@ -116,12 +177,12 @@ bool Study(const JsonValue& root, StudyTotals& t) {
 
 // Each run's moments of its group lengths, one object a run.
 bool Moments(const JsonValue& study, StudyTotals& t) {
-  const JsonValue* runs = List(study, "group_lengths");
-  if (runs == nullptr) return false;
-  for (const JsonValue& run : runs->items) {
+  const std::optional<JsonValue> runs = List(study, "group_lengths");
+  if (!runs) return false;
+  for (const JsonValue& run : runs->Items()) {
     GroupLengthMoments m;
     if (!Int(run, "groups", m.groups) || !Real(run, "sum", m.sum) ||
-        !Real(run, "squares", m.squares)) {
+        !Real(run, "squares", m.squares) || m.sum < 0 || m.squares < 0) {
       return false;
     }
     t.groupMoments.push_back(m);
@@ -129,52 +190,167 @@ bool Moments(const JsonValue& study, StudyTotals& t) {
   return t.groupMoments.size() == t.seeds.size();
 }
 
-int64_t Sum(const std::vector<int64_t>& v) {
-  int64_t s = 0;
-  for (const int64_t x : v) s += x;
-  return s;
+// Sums in 64 bits, false when one leaves them: no result of this tool counts so far.
+bool Sum(const std::vector<int64_t>& v, int64_t& sum) {
+  sum = 0;
+  for (const int64_t x : v) {
+    if (__builtin_add_overflow(sum, x, &sum)) return false;
+  }
+  return true;
+}
+
+// Every collision counted in an interval was a disc's or a wall's, every interval is in the
+// histogram, every group binned was one of a run's, and every run's path has one point more
+// than its free paths.
+std::string Disagreement(const StudyTotals& t) {
+  int64_t intervals = 0;
+  int64_t counted = 0;
+  int64_t binned = 0;
+  int64_t grouped = 0;
+  int64_t collisions = 0;
+  bool fits = Sum(t.collisionCounts, intervals) && Sum(t.lengthGroups, binned) &&
+              !__builtin_add_overflow(t.discCollisions, t.wallBounces, &collisions);
+  for (std::size_t k = 0; fits && k < t.collisionCounts.size(); ++k) {
+    int64_t product = 0;
+    fits = !__builtin_mul_overflow(static_cast<int64_t>(k), t.collisionCounts[k], &product) &&
+           !__builtin_add_overflow(counted, product, &counted);
+  }
+  for (const GroupLengthMoments& m : t.groupMoments) {
+    fits = fits && !__builtin_add_overflow(grouped, m.groups, &grouped);
+  }
+  if (!fits) return "its counts add up to more than a 64-bit count holds";
+  if (intervals != t.intervals) {
+    return "its collision histogram holds " + std::to_string(intervals) + " intervals, not the " +
+           std::to_string(t.intervals) + " of intervals";
+  }
+  if (counted != collisions) {
+    return "its intervals count " + std::to_string(counted) +
+           " collisions, not the disc collisions and wall bounces' " + std::to_string(collisions);
+  }
+  if (grouped != binned) {
+    return "its path-length histogram holds " + std::to_string(binned) + " groups, not the runs' " +
+           std::to_string(grouped);
+  }
+  const auto runs = static_cast<int64_t>(t.Runs());
+  if (t.tracerPoints < runs || t.freePaths != t.tracerPoints - runs) {
+    return "free_paths " + std::to_string(t.freePaths) + " is not tracer_points " +
+           std::to_string(t.tracerPoints) + " less one a run (" + std::to_string(runs) + ")";
+  }
+  return std::string();
+}
+
+// Versions besides this one whose results this one reads as its own: none yet. A release
+// that keeps the format of the results names its predecessors here.
+constexpr std::array<std::string_view, 0> kCompatibleVersions{};
+
+bool Readable(const std::string& version) {
+  if (version == ToolVersion()) return true;
+  return std::find(kCompatibleVersions.begin(), kCompatibleVersions.end(), version) !=
+         kCompatibleVersions.end();
 }
 
 }  // namespace
 
 std::optional<ShardFile> ReadShard(const std::string& name, std::string_view text,
                                    std::string& error) {
-  const std::string quoted = "'" + name + "'";
+  const std::string quoted = Quoted(name);
   std::string syntax;
   const std::optional<JsonValue> root = ParseJsonText(text, syntax);
   if (!root) {
     error = quoted + " is not complete JSON (" + syntax + "): cut short, or not a result";
     return std::nullopt;
   }
-  const JsonValue* tool = root->Find("tool");
-  const JsonValue* toolName = tool != nullptr ? tool->Find("name") : nullptr;
-  const JsonValue* version = tool != nullptr ? tool->Find("version") : nullptr;
-  if (toolName == nullptr || toolName->text != kProgramName || version == nullptr ||
-      version->kind != JsonValue::Kind::kString || root->Find("study") == nullptr) {
+  const std::optional<JsonValue> tool = root->Find("tool");
+  const std::optional<JsonValue> toolName = tool ? tool->Find("name") : std::nullopt;
+  const std::optional<JsonValue> version = tool ? tool->Find("version") : std::nullopt;
+  if (!toolName || toolName->text != kProgramName || !version ||
+      version->kind != JsonValue::Kind::kString || !root->Find("study")) {
     error = quoted + " is not a JSON result of " + kProgramName;
+    return std::nullopt;
+  }
+  if (!Readable(version->text)) {
+    error = quoted + " was written by version " + Quoted(version->text) + " of " + kProgramName +
+            ", and this version " + ToolVersion() + " merges the results of its own only";
     return std::nullopt;
   }
   ShardFile shard{name, version->text, {}};
   StudyTotals& t = shard.totals;
+  Fault fault;
   const bool read =
-      Parameters(*root, t) && Study(*root, t) && Moments(*root->Find("study"), t) &&
+      Parameters(*root, t, fault) && Study(*root, t, fault) && Moments(*root->Find("study"), t) &&
       Int(*root, "intervals", t.intervals) && Int(*root, "tracer_points", t.tracerPoints) &&
       Column(*root, "collision_histogram", "collisions", "intervals", t.collisionCounts) &&
       Column(*root, "path_length_histogram", "bin", "groups", t.lengthGroups);
-  // Every collision counted in an interval was a disc's or a wall's.
-  int64_t counted = 0;
-  for (std::size_t k = 0; k < t.collisionCounts.size(); ++k) {
-    counted += static_cast<int64_t>(k) * t.collisionCounts[k];
-  }
-  // And every group binned was one of a run's.
-  int64_t grouped = 0;
-  for (const GroupLengthMoments& m : t.groupMoments) grouped += m.groups;
-  if (!read || Sum(t.collisionCounts) != t.intervals ||
-      t.discCollisions + t.wallBounces != counted || grouped != Sum(t.lengthGroups)) {
-    error = quoted + " is a damaged result of " + kProgramName +
-            ": a key is missing, of the wrong type or disagrees with the others";
+  if (read) fault.why = Disagreement(t);
+  if (!read || !fault.why.empty()) {
+    error =
+        quoted + " is a damaged result of " + kProgramName + ": " +
+        (fault.why.empty() ? "a key is missing, of the wrong type or out of its range" : fault.why);
     return std::nullopt;
   }
-  t.groups = Sum(t.lengthGroups);
+  Sum(t.lengthGroups, t.groups);
   return shard;
+}
+
+std::optional<ShardFile> ReadShardFile(const std::string& name, std::string& error) {
+  std::string text;
+  if (!ReadBoundedText(name, text, error)) return std::nullopt;
+  return ReadShard(name, text, error);
+}
+
+bool ReadBoundedText(const std::string& name, std::string& text, std::string& error) {
+  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot read " + Quoted(name) + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat status {};
+  const bool known = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  const std::string tooLarge = Quoted(name) + " is larger than " +
+                               std::to_string(kMaxResultBytes >> 20) +
+                               " MiB, the most a result is read with: not a result of " +
+                               kProgramName + ", or one of a study to cut into smaller shards";
+  bool ok = true;
+  if (known && static_cast<uint64_t>(status.st_size) > kMaxResultBytes) {
+    error = tooLarge;
+    ok = false;
+  }
+  text.clear();
+  // A regular file is read into a buffer of its size; a stream in blocks, each checked for a
+  // byte that no JSON text holds, so that a device of endless zeros is refused at its start.
+  constexpr std::size_t kBlock = 1 << 16;
+  if (known && ok) text.reserve(static_cast<std::size_t>(status.st_size) + kBlock);
+  while (ok) {
+    const std::size_t at = text.size();
+    text.resize(at + kBlock);
+    const ssize_t n = read(fd, text.data() + at, kBlock);
+    if (n < 0 && errno == EINTR) {
+      text.resize(at);
+      continue;
+    }
+    if (n < 0) {
+      error = "cannot read " + Quoted(name) + ": " + std::strerror(errno);
+      ok = false;
+      break;
+    }
+    text.resize(at + static_cast<std::size_t>(n));
+    if (n == 0) break;
+    for (std::size_t i = at; i < text.size(); ++i) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      if (c < 0x20 && c != '\n' && c != '\r' && c != '\t') {
+        error = Quoted(name) + " holds the control byte " + Quoted(std::string(1, text[i])) +
+                " at byte " + std::to_string(i) +
+                ", which no JSON text holds raw: not a result of " + kProgramName;
+        ok = false;
+        break;
+      }
+    }
+    if (ok && text.size() > kMaxResultBytes) {
+      error = tooLarge;
+      ok = false;
+    }
+  }
+  close(fd);
+  if (!ok) text.clear();
+  return ok;
 }

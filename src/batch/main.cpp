@@ -2,14 +2,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <new>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -20,7 +17,9 @@
 #include "batch/OutputNames.h"
 #include "batch/PendingFiles.h"
 #include "batch/ProgressBar.h"
+#include "batch/Quoted.h"
 #include "batch/Runner.h"
+#include "batch/ShardFile.h"
 #include "files/OutputFile.h"
 #include "model/Random.h"
 #include "model/UsableCores.h"
@@ -113,7 +112,7 @@ std::string ReserveOutputs(const BatchOptions& o, PendingFiles& files, OutputSlo
     t.slot = files.Reserve(t.path, error);
     if (t.slot < 0) {
       files.RemoveAll();
-      return "freepath-batch: cannot write '" + t.path + "' for option '" + t.option + "' (" +
+      return "freepath-batch: cannot write " + Quoted(t.path) + " for option '" + t.option + "' (" +
              error + "): expected a file in a writable directory";
     }
   }
@@ -195,35 +194,12 @@ Study StudyOfRuns(const BatchOptions& o) {
   return Study{std::move(totals), 0};
 }
 
-bool ReadWholeFile(const std::string& path, std::string& text, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = std::strerror(errno);
-    return false;
-  }
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) {
-    error = std::strerror(errno);
-    return false;
-  }
-  text = std::move(content).str();
-  return true;
-}
-
 Study StudyOfShards(const BatchOptions& o) {
   const std::string program = std::string(kProgramName) + " merge: ";
   std::vector<ShardFile> shards;
   for (const std::string& name : o.inputs) {
-    std::string text;
     std::string error;
-    if (!ReadWholeFile(name, text, error)) {
-      std::string message = program;
-      message += "cannot read '" + name + "': ";
-      message += error;
-      return Failed(BadInput(message));
-    }
-    std::optional<ShardFile> shard = ReadShard(name, text, error);
+    std::optional<ShardFile> shard = ReadShardFile(name, error);
     if (!shard) return Failed(BadInput(program + error));
     shards.push_back(std::move(*shard));
   }

@@ -76,23 +76,28 @@ std::optional<StudyTotals> TotalsOf(const RunParameters& p, double seconds, uint
   return t;
 }
 
-void AppendTotals(StudyTotals& into, const StudyTotals& next) {
+bool AppendTotals(StudyTotals& into, const StudyTotals& next) {
+  bool fits = true;
+  const auto add = [&fits](int64_t& sum, int64_t more) {
+    fits = !__builtin_add_overflow(sum, more, &sum) && fits;
+  };
   into.seeds.insert(into.seeds.end(), next.seeds.begin(), next.seeds.end());
   if (into.collisionCounts.size() < next.collisionCounts.size())
     into.collisionCounts.resize(next.collisionCounts.size(), 0);
   for (std::size_t k = 0; k < next.collisionCounts.size(); ++k)
-    into.collisionCounts[k] += next.collisionCounts[k];
-  into.intervals += next.intervals;
-  into.discCollisions += next.discCollisions;
-  into.wallBounces += next.wallBounces;
-  into.tracerPoints += next.tracerPoints;
-  into.freePaths += next.freePaths;
+    add(into.collisionCounts[k], next.collisionCounts[k]);
+  add(into.intervals, next.intervals);
+  add(into.discCollisions, next.discCollisions);
+  add(into.wallBounces, next.wallBounces);
+  add(into.tracerPoints, next.tracerPoints);
+  add(into.freePaths, next.freePaths);
   into.pathLengths.insert(into.pathLengths.end(), next.pathLengths.begin(), next.pathLengths.end());
   into.groupMoments.insert(into.groupMoments.end(), next.groupMoments.begin(),
                            next.groupMoments.end());
   if (into.lengthGroups.size() < next.lengthGroups.size())
     into.lengthGroups.resize(next.lengthGroups.size(), 0);
   for (std::size_t b = 0; b < next.lengthGroups.size(); ++b)
-    into.lengthGroups[b] += next.lengthGroups[b];
-  into.groups += next.groups;
+    add(into.lengthGroups[b], next.lengthGroups[b]);
+  add(into.groups, next.groups);
+  return fits;
 }

@@ -49,5 +49,6 @@ std::optional<StudyTotals> TotalsOf(const RunParameters& p, double seconds, uint
                                     const MergedResult& merged, std::string& error);
 
 // Appends the runs of `next`, which must start where `into` ends, with the same parameters and
-// the same bins; widens the bin list as needed.
-void AppendTotals(StudyTotals& into, const StudyTotals& next);
+// the same bins; widens the bin list as needed. False, with `into` left part-added, when a count
+// would leave 64 bits.
+bool AppendTotals(StudyTotals& into, const StudyTotals& next);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -13,10 +14,12 @@
 #include "CliHarness.h"
 #include "RejectedArguments.h"
 #include "batch/Options.h"
+#include "batch/ShardFile.h"
 
 namespace {
 
 using namespace cli;
+namespace fs = std::filesystem;
 
 // ---- bad input ----
 
@@ -188,6 +191,56 @@ TEST(LargeGas, TheMostDiscsRunWithinAFewHundredMegabytes) {
   EXPECT_EQ(j["parameters"].toObject()["discs"].toInt(), 100000);
   EXPECT_EQ(j["parameters"].toObject()["steps"].toInt(), 10);
   EXPECT_LT(o.maxRssKb, kMaxRssKb);
+}
+
+// ---- large inputs to a merge ----
+
+// The peak memory of a merge of `path` beyond that of a merge of a small real shard, in bytes,
+// with the message of its refusal in `err`.
+long ExtraPeakBytes(const std::string& path, std::string& err) {
+  TempDir dir;
+  const std::string small = dir / "small.json";
+  const Outcome shard = RunTool({"-n", "5", "-t", "0.3", "-s", "1", "-o", small});
+  EXPECT_EQ(shard.status, 0) << shard.err;
+  const Outcome baseline = RunTool({"merge", small, "-o", dir / "merged.json"});
+  EXPECT_EQ(baseline.status, 0) << baseline.err;
+  const Outcome o = RunTool({"merge", path, "-o", dir / "refused.json"});
+  EXPECT_EQ(o.status, 2) << o.err;
+  err = o.err;
+  return (o.maxRssKb - baseline.maxRssKb) * 1024;
+}
+
+// A 20 MB array of numbers: a reader that built a tree of its values took 75 times the text
+// (1.5 GB); read where the values stand, it costs about the text itself.
+TEST(LargeInput, ReadingTwentyMegabytesTakesAFewTimesTheirSize) {
+  TempDir dir;
+  const std::string path = dir / "array.json";
+  constexpr std::size_t kValues = 10000000;
+  std::string text = "[";
+  text.reserve(2 * kValues + 2);
+  for (std::size_t i = 1; i < kValues; ++i) text += "0,";
+  text += "0]";
+  std::ofstream(path, std::ios::binary) << text;
+  std::string err;
+  const long extra = ExtraPeakBytes(path, err);
+  EXPECT_NE(err.find("not a JSON result"), std::string::npos) << err;
+  EXPECT_LT(extra, 3 * static_cast<long>(text.size())) << "peak beyond a small merge";
+}
+
+// Beyond the cap a file is refused as too large, by its size, without being read; a device that
+// never ends is refused at its first byte that no JSON holds.
+TEST(LargeInput, AFileBeyondTheCapOrEndlessIsRefusedWithoutBeingRead) {
+  TempDir dir;
+  const std::string sparse = dir / "sparse.json";
+  std::ofstream(sparse).close();
+  fs::resize_file(sparse, kMaxResultBytes + 1);
+  std::string err;
+  EXPECT_LT(ExtraPeakBytes(sparse, err), 64L << 20);
+  EXPECT_NE(err.find("larger than 1024 MiB"), std::string::npos) << err;
+  EXPECT_EQ(err.find("cut short"), std::string::npos) << err;
+  EXPECT_LT(ExtraPeakBytes("/dev/zero", err), 64L << 20);
+  EXPECT_NE(err.find("'/dev/zero' holds the control byte '\\x00' at byte 0"), std::string::npos)
+      << err;
 }
 
 }  // namespace

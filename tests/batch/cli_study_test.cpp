@@ -254,6 +254,189 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"NoFile", Fault::kNone, {"nothing to merge"}}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
+// ---- edited shards ----
+
+// One change to the text of a real shard: the value after the first `after` is replaced by
+// `value`, or an integer increased by N when `value` is "+=N".
+struct Edit {
+  std::string after;
+  std::string value;
+};
+
+struct EditedCase {
+  const char* name;
+  std::vector<Edit> edits;
+  std::vector<std::string> says;     // pieces of the message besides the file's name
+  bool both = false;                 // edit a second shard of the study too and merge the two
+  const char* file = "edited.json";  // a name of any other kind is checked by `says`
+};
+
+void PrintTo(const EditedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// The end of the JSON value that starts at text[at]: a number, a word, a string or a list.
+std::size_t ValueEnd(const std::string& text, std::size_t at) {
+  if (text[at] == '"') return text.find('"', at + 1) + 1;
+  if (text[at] == '[' || text[at] == '{') {
+    int depth = 0;
+    for (std::size_t i = at;; ++i) {
+      if (text[i] == '[' || text[i] == '{') ++depth;
+      if ((text[i] == ']' || text[i] == '}') && --depth == 0) return i + 1;
+    }
+  }
+  return text.find_first_of(",}]\n", at);
+}
+
+// Applies the edits to the file at `path`; fails the test when an edit finds no place.
+void ApplyEdits(const std::string& path, const std::vector<Edit>& edits) {
+  std::string text = ReadFile(path);
+  for (const Edit& e : edits) {
+    const std::size_t key = text.find(e.after);
+    ASSERT_NE(key, std::string::npos) << e.after;
+    const std::size_t at = key + e.after.size();
+    const std::size_t end = ValueEnd(text, at);
+    std::string value = e.value;
+    if (value.rfind("+=", 0) == 0) {
+      value = std::to_string(std::stoll(text.substr(at, end - at)) + std::stoll(value.substr(2)));
+    }
+    text.replace(at, end - at, value);
+  }
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+class EditedShard : public ::testing::TestWithParam<EditedCase> {};
+
+// Whatever was changed in a shard, the merge refuses it in one line naming the file, before
+// anything is written.
+TEST_P(EditedShard, IsRefusedNamingTheFileWithNothingWritten) {
+  const EditedCase& c = GetParam();
+  TempDir dir;
+  const std::string edited = dir / c.file;
+  const std::string second = dir / "second.json";
+  RunShard({0, 3, 2}, edited);
+  ApplyEdits(edited, c.edits);
+  std::vector<std::string> args{"merge", edited};
+  if (c.both) {
+    RunShard({3, 3, 1}, second);
+    ApplyEdits(second, c.edits);
+    args.push_back(second);
+  }
+  const std::string out = dir / "merged.json";
+  const Outcome o = RunTool(Join(args, {"-o", out}));
+  EXPECT_EQ(o.status, 2) << o.err;
+  const std::vector<std::string> lines = Lines(o.err);
+  ASSERT_EQ(lines.size(), 2U) << "one line and the usage hint: " << o.err;
+  if (std::string(c.file) == "edited.json") {
+    EXPECT_NE(lines[0].find("'" + edited + "'"), std::string::npos) << lines[0];
+  }
+  if (c.both) {
+    EXPECT_NE(lines[0].find("'" + second + "'"), std::string::npos) << lines[0];
+  }
+  for (const std::string& piece : c.says) {
+    EXPECT_NE(lines[0].find(piece), std::string::npos) << piece << " in " << lines[0];
+  }
+  EXPECT_EQ(lines[0].find('\x1b'), std::string::npos) << "no raw escape reaches the terminal";
+  EXPECT_FALSE(fs::exists(out)) << "a refused merge writes nothing";
+  EXPECT_TRUE(o.out.empty()) << o.out;
+}
+
+// The shard is runs 0 to 2 of kStudy: 40 discs of radius 0.035, 3 s in 200 steps, bins of 0.05.
+const std::string kHuge = "+=5000000000000000000";  // twice of it is beyond 2^63 - 1
+INSTANTIATE_TEST_SUITE_P(
+    Table, EditedShard,
+    ::testing::Values(
+        // The runs and the tracer's points.
+        EditedCase{"NoRunsButPoints",
+                   {{"\"runs\": ", "0"},
+                    {"\"seeds\": ", "[]"},
+                    {"\"path_lengths\": ", "[]"},
+                    {"\"group_lengths\": ", "[]"},
+                    {"\"path_length_histogram\": ", "[]"}},
+                   {"damaged", "runs is 0"}},
+        EditedCase{"FreePathsOneMore", {{"\"free_paths\": ", "+=1"}}, {"free_paths 31"}},
+        EditedCase{"TracerPointsOneMore", {{"\"tracer_points\": ", "+=1"}}, {"tracer_points 34"}},
+        // Parameters that the command line refuses, or a gas that cannot exist.
+        EditedCase{"RadiusOfNoGas", {{"\"radius\": ", "0.9"}}, {"radius 0.9", "--radius"}},
+        EditedCase{"RadiusNegative", {{"\"radius\": ", "-0.035"}}, {"radius -0.035", "0 < R"}},
+        EditedCase{"RadiusZero", {{"\"radius\": ", "0"}}, {"radius 0 ", "--radius"}},
+        EditedCase{"GasDenserThanPacking",
+                   {{"\"discs\": ", "100000"}, {"\"radius\": ", "0.4"}},
+                   {"impossible gas", "100000 discs"}},
+        EditedCase{"LengthZero", {{"\"length\": ", "0"}}, {"length 0", "--length"}},
+        EditedCase{"LengthHuge", {{"\"length\": ", "1e308"}}, {"length 1e308", "0.001 <= L"}},
+        EditedCase{"SpeedZero", {{"\"speed\": ", "0"}}, {"speed 0", "--speed"}},
+        EditedCase{"SpeedNegative", {{"\"speed\": ", "-5"}}, {"speed -5", "--speed"}},
+        EditedCase{"SecondsZero", {{"\"seconds\": ", "0"}}, {"seconds 0", "--seconds"}},
+        EditedCase{"StepsOneMore", {{"\"steps\": ", "+=1"}}, {"steps 201", "200 steps", "3 s"}},
+        EditedCase{"GroupZero", {{"\"group\": ", "0"}}, {"group 0", "--group"}},
+        EditedCase{"DynamicsUnknown", {{"\"dynamics\": ", "\"euler\""}}, {"'euler'", "--dynamics"}},
+        EditedCase{"FirstRunBeyond",
+                   {{"\"first_run\": ", "1000000000000001"}},
+                   {"first_run 1000000000000001", "--first-run"}},
+        EditedCase{"BinWidthZero",
+                   {{"\"bin_width\": ", "0"}, {"\"fixed_bin_width\": ", "0"}},
+                   {"fixed_bin_width 0", "--bin-width"}},
+        EditedCase{"BinWidthNegative",
+                   {{"\"bin_width\": ", "-0.05"}, {"\"fixed_bin_width\": ", "-0.05"}},
+                   {"fixed_bin_width -0.05", "--bin-width"}},
+        EditedCase{"RisingBinWidthZero",
+                   {{"\"bin_width\": ", "0"}, {"\"fixed_bin_width\": ", "null"}},
+                   {"bin_width 0", "rising width"}},
+        // Integer keys hold integers, and nothing counts below zero.
+        EditedCase{"DiscsReal", {{"\"discs\": ", "50.7"}}, {"discs 50.7", "--discs"}},
+        EditedCase{"DiscsExponent", {{"\"discs\": ", "1e3"}}, {"discs 1e3", "--discs"}},
+        EditedCase{"DiscsNegative", {{"\"discs\": ", "-1"}}, {"discs -1", "--discs"}},
+        EditedCase{"StepsReal", {{"\"steps\": ", "200.0"}}, {"damaged"}},
+        EditedCase{"IntervalsExponent", {{"\"intervals\": ", "2.3e1"}}, {"damaged"}},
+        EditedCase{"NegativePathLength", {{"\"path_lengths\": [", "-2.8"}}, {"damaged"}},
+        EditedCase{"NegativeSum", {{"\"sum\": ", "-1.18"}}, {"damaged"}},
+        EditedCase{"NegativeSquares", {{"\"squares\": ", "-0.07"}}, {"damaged"}},
+        EditedCase{"NegativeCount",
+                   {{"\"wall_bounces\": ", "-7"}, {"\"disc_collisions\": ", "+=14"}},
+                   {"damaged"}},
+        // Figures that disagree with each other.
+        EditedCase{"WallBouncesOneMore", {{"\"wall_bounces\": ", "+=1"}}, {"collisions"}},
+        EditedCase{"IntervalsOneMore", {{"\"intervals\": ", "+=1"}}, {"24 of intervals"}},
+        EditedCase{"HistogramRowOneMore",
+                   {{"{\"collisions\": 1, \"intervals\": ", "+=1"}},
+                   {"24 intervals"}},
+        EditedCase{"LengthBinOneMore", {{"\"groups\": ", "+=1"}}, {"13 groups", "runs' 12"}},
+        EditedCase{"GroupCountOneMore",
+                   {{"\"group_lengths\": [{\"groups\": ", "+=1"}},
+                   {"12 groups", "runs' 13"}},
+        EditedCase{"CountsOverflowInOneShard",
+                   {{"{\"collisions\": 0, \"intervals\": ", kHuge},
+                    {"{\"collisions\": 1, \"intervals\": ", kHuge}},
+                   {"64-bit"}},
+        EditedCase{"CountsOverflowInTheMerge",
+                   {{"{\"collisions\": 0, \"intervals\": ", kHuge}, {"\"intervals\": ", kHuge}},
+                   {"64-bit"},
+                   true},
+        // Of another version, or with a version that would drive the terminal.
+        EditedCase{"OlderVersion", {{"\"version\": ", "\"0.9.0\""}}, {"version '0.9.0'"}},
+        EditedCase{"VersionWithEscapes",
+                   {{"\"version\": ", "\"\\u001b[2J1.0.0\""}},
+                   {"version '\\x1b[2J1.0.0'"}},
+        // Text that is not JSON.
+        EditedCase{"DuplicateKey", {{"\"radius\": ", "0.035, \"radius\": 0.03"}}, {"twice"}},
+        EditedCase{"LeadingZero", {{"\"discs\": ", "040"}}, {"leading zero"}},
+        EditedCase{"NoIntegerPart", {{"\"radius\": ", ".035"}}, {"not complete JSON"}},
+        EditedCase{"NoFraction", {{"\"speed\": ", "1."}}, {"not complete JSON"}},
+        EditedCase{"PlusSign", {{"\"speed\": ", "+1"}}, {"not complete JSON"}},
+        EditedCase{"BadEscape", {{"\"dynamics\": ", "\"step\\uZZZZ\""}}, {"\\u escape"}},
+        EditedCase{"UnknownEscape", {{"\"dynamics\": ", "\"step\\ped\""}}, {"unknown escape"}},
+        EditedCase{"LoneSurrogate", {{"\"dynamics\": ", "\"\\ud800\""}}, {"surrogate"}},
+        EditedCase{"RawTabInString", {{"\"dynamics\": ", "\"step\tped\""}}, {"control character"}},
+        EditedCase{"RawControlByte", {{"\"dynamics\": ", "\"step\x01ped\""}}, {"'\\x01'"}},
+        // A file name that would split the message is shown escaped.
+        EditedCase{"NameWithNewline",
+                   {{"\"wall_bounces\": ", "+=1"}},
+                   {"/a\\nb.json'"},
+                   false,
+                   "a\nb.json"}),
+    [](const ::testing::TestParamInfo<EditedCase>& info) { return std::string(info.param.name); });
+
 // The options of the experiment belong to the shards; a merge refuses them.
 TEST(Merge, RefusesTheOptionsOfAnExperiment) {
   for (const std::vector<std::string>& option :

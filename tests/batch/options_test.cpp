@@ -103,11 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         GoodCase{
             "SpeedExponent", {"--speed=1e2"}, [](const BatchOptions& o) { return o.speed == 100; }},
-        GoodCase{"SecondsSmallest",
-                 {"-t", "4.9e-324"},
-                 [](const BatchOptions& o) {
-                   return o.seconds == std::numeric_limits<double>::denorm_min();
-                 }},
+        GoodCase{"SecondsOfOneStep",
+                 {"-t", "0.0076"},
+                 [](const BatchOptions& o) { return o.seconds == 0.0076; }},
         GoodCase{"SecondsAtMaximum",
                  {"-t", "1e6"},
                  [](const BatchOptions& o) { return o.seconds == 1e6; }},

@@ -6,6 +6,7 @@
 
 #include "batch/JsonReader.h"
 #include "batch/Merge.h"
+#include "batch/Quoted.h"
 #include "batch/ShardFile.h"
 #include "report/Summary.h"
 #include "report/Writers.h"
@@ -14,7 +15,7 @@ namespace {
 
 struct TextCase {
   const char* name;
-  const char* text;
+  std::string_view text;
   bool valid;
 };
 
@@ -38,7 +39,31 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"CutInString", R"({"a": "ab)", false},
         TextCase{"CutInList", R"({"a": [1, 2)", false}, TextCase{"CutAfterKey", R"({"a")", false},
         TextCase{"TrailingText", R"({} x)", false}, TextCase{"MissingComma", R"([1 2])", false},
-        TextCase{"BadNumber", R"([1.2.3])", false}, TextCase{"BadWord", R"([nul])", false}),
+        TextCase{"BadNumber", R"([1.2.3])", false}, TextCase{"BadWord", R"([nul])", false},
+        // What RFC 8259 allows, at its edges, and what it does not.
+        TextCase{"NumberForms", R"([0, -0, 10, -0.5, 1e3, 1E+3, 2.5e-3, 0.0])", true},
+        TextCase{"LeadingZero", R"([0400])", false},
+        TextCase{"NegativeLeadingZero", "[-01]", false},
+        TextCase{"NoIntegerPart", R"([.035])", false}, TextCase{"NoFraction", R"([1.])", false},
+        TextCase{"PlusSign", R"([+1])", false}, TextCase{"NoExponentDigits", R"([1e])", false},
+        TextCase{"MinusAlone", R"([-])", false}, TextCase{"Hexadecimal", R"([0x10])", false},
+        TextCase{"Infinity", R"([Infinity])", false}, TextCase{"NaN", R"([NaN])", false},
+        TextCase{"Escapes", R"(["\"\\\/\b\f\n\r\t\u00e9\ud83d\ude00"])", true},
+        TextCase{"EscapeNotHex", R"(["\uZZZZ"])", false},
+        TextCase{"EscapeCut", R"(["\u00e"])", false}, TextCase{"EscapeUnknown", R"(["\q"])", false},
+        TextCase{"HighSurrogateAlone", R"(["\ud83d"])", false},
+        TextCase{"HighSurrogateThenLetter", R"(["\ud83dx"])", false},
+        TextCase{"LowSurrogateAlone", R"(["\ude00"])", false},
+        TextCase{"RawControlCharacter", "[\"a\x01 b\"]", false},
+        TextCase{"RawNewlineInString", "[\"a\nb\"]", false},
+        TextCase{"RawUtf8", "[\"caf\xc3\xa9\"]", true}, TextCase{"BadUtf8", "[\"caf\xe9\"]", false},
+        TextCase{"OverlongUtf8", "[\"\xc0\xaf\"]", false},
+        TextCase{"EncodedSurrogate", "[\"\xed\xa0\x80\"]", false},
+        TextCase{"SameKeyInTwoObjects", R"([{"a": 1}, {"a": 2}])", true},
+        TextCase{"DuplicateKey", R"({"a": 1, "b": 2, "a": 1})", false},
+        TextCase{"DuplicateKeyByEscape", R"({"a": 1, "\u0061": 2})", false},
+        TextCase{"NulByteOutsideStrings", std::string_view("[1]\0", 4), false},
+        TextCase{"FormFeedAsSpace", "[1,\f2]", false}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 TEST(JsonText, NestingIsBoundedAndNumbersExact) {
@@ -53,7 +78,44 @@ TEST(JsonText, NestingIsBoundedAndNumbersExact) {
   EXPECT_EQ(v->Find("r")->AsReal(), 0.1);
   EXPECT_EQ(v->Find("i")->AsInt(), -3);
   EXPECT_FALSE(v->Find("i")->AsUint());
-  EXPECT_EQ(v->Find("missing"), nullptr);
+  EXPECT_FALSE(v->Find("missing"));
+}
+
+// Values are read where they stand: strings decoded to UTF-8, arrays in their order, objects
+// by their keys, however large the values between.
+TEST(JsonText, ValuesReadInPlace) {
+  std::string error;
+  const std::string text = R"({"s": "\u00e9\ud83d\ude00\t\"", "big": [)" +
+                           std::string(100000, '1') + R"(, {"x": [1]}], "list": [3, -4.5, "w"]})";
+  const std::optional<JsonValue> v = ParseJsonText(text, error);
+  ASSERT_TRUE(v) << error;
+  EXPECT_EQ(v->Find("s")->text, "\xc3\xa9\xf0\x9f\x98\x80\t\"");
+  std::vector<std::string> items;
+  for (const JsonValue& item : v->Find("list")->Items()) items.push_back(item.text);
+  EXPECT_EQ(items, (std::vector<std::string>{"3", "-4.5", "w"}));
+  EXPECT_EQ(v->Find("big")->Items().begin() == v->Find("big")->Items().end(), false);
+  EXPECT_FALSE(v->Find("x")) << "only the object's own members";
+  EXPECT_FALSE(v->Find("list")->Find("s")) << "an array has no members";
+  EXPECT_TRUE(v->Find("s")->Items().begin() == v->Find("s")->Items().end());
+}
+
+// Names and versions from a file are shown so that they cannot split a line or drive a
+// terminal, and read back unambiguously.
+TEST(Quoted, EscapesWhatATerminalWouldActOn) {
+  const struct {
+    std::string_view raw;
+    const char* shown;
+  } cases[] = {{"plain.json", "'plain.json'"},
+               {"a\nb", "'a\\nb'"},
+               {"\x1b[2J", "'\\x1b[2J'"},
+               {"tab\there\r", "'tab\\there\\r'"},
+               {"back\\slash", "'back\\\\slash'"},
+               {"del\x7f", "'del\\x7f'"},
+               {"caf\xc3\xa9 \xe6\x97\xa5", "'caf\xc3\xa9 \xe6\x97\xa5'"},
+               {"c1\xc2\x9b", "'c1\\xc2\\x9b'"},
+               {"bad\xff\xc3", "'bad\\xff\\xc3'"},
+               {std::string_view("nul\0", 4), "'nul\\x00'"}};
+  for (const auto& c : cases) EXPECT_EQ(Quoted(c.raw), c.shown) << c.shown;
 }
 
 // Totals of two synthetic runs, as a shard starting at run `first` of a study seeded 100.
