@@ -35,6 +35,12 @@ constexpr double kMaxRadius = 0.035;
 // The headless tool's large case: its radius instead of the coupled one.
 constexpr int32_t kLargeN = 100000;
 constexpr double kLargeRadius = 0.001;
+// A million discs at the same packing fraction (0.07): where the discs no longer fit in the
+// last-level cache and the step is bound by main memory. Warmed up for fewer steps (each takes
+// a few hundred milliseconds): the gas is uniform from its first step.
+constexpr int32_t kHugeN = 1000000;
+constexpr double kHugeRadius = 0.0003;
+constexpr int kHugeWarmUpSteps = 100;
 
 double CoupledRadius(int32_t n) {
   return std::min(kMaxRadius, kCoupling / n);
@@ -66,7 +72,7 @@ std::map<RunKey, std::unique_ptr<SimulationRun>>& WarmRuns() {
 // on advancing it.
 SimulationRun& WarmRun(int32_t n, double radius) {
   auto& run = WarmRuns()[{n, radius}];
-  if (!run) run = NewRun(n, radius, kWarmUpSteps);
+  if (!run) run = NewRun(n, radius, n >= kHugeN ? kHugeWarmUpSteps : kWarmUpSteps);
   return *run;
 }
 
@@ -299,6 +305,7 @@ void RegisterAll() {
       ->Unit(benchmark::kMillisecond)
       ->Iterations(1);
   RegisterSteps({kLargeN, kLargeRadius, false});
+  RegisterSteps({kHugeN, kHugeRadius, false});
   benchmark::RegisterBenchmark(Label("IndependentPlainRun300s", 350, CoupledRadius(350)).c_str(),
                                IndependentPlainRun300s, 350, CoupledRadius(350))
       ->Unit(benchmark::kMillisecond)
@@ -323,6 +330,12 @@ void RegisterAll() {
       ThreadsLabel("AdvanceThreads", kLargeN, kLargeRadius, cores + 1).c_str(), AdvanceThreads,
       kLargeN, kLargeRadius, cores + 1)
       ->Unit(benchmark::kMicrosecond);
+  for (const int32_t threads : counts) {
+    benchmark::RegisterBenchmark(
+        ThreadsLabel("AdvanceThreads", kHugeN, kHugeRadius, threads).c_str(), AdvanceThreads,
+        kHugeN, kHugeRadius, threads)
+        ->Unit(benchmark::kMicrosecond);
+  }
   for (const int32_t threads : counts) {
     benchmark::RegisterBenchmark(
         ThreadsLabel("Run300sThreads", kLargeN, kLargeRadius, threads).c_str(), Run300sThreads,

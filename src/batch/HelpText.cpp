@@ -34,7 +34,7 @@ options always give the same output, byte for byte.
 Lengths are in box units: the box is the square from -1 to 1 (side 2).
 
 Experiment:
-  -n, --discs N         number of discs (default 100; 1 to 100000)
+  -n, --discs N         number of discs (default 100; 1 to 10000000)
   -r, --radius R        disc radius (default 0.035; 0 < R < 0.5)
   -L, --length L        length of path per interval, for the collision
                         histogram (default 0.3; 0.001 <= L <= 100)

@@ -107,7 +107,7 @@ bool ChartPath(std::string_view text, std::string& out) {
 }
 
 const OptionRule kOptions[] = {
-    {"discs", 'n', true, "an integer from 1 to 100000",
+    {"discs", 'n', true, "an integer from 1 to 10000000",
      [](std::string_view v, BatchOptions& o) {
        return IntInRange(v, kMinDiscs, kMaxDiscs, o.discs);
      }},

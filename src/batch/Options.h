@@ -22,7 +22,7 @@ struct ChartSize {
 
 // Accepted ranges of the options (inclusive unless the name says otherwise).
 constexpr int32_t kMinDiscs = 1;
-constexpr int32_t kMaxDiscs = 100000;
+constexpr int32_t kMaxDiscs = 10000000;
 constexpr double kMaxRadiusExclusive = 0.5;  // box units
 // Box units. Every unit of the tracer's path is cut into 1 / L intervals, so a shorter L would
 // let a run of a few seconds take unbounded time and memory.

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "batch/MemoryEstimate.h"
 #include "batch/Merge.h"
 #include "batch/Options.h"
 #include "batch/OutputNames.h"
@@ -174,6 +175,13 @@ Study StudyOfRuns(const BatchOptions& o) {
   if (!WarningsAllowed(InputWarnings(p), o.strict)) return Failed(kStatusBadInput);
   const uint64_t seed = o.seed ? *o.seed : ClockSeed();
   const int32_t jobs = o.jobs ? *o.jobs : DefaultJobs();
+  const int64_t concurrentRuns = std::min<int64_t>(jobs, o.runs);
+  if (const std::string refusal =
+          MemoryRefusal(EstimatedStudyBytes(p.discs, p.dynamics, concurrentRuns),
+                        UsableMemoryBytes(), p.discs, concurrentRuns);
+      !refusal.empty()) {
+    return Failed(BadInput(std::string(kProgramName) + ": " + refusal));
+  }
   // One thread a run unless asked: sharing a run has not yet paid on the machines measured.
   p.threads = o.threads ? *o.threads : 1;
   if (const std::string error = TooManyThreads(jobs, o.runs, p.threads); !error.empty()) {

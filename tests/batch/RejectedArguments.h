@@ -36,12 +36,12 @@ inline const std::vector<Case>& Cases() {
   constexpr Stage kParser = Stage::kParser;
   constexpr Stage kFiles = Stage::kFiles;
   static const std::vector<Case> cases{
-      {"DiscsZero", kParser, {"-n", "0"}, {"'-n' (--discs)", "'0'", "1 to 100000"}},
-      {"DiscsTooMany", kParser, {"--discs=100001"}, {"'--discs'", "'100001'", "1 to 100000"}},
+      {"DiscsZero", kParser, {"-n", "0"}, {"'-n' (--discs)", "'0'", "1 to 10000000"}},
+      {"DiscsTooMany", kParser, {"--discs=10000001"}, {"'--discs'", "'10000001'", "1 to 10000000"}},
       {"DiscsReal", kParser, {"--discs", "2.5"}, {"'2.5'", "integer"}},
       {"DiscsTrailing", kParser, {"-n10x"}, {"'10x'", "--discs"}},
       {"DiscsEmpty", kParser, {"--discs="}, {"''", "--discs"}},
-      {"DiscsMalformed", kParser, {"--discs=ten"}, {"'ten'", "'--discs'", "1 to 100000"}},
+      {"DiscsMalformed", kParser, {"--discs=ten"}, {"'ten'", "'--discs'", "1 to 10000000"}},
       {"RadiusZero", kParser, {"-r", "0"}, {"--radius", "'0'", "0 < R < 0.5"}},
       {"RadiusHalf", kParser, {"--radius", "0.5"}, {"'0.5'", "0 < R < 0.5"}},
       {"RadiusHalfShort", kParser, {"-r", "0.5"}, {"'0.5'", "--radius", "0 < R < 0.5"}},

@@ -2,7 +2,9 @@
 // interruption, and the memory that a very large gas takes.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -13,6 +15,7 @@
 
 #include "CliHarness.h"
 #include "RejectedArguments.h"
+#include "batch/MemoryEstimate.h"
 #include "batch/Options.h"
 #include "batch/ShardFile.h"
 
@@ -242,5 +245,45 @@ TEST(LargeInput, AFileBeyondTheCapOrEndlessIsRefusedWithoutBeingRead) {
   EXPECT_NE(err.find("'/dev/zero' holds the control byte '\\x00' at byte 0"), std::string::npos)
       << err;
 }
+
+// A million discs take a few steps within the memory the tool counts for them up front.
+TEST(LargeGas, AMillionDiscsStayWithinTheirEstimate) {
+  const Outcome o =
+      RunTool({"-n", "1000000", "-r", "0.0003", "-t", "0.03", "-s", "1", "--no-progress"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(ParseJson(o.out)["parameters"].toObject()["discs"].toInt(), 1000000);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)  // their shadow memory
+  EXPECT_LT(o.maxRssKb * 1024, EstimatedStudyBytes(1000000, Dynamics::kStepped, 1));
+#endif
+}
+
+// The address and thread sanitizers reserve terabytes of address space up front.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Ten million discs under a 1 GiB address-space limit: refused before the first run, with the
+// figures, instead of dying of an allocation. The limit is set in a child of the test, which
+// the tool inherits.
+TEST(LargeGas, AStudyThatCannotFitIsRefusedUpFront) {
+  TempDir dir;
+  const std::string out = dir / "out.json";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    constexpr rlim_t kLimit = rlim_t{1} << 30;
+    const rlimit memory{kLimit, kLimit};
+    setrlimit(RLIMIT_AS, &memory);
+    const Outcome refused =
+        RunTool({"-n", "10000000", "-r", "0.0001", "-t", "0.015", "--no-progress", "-o", out});
+    const bool named = refused.err.find(
+                           "not enough memory: 1 run(s) at once of 10000000 discs "
+                           "need about 2473 MiB, and this process may use 1024 "
+                           "MiB") != std::string::npos;
+    _exit(refused.status == 2 && named ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(dir.Entries(), 0u);
+}
+#endif
 
 }  // namespace
