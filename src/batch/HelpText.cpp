@@ -117,20 +117,19 @@ What the output holds (the JSON keys; CSV gives the same figures as
   mean_free_path_theory  L / poisson_mean, the free path of the window's law
   path_length_histogram  for bin i = 0, 1, ...: its upper edge, the groups of
                          k collisions whose length falls in it, and the
-                         Poisson probability of k collisions over the length
-                         i x bin_width
+                         density of chart 2's law at the bin's centre
   bin_width              width of one length bin: 0.03, or a twentieth of
                          the longest group when that is more
   mean_group_length, group_length_variance
                          mean and variance of the path lengths over k
                          collisions, from the lengths before binning
-  group_length_law_mean  (k + 1) / mu, mu = 2 sqrt(2) R N: the mean of the
-                         window's chart 2 curve read as a density of length
-                         (the gamma law of shape k + 1 and rate mu)
+  group_length_law_mean  k / nu, nu = sqrt(2) R N: the mean of chart 2's law,
+                         the Erlang law of the length of k free paths at
+                         the dilute rate nu, nu P(k - 1; nu l)
   fit                    chi-square of the collision histogram against the
                          window's law (window_law) and against the Poisson
                          law with the measured mean (measured_mean), and of
-                         the path-length histogram against that gamma law
+                         the path-length histogram against that Erlang law
                          (path_length_window_law): statistic, degrees of
                          freedom and p-value; tail bins are merged until
                          every expected count is at least 5. A small p-value

@@ -23,7 +23,7 @@ struct LengthRow {
   int32_t bin;
   double upperEdge;  // box units, the running sum of bin widths that BinLengths uses
   int64_t groups;
-  double poisson;  // the window's chart 2 law for this bin
+  double poisson;  // chart 2's law: its density (per box unit) at the bin's centre, as drawn
 };
 
 struct Summary {
@@ -56,7 +56,8 @@ struct Summary {
   // the exact lengths before binning, absent with no group; and the mean of chart 2's law.
   std::optional<double> meanGroupLength;
   std::optional<double> groupLengthVariance;
-  double lengthLawMean = 0;
+  double lengthLawRate = 0;      // ν₀ = √2·r·N, collisions per box unit of path
+  double lengthLawMean = 0;      // k/ν₀
   ChiSquareFit fitWindowLaw;     // against the chart 1 law
   ChiSquareFit fitMeasuredMean;  // against the Poisson law with mean_collisions
   ChiSquareFit fitLengthLaw;     // the path-length histogram against the chart 2 law

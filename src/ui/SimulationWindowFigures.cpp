@@ -41,14 +41,14 @@ QString SimulationWindow::LengthChartTooltip() {
   const std::optional<Summary> s = RunFigures();
   if (!s || s->groups == 0) return tr("Групп столкновений пока нет.");
   return tr("Путь за %1 столкн.: среднее %2, дисперсия %3 (групп: %4)\n"
-            "Закон Пуассона (красная линия): среднее %5\n"
-            "Средний свободный пробег: %6, по закону окна %7\n"
-            "Критерий χ² против закона: p = %8")
+            "Закон Эрланга (красная линия) при ν₀ = √2·r·N = %5: среднее k/ν₀ = %6\n"
+            "Средний свободный пробег: %7, по закону 1/ν₀ = %8\n"
+            "Критерий χ² против закона: p = %9")
       .arg(run->groupSize)
       .arg(Figure(s->meanGroupLength), Figure(s->groupLengthVariance))
       .arg(s->groups)
-      .arg(Figure(s->lengthLawMean), Figure(s->meanFreePath), Figure(s->meanFreePathTheory),
-           Figure(s->fitLengthLaw.pValue));
+      .arg(Figure(s->lengthLawRate), Figure(s->lengthLawMean), Figure(s->meanFreePath),
+           Figure(s->meanFreePathTheory), Figure(s->fitLengthLaw.pValue));
 }
 
 bool SimulationWindow::eventFilter(QObject* watched, QEvent* event) {

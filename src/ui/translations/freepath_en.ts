@@ -168,13 +168,13 @@ Poisson law (red line): mean %4
     </message>
     <message>
         <source>Путь за %1 столкн.: среднее %2, дисперсия %3 (групп: %4)
-Закон Пуассона (красная линия): среднее %5
-Средний свободный пробег: %6, по закону окна %7
-Критерий χ² против закона: p = %8</source>
+Закон Эрланга (красная линия) при ν₀ = √2·r·N = %5: среднее k/ν₀ = %6
+Средний свободный пробег: %7, по закону 1/ν₀ = %8
+Критерий χ² против закона: p = %9</source>
         <translation>Path over %1 collisions: mean %2, variance %3 (groups: %4)
-Poisson law (red line): mean %5
-Mean free path: %6, by the window&apos;s law %7
-χ² test against the law: p = %8</translation>
+Erlang law (red line) at ν₀ = √2·r·N = %5: mean k/ν₀ = %6
+Mean free path: %7, by the law 1/ν₀ = %8
+χ² test against the law: p = %9</translation>
     </message>
     <message>
         <source>Зерно этого запуска: %1 (повторить: freepath --seed %1)</source>
