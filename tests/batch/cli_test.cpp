@@ -217,8 +217,10 @@ TEST(Figures, KnownSmallRunsKeepTheirInvariants) {
     if (i > 0) edge += binWidth;
     EXPECT_EQ(row["upper_edge"].toDouble(), edge);
     groups += row["groups"].toInteger();
-    const double l = std::sqrt(2.0) * (static_cast<double>(i) * binWidth) * 0.07 * 50;
-    EXPECT_NEAR(row["poisson"].toDouble(), LawValue(l, 2), 1e-13);
+    // Chart 2's law at the bin's centre: the density ν·P(k − 1; νl) of k = 2 free paths.
+    const double centre = i == 0 ? 0.0 : (static_cast<double>(i) - 0.5) * binWidth;
+    const double rate = std::sqrt(2.0) * 0.035 * 50;
+    EXPECT_NEAR(row["poisson"].toDouble(), rate * LawValue(rate * centre, 1), 1e-13);
   }
   EXPECT_EQ(groups, ref.groups);
   // A twentieth of the largest kept length, which falls into bin 20 or 21.
