@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "model/Random.h"
+#include "report/DenseGasLaw.h"
 #include "report/Fit.h"
 #include "report/GroupLengthMoments.h"
 #include "run/RunDefaults.h"
@@ -90,5 +92,56 @@ TEST(ExactGasPhysics, GroupLengthsFollowChartTwosLawAtTheMeasuredRate) {
     EXPECT_LT(variance.mean, 1.25 + 3 * variance.standardError) << "k = " << k;
   }
 }
+
+struct GasCase {
+  const char* name;
+  int32_t discs;
+  double radius;
+  int32_t runs;
+};
+
+class PredictedMean : public ::testing::TestWithParam<GasCase> {};
+
+// The predicted collisions per unit of path, disc collisions with g and the box's factors and
+// wall bounces, against the exact gas within 0.5 %. Every disc is a tracer as good as the
+// first, so the gas's rate is all its collisions (two discs each) and bounces over all its
+// discs' path, the speeds summed at the end of each step: a hundred times the data of the
+// tracer's record, for standard errors near 0.1 %.
+TEST_P(PredictedMean, MatchesTheExactGasToHalfAPerCent) {
+  const GasCase& c = GetParam();
+  std::vector<double> discRatios;
+  std::vector<double> allRatios;
+  const double discLaw = PredictedDiscCollisions(c.discs, c.radius, 1.0);
+  const double allLaw = PredictedCollisions(c.discs, c.radius, 1.0);
+  for (int32_t seed = 1; seed <= c.runs; ++seed) {
+    SeededRandom random(static_cast<uint64_t>(seed));
+    SimulationRun run(c.discs, c.radius, kIntervalLength, 2, 1.0, random, Dynamics::kExact);
+    // A few collision times for the start's velocities to become the gas's own.
+    const auto settle = static_cast<int64_t>(5 * 1000 / kStepMs);
+    for (int64_t step = 0; step < settle; ++step) run.Advance(kStepMs);
+    const GasCounts before = run.ExactGas()->Counts();
+    double path = 0;
+    const auto steps = static_cast<int64_t>(kSeconds * 1000 / kStepMs);
+    for (int64_t step = 0; step < steps; ++step) {
+      run.Advance(kStepMs);
+      for (const Particle& p : run.model.discs) path += VecLen(p.vel) * (kStepMs / 1000);
+    }
+    const GasCounts& after = run.ExactGas()->Counts();
+    const auto discs = static_cast<double>(2 * (after.discCollisions - before.discCollisions));
+    const auto walls = static_cast<double>(after.wallBounces - before.wallBounces);
+    discRatios.push_back(discs / path / discLaw);
+    allRatios.push_back((discs + walls) / path / allLaw);
+  }
+  const Spread disc = SpreadOf(discRatios);
+  const Spread all = SpreadOf(allRatios);
+  EXPECT_LT(3 * disc.standardError, 0.005) << "too few runs to tell half a per cent";
+  EXPECT_NEAR(disc.mean, 1.0, 0.005 + 3 * disc.standardError);
+  EXPECT_NEAR(all.mean, 1.0, 0.005 + 3 * all.standardError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gases, PredictedMean,
+                         ::testing::Values(GasCase{"WindowDefaults", 100, 0.035, 6},
+                                           GasCase{"SmallDiscs", 350, 0.01, 8}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
