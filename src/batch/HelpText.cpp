@@ -110,7 +110,9 @@ What the output holds (the JSON keys; CSV gives the same figures as
                          what the dense gas predicts: disc collisions
                          lambda x g with the Enskog factor
                          g = (1 - 7 phi/16) / (1 - phi)^2, phi = N pi R^2 / 4,
-                         wall bounces 2 L / (pi (1 - R)) x (1 + 2 phi g),
+                         times the box's geometry (N - 1 other discs, the
+                         centres' square of side 2 - 2R, the contacts cut
+                         by the walls: docs/dynamics.md), wall bounces 2 L / (pi (1 - R)) x (1 + 2 phi g),
                          and their sum beside mean_collisions
   poisson_mean           lambda = sqrt(2) L R N, the mean of the window's law
   mean_free_path         the tracer's path divided by its free paths
@@ -151,7 +153,10 @@ packing of discs (N pi r^2 / 4 > pi / (2 sqrt 3) = 0.9069) is refused (exit 2).
 A warning goes to standard error, and into "warnings", when the packing
 fraction is above 0.5 (the discs are placed at random, so most start
 overlapping others) and when a disc may move more than its contact distance
-in one step (S sqrt(2) 0.015 > 2R): collisions are then missed.
+in one step (S sqrt(2) 0.015 > 2R): collisions are then missed. The stepped
+gas also warns when its step S 0.015 is more than 0.017 of the mean free path
+that the gas predicts: it misses about 0.6 S 0.015 / lambda of the collisions
+(6 % at the window's gas, 1 % at that bound).
 
 Merge: "merge FILE..." reads JSON results of shards of one study (the same
 options and seed, --first-run and --runs slicing the runs, the same

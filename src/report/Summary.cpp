@@ -94,6 +94,8 @@ Summary Summarize(const StudyTotals& totals, const PoissonLaw& poisson) {
   s.predictedDiscCollisions = PredictedDiscCollisions(p.discs, p.radius, p.length);
   s.predictedWallBounces = PredictedWallBounces(p.discs, p.radius, p.length);
   s.predictedMean = PredictedCollisions(p.discs, p.radius, p.length);
+  s.stepPerFreePath = StepPerFreePath(p);
+  s.expectedStepDeficit = ExpectedStepDeficit(p);
   if (totals.freePaths > 0) {
     double path = 0;  // in run order, as the runs were merged
     for (const double length : totals.pathLengths) path += length;

@@ -47,6 +47,10 @@ struct Summary {
   double predictedDiscCollisions = 0;
   double predictedWallBounces = 0;
   double predictedMean = 0;
+  // S·dt/λ with λ the predicted mean free path, and the share of the collisions that the
+  // stepped gas is expected to miss for it (InputChecks.h); whatever the dynamics.
+  double stepPerFreePath = 0;
+  double expectedStepDeficit = 0;
   std::optional<double> meanFreePath;  // absent with no free path
   double meanFreePathTheory = 0;       // L / poissonMean
   std::vector<LengthRow> pathLengthHistogram;

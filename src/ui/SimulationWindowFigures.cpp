@@ -25,16 +25,19 @@ QString SimulationWindow::CountChartTooltip() {
   const std::optional<Summary> s = RunFigures();
   if (!s || !s->meanCollisions) return tr("Интервалов пока нет.");
   return tr("Столкновений за интервал: среднее %1, дисперсия %2 (интервалов: %3)\n"
-            "Закон Пуассона (красная линия): среднее %4\n"
-            "  из них с учётом плотности газа: %5 с дисками и %6 ударов о стенки,\n"
-            "  всего %7 (измерено: %8 с дисками, %9 о стенки)\n"
-            "Критерий χ² против закона: p = %10")
+            "Фактор Фано (дисперсия / среднее): %4, у закона Пуассона 1\n"
+            "Закон Пуассона (красная линия): среднее %5\n"
+            "  из них с учётом плотности газа: %6 с дисками и %7 ударов о стенки,\n"
+            "  всего %8 (измерено: %9 с дисками, %10 о стенки)\n"
+            "Шаг 15 мс: S·dt/λ = %11, шаговый газ теряет около %12 % столкновений\n"
+            "Критерий χ² против закона: p = %13")
       .arg(Figure(s->meanCollisions), Figure(s->collisionVariance))
       .arg(s->intervals)
-      .arg(Figure(s->poissonMean), Figure(s->predictedDiscCollisions),
+      .arg(Figure(s->fano), Figure(s->poissonMean), Figure(s->predictedDiscCollisions),
            Figure(s->predictedWallBounces), Figure(s->predictedMean),
            Figure(s->discCollisionsPerInterval), Figure(s->wallBouncesPerInterval),
-           Figure(s->fitWindowLaw.pValue));
+           Figure(s->stepPerFreePath), Figure(100 * s->expectedStepDeficit))
+      .arg(Figure(s->fitWindowLaw.pValue));
 }
 
 QString SimulationWindow::LengthChartTooltip() {
