@@ -112,7 +112,8 @@ What the output holds (the JSON keys; CSV gives the same figures as
                          g = (1 - 7 phi/16) / (1 - phi)^2, phi = N pi R^2 / 4,
                          times the box's geometry (N - 1 other discs, the
                          centres' square of side 2 - 2R, the contacts cut
-                         by the walls: docs/dynamics.md), wall bounces 2 L / (pi (1 - R)) x (1 + 2 phi g),
+                         by the walls: docs/dynamics.md), wall bounces
+                         2 L / (pi (1 - R)) x (1 + 2 phi g),
                          and their sum beside mean_collisions
   poisson_mean           lambda = sqrt(2) L R N, the mean of the window's law
   mean_free_path         the tracer's path divided by its free paths
