@@ -111,27 +111,29 @@ What the output holds (the JSON keys; CSV gives the same figures as
                          what the dense gas predicts: disc collisions
                          lambda x g with the Enskog factor
                          g = (1 - 7 phi/16) / (1 - phi)^2, phi = N pi R^2 / 4,
-                         wall bounces 2 L / (pi (1 - R)) x (1 + 2 phi g),
+                         times the box's geometry (N - 1 other discs, the
+                         centres' square of side 2 - 2R, the contacts cut
+                         by the walls: docs/dynamics.md), wall bounces
+                         2 L / (pi (1 - R)) x (1 + 2 phi g),
                          and their sum beside mean_collisions
   poisson_mean           lambda = sqrt(2) L R N, the mean of the window's law
   mean_free_path         the tracer's path divided by its free paths
   mean_free_path_theory  L / poisson_mean, the free path of the window's law
   path_length_histogram  for bin i = 0, 1, ...: its upper edge, the groups of
                          k collisions whose length falls in it, and the
-                         Poisson probability of k collisions over the length
-                         i x bin_width
+                         density of chart 2's law at the bin's centre
   bin_width              width of one length bin: 0.03, or a twentieth of
                          the longest group when that is more
   mean_group_length, group_length_variance
                          mean and variance of the path lengths over k
                          collisions, from the lengths before binning
-  group_length_law_mean  (k + 1) / mu, mu = 2 sqrt(2) R N: the mean of the
-                         window's chart 2 curve read as a density of length
-                         (the gamma law of shape k + 1 and rate mu)
+  group_length_law_mean  k / nu, nu = sqrt(2) R N: the mean of chart 2's law,
+                         the Erlang law of the length of k free paths at
+                         the dilute rate nu, nu P(k - 1; nu l)
   fit                    chi-square of the collision histogram against the
                          window's law (window_law) and against the Poisson
                          law with the measured mean (measured_mean), and of
-                         the path-length histogram against that gamma law
+                         the path-length histogram against that Erlang law
                          (path_length_window_law): statistic, degrees of
                          freedom and p-value; tail bins are merged until
                          every expected count is at least 5. A small p-value
@@ -153,7 +155,10 @@ packing of discs (N pi r^2 / 4 > pi / (2 sqrt 3) = 0.9069) is refused (exit 2).
 A warning goes to standard error, and into "warnings", when the packing
 fraction is above 0.5 (the discs are placed at random, so most start
 overlapping others) and when a disc may move more than its contact distance
-in one step (S sqrt(2) 0.015 > 2R): collisions are then missed.
+in one step (S sqrt(2) 0.015 > 2R): collisions are then missed. The stepped
+gas also warns when its step S 0.015 is more than 0.017 of the mean free path
+that the gas predicts: it misses about 0.6 S 0.015 / lambda of the collisions
+(6 % at the window's gas, 1 % at that bound).
 
 Merge: "merge FILE..." reads JSON results of shards of one study (the same
 options and seed, --first-run and --runs slicing the runs, the same

@@ -39,29 +39,31 @@ void ExchangeVelocities(Vector aPos, Vector bPos, Vector& aVel, Vector& bVel, do
   bVel = Vector{an * nx - bt * ny, an * ny + bt * nx};
 }
 
-// Each test fires only on the near side of its wall: a disc that has got beyond a wall's reach
+// Each test acts only on the near side of its wall: a disc that has got beyond a wall's reach
 // (a fast disc can jump over the band of width 2r in one step) is still turned back. For a
-// disc within the box these agree bit for bit with the two-sided |p.x + 1| < r. Returns how
-// many walls fired, each of which records the centre once for a tracer.
+// disc within the box these agree bit for bit with the two-sided |p.x + 1| < r. A disc within
+// reach sets the component's sign on every pass, but only a component that was heading into the
+// wall turns: a disc already moving away (or along the wall) met nothing. Returns how many
+// components turned, each of which records the centre once for a tracer.
 int ReflectAtWalls(Vector pos, double r, Vector& vel) {
-  int fired = 0;
+  int turned = 0;
   if (pos.x + 1 < r) {
+    turned += vel.x < 0 ? 1 : 0;
     vel.x = std::fabs(vel.x);
-    ++fired;
   }
   if (pos.x - 1 > -r) {
+    turned += vel.x > 0 ? 1 : 0;
     vel.x = -std::fabs(vel.x);
-    ++fired;
   }
   if (pos.y + 1 < r) {
+    turned += vel.y < 0 ? 1 : 0;
     vel.y = std::fabs(vel.y);
-    ++fired;
   }
   if (pos.y - 1 > -r) {
+    turned += vel.y > 0 ? 1 : 0;
     vel.y = -std::fabs(vel.y);
-    ++fired;
   }
-  return fired;
+  return turned;
 }
 
 }  // namespace
@@ -107,18 +109,18 @@ void CollisionModel::Collide(Particle& a, Particle& b) {
 }
 
 void CollisionModel::Walls(Particle& p) {
-  const int fired = ReflectAtWalls(p.pos, p.radius, p.vel);
+  const int turned = ReflectAtWalls(p.pos, p.radius, p.vel);
   if (!p.isTracer) return;
-  for (int k = 0; k < fired; ++k) p.AddTrajectoryPoint(p.pos, PathPoint::kWall);
+  for (int k = 0; k < turned; ++k) p.AddTrajectoryPoint(p.pos, PathPoint::kWall);
 }
 
 void CollisionModel::Walls(DiscSlot& s, const CellOrder& cells) {
   Vector vel{s.vx, s.vy};
-  const int fired = ReflectAtWalls(Vector{s.x, s.y}, cells.RadiusOf(s.disc), vel);
+  const int turned = ReflectAtWalls(Vector{s.x, s.y}, cells.RadiusOf(s.disc), vel);
   s.vx = vel.x;
   s.vy = vel.y;
   if (cells.isTracer[static_cast<std::size_t>(s.disc)] == 0) return;
-  for (int k = 0; k < fired; ++k) discs.Record(s.disc, Vector{s.x, s.y}, PathPoint::kWall);
+  for (int k = 0; k < turned; ++k) discs.Record(s.disc, Vector{s.x, s.y}, PathPoint::kWall);
 }
 
 CollisionModel::PairSearch CollisionModel::SearchInUse() const {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "stats/PathLengths.h"
+
 namespace {
 
 constexpr Rgb kWhite{255, 255, 255};
@@ -29,8 +31,9 @@ constexpr double kBaseline = 0.9;
 constexpr double kLabelTop = 0.001;
 // Chart 2 writes its axis values and count labels on every fifth column only.
 constexpr int32_t kLengthLabelEvery = 5;
-// Chart 2's axis values are bin edges rounded to hundredths.
-constexpr double kAxisScale = 100;
+// Chart 2's axis values are the lengths at the columns' centres rounded to thousandths: a bin
+// of the first width, 0.03, is centred on an odd multiple of 0.015.
+constexpr double kAxisScale = 1000;
 constexpr int kAxisDigits = 15;
 
 // v with up to kAxisDigits significant digits, shortest form ("%g" without trailing zeros),
@@ -259,7 +262,7 @@ void DrawLengthChart(PixelCanvas& canvas, int w, int h, const CountTree* binned,
   for (int32_t i = 0; i <= maxKey; ++i) {
     const bool labelled = i % kLengthLabelEvery == 0;
     if (labelled) {
-      const auto t = static_cast<int64_t>(std::nearbyint(i * binWidth * kAxisScale));
+      const auto t = static_cast<int64_t>(std::nearbyint(BinCentre(i, binWidth) * kAxisScale));
       WriteAxisValue(canvas, l, i, AxisValue(t / kAxisScale, separator));
     }
     const CountRecord* pair = Lookup(*binned, i);
@@ -271,9 +274,11 @@ void DrawLengthChart(PixelCanvas& canvas, int w, int h, const CountTree* binned,
     }
   }
 
+  // The law's density where each point of the curve is drawn, at the column's centre.
   std::vector<double> p(static_cast<std::size_t>(maxKey) + 1);
   for (int32_t i = 0; i <= maxKey; ++i) {
-    p[static_cast<std::size_t>(i)] = poisson.Probability(groupSize, n, i * binWidth, 2 * radius);
+    p[static_cast<std::size_t>(i)] =
+        poisson.GroupLengthDensity(groupSize, n, BinCentre(i, binWidth), radius);
   }
   const double maxP = MaxOf(p);
 

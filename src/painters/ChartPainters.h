@@ -28,8 +28,8 @@ void PaintCountChart(PixelCanvas& canvas, int w, int h, SimulationRun* run,
                      const BrokenLineList* lines, const PoissonLaw& poisson);
 
 // Path length over groupSize collisions: the binned lengths of the tracer's whole path
-// (refilled into the run's count tree, which may raise binWidth) with the Poisson
-// curve. Draws nothing at all, not even the background, while no length has been collected or
+// (refilled into the run's count tree, which may raise binWidth) with the law of that
+// length. Draws nothing at all, not even the background, while no length has been collected or
 // when run is nullptr.
 void PaintLengthChart(PixelCanvas& canvas, int w, int h, SimulationRun* run,
                       const PoissonLaw& poisson);
@@ -42,8 +42,10 @@ void DrawCountChart(PixelCanvas& canvas, int w, int h, const CountTree* histogra
                     double intervalLength, double radius, const PoissonLaw& poisson);
 
 // Chart 2 from binned lengths (key = bin index, value = number of groups): one column for
-// each bin from 0 to the largest, blue bars, and the Poisson law of groupSize collisions of n
-// discs of the given radius as a function of the bin's length as a red polyline. nullptr
-// draws nothing; an empty tree the background alone.
+// each bin from 0 to the largest, blue bars, each labelled every fifth column with the length
+// at its centre, and the density of the length of groupSize free paths at the dilute rate of
+// n discs of the given radius (PoissonLaw::GroupLengthDensity), taken at each column's centre
+// and scaled so that its largest value meets the tallest bar, as a red polyline through the
+// centres. nullptr draws nothing; an empty tree the background alone.
 void DrawLengthChart(PixelCanvas& canvas, int w, int h, const CountTree* binned, int32_t n,
                      int32_t groupSize, double binWidth, double radius, const PoissonLaw& poisson);

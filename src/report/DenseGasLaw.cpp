@@ -1,6 +1,8 @@
 // The dense-gas prediction of the collisions per interval.
 #include "report/DenseGasLaw.h"
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 
 #include "report/Fit.h"
@@ -21,8 +23,35 @@ double EnskogFactor(double packingFraction) {
   return (1 - kEnskogSlope * packingFraction) / (free * free);
 }
 
+double OtherDiscsFactor(int32_t n) {
+  return n < 1 ? 0.0 : static_cast<double>(n - 1) / n;
+}
+
+double ConfinementFactor(int32_t n, double radius) {
+  const double side = 1 - radius;  // of the centres' square, in half box widths
+  const double phi = PackingFraction(n, radius);
+  // The centres' square cannot hold more than the densest packing: there g stops rising.
+  const double densest = std::numbers::pi / (2 * std::sqrt(3.0));
+  const double confined = std::min(phi / (side * side), densest);
+  return EnskogFactor(confined) / (EnskogFactor(phi) * side * side);
+}
+
+double WallContactFactor(int32_t n, double radius) {
+  const double contact = 2 * radius;   // σ, the distance of two centres at contact
+  const double side = 2 - 2 * radius;  // a, the side of the centres' square
+  const double others = n < 1 ? 0 : n - 1;
+  const double density = others / (side * side);  // of the other centres, per box unit²
+  // J = ∫₀¹ (arccos u − u√(1 − u²)) · arccos(u)/π du = 5/6 − 16/(9π).
+  const double overlap = 5.0 / 6 - 16 / (9 * std::numbers::pi);
+  const double cut = 4 * contact / (std::numbers::pi * side);
+  const double gathered = 8 * overlap * density * contact * contact * contact / side;
+  return 1 - cut - gathered;
+}
+
 double PredictedDiscCollisions(int32_t n, double radius, double s) {
-  return WindowLambda(n, s, radius) * EnskogFactor(PackingFraction(n, radius));
+  if (n < 2) return 0.0;
+  return WindowLambda(n, s, radius) * EnskogFactor(PackingFraction(n, radius)) *
+         OtherDiscsFactor(n) * ConfinementFactor(n, radius) * WallContactFactor(n, radius);
 }
 
 double PredictedWallBounces(int32_t n, double radius, double s) {

@@ -110,17 +110,17 @@ ChiSquareFit FitPoisson(const std::vector<int64_t>& counts, double lambda,
 }
 
 double LengthLawRate(int32_t n, double radius) {
-  return WindowLambda(n, 1.0, 2 * radius);
+  return DiluteCollisionRate(n, radius);
 }
 
 double LengthLawMean(int32_t k, double rate) {
-  return (k + 1) / rate;
+  return k / rate;
 }
 
 ChiSquareFit FitLengthLaw(const std::vector<int64_t>& groups, const std::vector<double>& upperEdges,
                           int32_t k, double rate) {
   assert(groups.size() == upperEdges.size());
-  const double shape = k + 1.0;
+  const double shape = k;
   // The share of the law beyond s, and between two edges: from the nearer tail of the two, so
   // that a far bin keeps its relative precision.
   auto beyond = [&](std::size_t bin) {

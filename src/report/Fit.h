@@ -66,15 +66,14 @@ ChiSquareFit FitCounts(const std::vector<int64_t>& counts,
                        const std::function<double(int32_t)>& probability,
                        const std::function<double(int32_t)>& upperTail, int32_t fittedParameters);
 
-// Chart 2's law, per unit length of path: the window draws the Poisson probability of k
-// collisions over a length s with the mean μ·s, μ = √2·2r·n (twice chart 1's rate, as the
-// window has always drawn it). Read as a density over s, μ·P(k; μs) is the gamma law of shape
-// k + 1 and rate μ, whose mean is (k + 1)/μ.
+// Chart 2's law: the length of k free paths when collisions come at the dilute rate
+// ν₀ = √2·r·n per unit length (chart 1's law along the path), the Erlang law of shape k and
+// rate ν₀, whose mean is k/ν₀.
 double LengthLawRate(int32_t n, double radius);
 double LengthLawMean(int32_t k, double rate);
 
 // Chi-square test of the path-length histogram (groups[b] lengths in bin b, whose upper edge is
-// upperEdges[b]; bin 0 holds the lengths not above 0) against that gamma law; the last bin takes
+// upperEdges[b]; bin 0 holds the lengths not above 0) against that Erlang law; the last bin takes
 // the law's tail beyond its lower edge. lambda of the result is the law's mean.
 ChiSquareFit FitLengthLaw(const std::vector<int64_t>& groups, const std::vector<double>& upperEdges,
                           int32_t k, double rate);

@@ -15,6 +15,33 @@ double LargestStepDistance(double speed) {
   return speed * std::sqrt(2.0) * (kStepMs / 1000);
 }
 
+double StepPerFreePath(const RunParameters& p) {
+  // PredictedCollisions over a unit of path is 1/λ.
+  return p.speed * (kStepMs / 1000) * PredictedCollisions(p.discs, p.radius, 1.0);
+}
+
+double ExpectedStepDeficit(const RunParameters& p) {
+  return kMissedPerStepShare * StepPerFreePath(p);
+}
+
+namespace {
+
+// The expected deficit to a tenth of a per cent while the rule 0.6·S·dt/λ was measured to hold
+// (shares up to the window's 0.1); beyond it only that the misses are many.
+constexpr double kDeficitRuleHolds = 0.25;
+
+std::string StepDeficitText(const RunParameters& p) {
+  const double share = StepPerFreePath(p);
+  if (share > kDeficitRuleHolds) {
+    return "far more than " + FormatNumber(kMissedPerStepShare * kDeficitRuleHolds * 100) +
+           " % (0.6·S·dt/λ holds only for shorter steps)";
+  }
+  return "about " + FormatNumber(std::nearbyint(1000 * ExpectedStepDeficit(p)) / 10) +
+         " % (0.6·S·dt/λ)";
+}
+
+}  // namespace
+
 std::optional<std::string> ImpossibleGas(const RunParameters& p) {
   const double fraction = PackingFraction(p.discs, p.radius);
   if (fraction <= DensestPacking()) return std::nullopt;
@@ -40,6 +67,15 @@ std::vector<std::string> InputWarnings(const RunParameters& p) {
                        " in one step of 15 ms (speed·√2·0.015), more than its contact distance "
                        "2r = " +
                        FormatNumber(contact) + "; collisions are missed");
+  }
+  const double share = StepPerFreePath(p);
+  if (p.dynamics == Dynamics::kStepped && share > kStepShareWarning) {
+    warnings.push_back(
+        "long step: a disc moves speed·0.015 = " + FormatNumber(p.speed * kStepMs / 1000) +
+        " in one step, " + FormatNumber(std::nearbyint(share * 1e4) / 1e4) +
+        " of the mean free path that the gas predicts (above " + FormatNumber(kStepShareWarning) +
+        "); the stepped gas misses " + StepDeficitText(p) +
+        " of the collisions: --dynamics exact misses none");
   }
   return warnings;
 }

@@ -55,9 +55,9 @@ void LengthFigures(Summary& s, const PoissonLaw& poisson) {
     const auto i = static_cast<int32_t>(b);
     if (i > 0) edge = edge + s.binWidth;
     if (groups[b] > 0) s.bins->Insert(std::make_unique<CountRecord>(i, Saturated(groups[b])));
-    s.pathLengthHistogram.push_back(
-        LengthRow{i, edge, groups[b],
-                  WindowProbability(poisson, p.group, p.discs, i * s.binWidth, 2 * p.radius)});
+    s.pathLengthHistogram.push_back(LengthRow{
+        i, edge, groups[b],
+        poisson.GroupLengthDensity(p.group, p.discs, BinCentre(i, s.binWidth), p.radius)});
   }
   s.binned = s.bins.get();
 }
@@ -68,6 +68,7 @@ void LengthLawFigures(Summary& s) {
   s.meanGroupLength = spread.mean;
   s.groupLengthVariance = spread.variance;
   const double rate = LengthLawRate(p.discs, p.radius);
+  s.lengthLawRate = rate;
   s.lengthLawMean = LengthLawMean(p.group, rate);
   std::vector<double> edges;
   edges.reserve(s.pathLengthHistogram.size());
@@ -93,6 +94,8 @@ Summary Summarize(const StudyTotals& totals, const PoissonLaw& poisson) {
   s.predictedDiscCollisions = PredictedDiscCollisions(p.discs, p.radius, p.length);
   s.predictedWallBounces = PredictedWallBounces(p.discs, p.radius, p.length);
   s.predictedMean = PredictedCollisions(p.discs, p.radius, p.length);
+  s.stepPerFreePath = StepPerFreePath(p);
+  s.expectedStepDeficit = ExpectedStepDeficit(p);
   if (totals.freePaths > 0) {
     double path = 0;  // in run order, as the runs were merged
     for (const double length : totals.pathLengths) path += length;

@@ -23,7 +23,7 @@ struct LengthRow {
   int32_t bin;
   double upperEdge;  // box units, the running sum of bin widths that BinLengths uses
   int64_t groups;
-  double poisson;  // the window's chart 2 law for this bin
+  double poisson;  // chart 2's law: its density (per box unit) at the bin's centre, as drawn
 };
 
 struct Summary {
@@ -47,6 +47,10 @@ struct Summary {
   double predictedDiscCollisions = 0;
   double predictedWallBounces = 0;
   double predictedMean = 0;
+  // S·dt/λ with λ the predicted mean free path, and the share of the collisions that the
+  // stepped gas is expected to miss for it (InputChecks.h); whatever the dynamics.
+  double stepPerFreePath = 0;
+  double expectedStepDeficit = 0;
   std::optional<double> meanFreePath;  // absent with no free path
   double meanFreePathTheory = 0;       // L / poissonMean
   std::vector<LengthRow> pathLengthHistogram;
@@ -56,7 +60,8 @@ struct Summary {
   // the exact lengths before binning, absent with no group; and the mean of chart 2's law.
   std::optional<double> meanGroupLength;
   std::optional<double> groupLengthVariance;
-  double lengthLawMean = 0;
+  double lengthLawRate = 0;      // ν₀ = √2·r·N, collisions per box unit of path
+  double lengthLawMean = 0;      // k/ν₀
   ChiSquareFit fitWindowLaw;     // against the chart 1 law
   ChiSquareFit fitMeasuredMean;  // against the Poisson law with mean_collisions
   ChiSquareFit fitLengthLaw;     // the path-length histogram against the chart 2 law

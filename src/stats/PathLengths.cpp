@@ -70,3 +70,7 @@ CountTree* BinLengths(CountTree& countTree, double& binWidth, const LengthTree* 
   if (pending) countTree.Insert(std::move(pending));
   return &countTree;
 }
+
+double BinCentre(int32_t bin, double binWidth) {
+  return bin <= 0 ? 0.0 : (bin - 0.5) * binWidth;
+}

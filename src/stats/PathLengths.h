@@ -21,3 +21,8 @@ std::unique_ptr<LengthTree> GroupLengths(const std::vector<Vector>& points, int3
 // raised so that the largest length lands in bin 20 or 21. nullptr, with `tree` and `binWidth`
 // untouched, when `lengths` is nullptr or empty; otherwise &tree.
 CountTree* BinLengths(CountTree& tree, double& binWidth, const LengthTree* lengths);
+
+// The length that bin `bin` of width `binWidth` stands for at its centre, where chart 2 draws
+// its law and writes its axis values: 0 for bin 0 (the lengths not above 0), the middle
+// (bin − ½)·binWidth of (e(bin − 1), e(bin)] for every later bin.
+double BinCentre(int32_t bin, double binWidth);

@@ -32,3 +32,12 @@ double PoissonLaw::Probability(int32_t k, int32_t n, double s, double d) const {
   if (std::isinf(power)) return LogSpaceProbability(k, lambda);
   return power * std::exp(-lambda) / GetFactorial(k);
 }
+
+double PoissonLaw::GroupLengthDensity(int32_t k, int32_t n, double l, double radius) const {
+  if (l < 0 || k < 1) return 0.0;
+  return DiluteCollisionRate(n, radius) * Probability(k - 1, n, l, radius);
+}
+
+double DiluteCollisionRate(int32_t n, double radius) {
+  return std::sqrt(2.0) * radius * n;
+}

@@ -25,30 +25,33 @@ QString SimulationWindow::CountChartTooltip() {
   const std::optional<Summary> s = RunFigures();
   if (!s || !s->meanCollisions) return tr("Интервалов пока нет.");
   return tr("Столкновений за интервал: среднее %1, дисперсия %2 (интервалов: %3)\n"
-            "Закон Пуассона (красная линия): среднее %4\n"
-            "  из них с учётом плотности газа: %5 с дисками и %6 ударов о стенки,\n"
-            "  всего %7 (измерено: %8 с дисками, %9 о стенки)\n"
-            "Критерий χ² против закона: p = %10")
+            "Фактор Фано (дисперсия / среднее): %4, у закона Пуассона 1\n"
+            "Закон Пуассона (красная линия): среднее %5\n"
+            "  из них с учётом плотности газа: %6 с дисками и %7 ударов о стенки,\n"
+            "  всего %8 (измерено: %9 с дисками, %10 о стенки)\n"
+            "Шаг 15 мс: S·dt/λ = %11, шаговый газ теряет около %12 % столкновений\n"
+            "Критерий χ² против закона: p = %13")
       .arg(Figure(s->meanCollisions), Figure(s->collisionVariance))
       .arg(s->intervals)
-      .arg(Figure(s->poissonMean), Figure(s->predictedDiscCollisions),
+      .arg(Figure(s->fano), Figure(s->poissonMean), Figure(s->predictedDiscCollisions),
            Figure(s->predictedWallBounces), Figure(s->predictedMean),
            Figure(s->discCollisionsPerInterval), Figure(s->wallBouncesPerInterval),
-           Figure(s->fitWindowLaw.pValue));
+           Figure(s->stepPerFreePath), Figure(100 * s->expectedStepDeficit))
+      .arg(Figure(s->fitWindowLaw.pValue));
 }
 
 QString SimulationWindow::LengthChartTooltip() {
   const std::optional<Summary> s = RunFigures();
   if (!s || s->groups == 0) return tr("Групп столкновений пока нет.");
   return tr("Путь за %1 столкн.: среднее %2, дисперсия %3 (групп: %4)\n"
-            "Закон Пуассона (красная линия): среднее %5\n"
-            "Средний свободный пробег: %6, по закону окна %7\n"
-            "Критерий χ² против закона: p = %8")
+            "Закон Эрланга (красная линия) при ν₀ = √2·r·N = %5: среднее k/ν₀ = %6\n"
+            "Средний свободный пробег: %7, по закону 1/ν₀ = %8\n"
+            "Критерий χ² против закона: p = %9")
       .arg(run->groupSize)
       .arg(Figure(s->meanGroupLength), Figure(s->groupLengthVariance))
       .arg(s->groups)
-      .arg(Figure(s->lengthLawMean), Figure(s->meanFreePath), Figure(s->meanFreePathTheory),
-           Figure(s->fitLengthLaw.pValue));
+      .arg(Figure(s->lengthLawRate), Figure(s->lengthLawMean), Figure(s->meanFreePath),
+           Figure(s->meanFreePathTheory), Figure(s->fitLengthLaw.pValue));
 }
 
 bool SimulationWindow::eventFilter(QObject* watched, QEvent* event) {

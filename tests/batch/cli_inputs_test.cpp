@@ -103,7 +103,8 @@ class Progress : public ::testing::TestWithParam<ProgressCase> {};
 // The bar goes to standard error only, reaches every step, and changes nothing in the result.
 TEST_P(Progress, OnStandardErrorOnlyWhenATerminalOrAsked) {
   const ProgressCase& c = GetParam();
-  const std::vector<std::string> base{"-t", "30", "-n", "50", "-s", "3"};
+  // Slow enough that the step raises no warning: standard error carries the bar alone.
+  const std::vector<std::string> base{"-t", "30", "-n", "50", "-v", "0.3", "-s", "3"};
   const Outcome quiet = RunTool(Join(base, {"--no-progress"}));
   ASSERT_EQ(quiet.status, 0) << quiet.err;
   const Outcome o = RunTool(Join(base, c.args), c.sink);

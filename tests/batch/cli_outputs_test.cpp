@@ -20,7 +20,8 @@ namespace {
 using namespace cli;
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kSeeded = Join(kSmallRun, {"-s", "11"});
+// Slow enough that the step raises no warning: standard error shows the outputs' faults alone.
+const std::vector<std::string> kSeeded = Join(kSmallRun, {"-v", "0.3", "-s", "11"});
 
 // What the case's output name is, made in the test's directory.
 enum class Setup {

@@ -14,7 +14,8 @@ namespace {
 using namespace cli;
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kSeeded = Join(kSmallRun, {"-s", "12"});
+// Slow enough that the step raises no warning.
+const std::vector<std::string> kSeeded = Join(kSmallRun, {"-v", "0.3", "-s", "12"});
 
 class DashOutput : public ::testing::TestWithParam<const char*> {};
 

@@ -14,7 +14,9 @@ using namespace cli;
 namespace fs = std::filesystem;
 
 // A short study with bins fixed, so that every shard bins its path lengths as the whole does.
-const std::vector<std::string> kStudy{"-n", "40", "-t", "3", "-s", "41", "--bin-width", "0.05"};
+// Slow enough that the step raises no warning: a merge's standard error stays empty.
+const std::vector<std::string> kStudy{"-n",  "40", "-t", "3",           "-v",
+                                      "0.3", "-s", "41", "--bin-width", "0.05"};
 
 struct Shard {
   int first;
@@ -191,7 +193,8 @@ void MakeSecond(Fault fault, const std::string& a, const std::string& b) {
       RunShard({3, 2, 1}, b, {"--bin-width", "0.06"});
       break;
     case Fault::kRisingAndFixed: {
-      const Outcome o = RunTool({"-n", "40", "-t", "3", "-s", "41", "--first-run", "3", "-o", b});
+      const Outcome o =
+          RunTool({"-n", "40", "-t", "3", "-v", "0.3", "-s", "41", "--first-run", "3", "-o", b});
       ASSERT_EQ(o.status, 0) << o.err;
       break;
     }

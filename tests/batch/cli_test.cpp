@@ -217,8 +217,10 @@ TEST(Figures, KnownSmallRunsKeepTheirInvariants) {
     if (i > 0) edge += binWidth;
     EXPECT_EQ(row["upper_edge"].toDouble(), edge);
     groups += row["groups"].toInteger();
-    const double l = std::sqrt(2.0) * (static_cast<double>(i) * binWidth) * 0.07 * 50;
-    EXPECT_NEAR(row["poisson"].toDouble(), LawValue(l, 2), 1e-13);
+    // Chart 2's law at the bin's centre: the density ν·P(k − 1; νl) of k = 2 free paths.
+    const double centre = i == 0 ? 0.0 : (static_cast<double>(i) - 0.5) * binWidth;
+    const double rate = std::sqrt(2.0) * 0.035 * 50;
+    EXPECT_NEAR(row["poisson"].toDouble(), rate * LawValue(rate * centre, 1), 1e-13);
   }
   EXPECT_EQ(groups, ref.groups);
   // A twentieth of the largest kept length, which falls into bin 20 or 21.
@@ -276,10 +278,22 @@ TEST(Figures, CsvCarriesTheSameNumbersAsJson) {
 
   std::size_t i = 0;
   std::map<std::string, std::string> scalars;
+  std::vector<std::string> warnings;  // one line each, in the JSON list's order
   for (; i < lines.size() && lines[i].rfind("# ", 0) == 0; ++i) {
     const std::size_t colon = lines[i].find(": ");
     ASSERT_NE(colon, std::string::npos) << lines[i];
-    scalars[lines[i].substr(2, colon - 2)] = lines[i].substr(colon + 2);
+    const std::string name = lines[i].substr(2, colon - 2);
+    if (name == "warning") {
+      warnings.push_back(lines[i].substr(colon + 2));
+    } else {
+      scalars[name] = lines[i].substr(colon + 2);
+    }
+  }
+  const QJsonArray jsonWarnings = j["warnings"].toArray();
+  ASSERT_EQ(warnings.size(), static_cast<std::size_t>(jsonWarnings.size()));
+  EXPECT_FALSE(warnings.empty()) << "the small run's step is 5 % of its free path";
+  for (std::size_t w = 0; w < warnings.size(); ++w) {
+    EXPECT_EQ(warnings[w], jsonWarnings[static_cast<int>(w)].toString().toStdString());
   }
   // Every scalar of the JSON object is in the CSV.
   std::size_t jsonScalars = 0;

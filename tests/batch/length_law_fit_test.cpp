@@ -23,30 +23,30 @@ std::vector<double> RunningEdges(double width, std::size_t bins) {
   return edges;
 }
 
-// The gamma law of shape 3 (k = 2) by its closed form: 1 − e^−x (1 + x + x²/2).
-double ShapeThreeCdf(double x) {
-  return 1 - std::exp(-x) * (1 + x + x * x / 2);
+// The Erlang law of shape 2 (k = 2) by its closed form: 1 − e^−x (1 + x).
+double ShapeTwoCdf(double x) {
+  return 1 - std::exp(-x) * (1 + x);
 }
 
 // counts[b] = the nearest whole number of `total` × the law's share of bin b, for a law of
-// shape 3 and the given rate.
+// shape 2 and the given rate.
 std::vector<int64_t> CountsOfTheLaw(double rate, const std::vector<double>& edges, double total) {
   std::vector<int64_t> counts(edges.size(), 0);
   for (std::size_t b = 1; b < edges.size(); ++b) {
-    const double beyond = b + 1 == edges.size() ? 1.0 : ShapeThreeCdf(rate * edges[b]);
+    const double beyond = b + 1 == edges.size() ? 1.0 : ShapeTwoCdf(rate * edges[b]);
     counts[b] =
-        static_cast<int64_t>(std::nearbyint(total * (beyond - ShapeThreeCdf(rate * edges[b - 1]))));
+        static_cast<int64_t>(std::nearbyint(total * (beyond - ShapeTwoCdf(rate * edges[b - 1]))));
   }
   return counts;
 }
 
-constexpr double kRate = 9.9;  // √2·2r·N at the window's first gas, near enough
+constexpr double kRate = 4.95;  // √2·r·N at the window's first gas, near enough
 constexpr double kWidth = 0.03;
 constexpr std::size_t kBins = 21;
 
 TEST(LengthLaw, RateAndMeanAreChartTwosCurve) {
-  EXPECT_DOUBLE_EQ(LengthLawRate(100, 0.035), std::sqrt(2.0) * 2 * 0.035 * 100);
-  EXPECT_DOUBLE_EQ(LengthLawMean(2, 10.0), 0.3);
+  EXPECT_DOUBLE_EQ(LengthLawRate(100, 0.035), std::sqrt(2.0) * 0.035 * 100);
+  EXPECT_DOUBLE_EQ(LengthLawMean(2, 10.0), 0.2);
 }
 
 TEST(LengthLaw, ExpectedCountsAreTheLawsSharesOfEachBin) {
@@ -59,13 +59,13 @@ TEST(LengthLaw, ExpectedCountsAreTheLawsSharesOfEachBin) {
     expected += cell.expected;
     if (cell.from == cell.to && cell.from > 0 && cell.to + 1 < static_cast<int32_t>(kBins)) {
       const auto b = static_cast<std::size_t>(cell.from);
-      const double share = ShapeThreeCdf(kRate * edges[b]) - ShapeThreeCdf(kRate * edges[b - 1]);
+      const double share = ShapeTwoCdf(kRate * edges[b]) - ShapeTwoCdf(kRate * edges[b - 1]);
       EXPECT_NEAR(cell.expected, total * share, 1e-9 * total * share) << "bin " << b;
     }
   }
   EXPECT_NEAR(expected, total, 1e-9 * total) << "the last bin takes the law's whole tail";
   EXPECT_EQ(fit.cells.front().from, 0) << "bin 0, where the law has nothing, joins bin 1";
-  EXPECT_DOUBLE_EQ(fit.lambda, 3 / kRate);
+  EXPECT_DOUBLE_EQ(fit.lambda, 2 / kRate);
 }
 
 struct LawCase {

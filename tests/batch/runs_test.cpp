@@ -247,7 +247,7 @@ void PrintTo(const BinningCase& c, std::ostream* os) {
 class SummarizeBins : public ::testing::TestWithParam<BinningCase> {};
 
 // The merged lengths are binned once, from a bin width of 0.03, with upper edges that are a
-// running sum of the width; each bin carries the chart 2 law at i × binWidth.
+// running sum of the width; each bin carries chart 2's law at the bin's centre, as drawn.
 TEST_P(SummarizeBins, FreshBinWidthAndRunningEdges) {
   const BinningCase& c = GetParam();
   const RunParameters p{100, 0.035, 0.3, 2, 1, 10};
@@ -263,7 +263,8 @@ TEST_P(SummarizeBins, FreshBinWidthAndRunningEdges) {
     EXPECT_EQ(row.bin, static_cast<int32_t>(i));
     EXPECT_EQ(row.upperEdge, edge);
     EXPECT_EQ(row.groups, c.groupsPerBin[i]);
-    EXPECT_EQ(row.poisson, poisson.Probability(2, 100, static_cast<double>(i) * c.binWidth, 0.07));
+    const double centre = i == 0 ? 0.0 : (static_cast<double>(i) - 0.5) * c.binWidth;
+    EXPECT_EQ(row.poisson, poisson.GroupLengthDensity(2, 100, centre, 0.035));
     groups += row.groups;
   }
   EXPECT_EQ(groups, s.groups);

@@ -76,9 +76,12 @@ class ReferenceModel {
     if (w4) Reflect(p, p.vel.y, -std::fabs(p.vel.y));
   }
 
+  // A point is recorded only when the component's sign actually turns: a disc that was already
+  // moving away from the wall met nothing.
   static void Reflect(Particle& p, double& component, double value) {
+    const bool turns = (component < 0 && value > 0) || (component > 0 && value < 0);
     component = value;
-    if (p.isTracer) p.AddTrajectoryPoint(p.pos, PathPoint::kWall);
+    if (turns && p.isTracer) p.AddTrajectoryPoint(p.pos, PathPoint::kWall);
   }
 
   std::size_t n_;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "model/CollisionModel.h"
@@ -136,14 +137,25 @@ void PrintTo(const WallCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class WallTest : public ::testing::TestWithParam<WallCase> {};
+// Every way of finding the pairs makes the walls by the same rule; the grid also with its
+// pass shared among threads.
+struct WallPass {
+  const char* name;
+  CollisionModel::PairSearch search;
+  int32_t threads;
+};
+
+class WallTest : public ::testing::TestWithParam<std::tuple<WallCase, WallPass>> {};
 
 TEST_P(WallTest, ReflectsAndRecords) {
-  const WallCase& c = GetParam();
+  const WallCase& c = std::get<0>(GetParam());
+  const WallPass& pass = std::get<1>(GetParam());
   std::vector<Particle> discs;
   discs.push_back(Disc(c.x, c.y, c.vx, c.vy, 0.25, 0));
   CollisionModel m(std::move(discs));
   m.discs[0].isTracer = true;
+  m.SearchPairsBy(pass.search);
+  m.SetThreads(pass.threads);
   m.Update();
   EXPECT_EQ(m.discs[0].vel.x, c.wantVx);
   EXPECT_EQ(m.discs[0].vel.y, c.wantVy);
@@ -156,22 +168,33 @@ TEST_P(WallTest, ReflectsAndRecords) {
 
 INSTANTIATE_TEST_SUITE_P(
     Walls, WallTest,
-    // The first rows sit at exactly a wall's reach, |x| or |y| = 1 - r = 0.75 with no rounding
-    // on the way: not yet touching.
-    ::testing::Values(WallCase{"ExactDistanceLeftIsNotReflected", -0.75, 0, -1, 0, -1, 0, 0},
-                      WallCase{"ExactDistanceRightIsNotReflected", 0.75, 0, 1, 0, 1, 0, 0},
-                      WallCase{"ExactDistanceTopIsNotReflected", 0, -0.75, 0, -1, 0, -1, 0},
-                      WallCase{"ExactDistanceBottomIsNotReflected", 0, 0.75, 0, 1, 0, 1, 0},
-                      WallCase{"ExactDistanceCornerIsNotReflected", 0.75, 0.75, 1, 1, 1, 1, 0},
-                      WallCase{"LeftWall", -0.8, 0, -1, 0.5, 1, 0.5, 1},
-                      WallCase{"RightWall", 0.8, 0, 1, 0.5, -1, 0.5, 1},
-                      WallCase{"TopWall", 0, -0.8, 0.5, -1, 0.5, 1, 1},
-                      WallCase{"BottomWall", 0, 0.8, 0.5, 1, 0.5, -1, 1},
-                      WallCase{"MovingAwayStillRecords", 0.8, 0, -1, 0, -1, 0, 1},
-                      WallCase{"Corner", -0.9, 0.9, -1, 1, 1, -1, 2},
-                      WallCase{"BeyondTheWallComesBack", 1.4, 0, 1, 0, -1, 0, 1},
-                      WallCase{"BeyondTwoWallsComesBack", -1.5, -1.5, -2, -3, 2, 3, 2}),
-    [](const auto& info) { return info.param.name; });
+    ::testing::Combine(
+        // The first rows sit at exactly a wall's reach, |x| or |y| = 1 - r = 0.75 with no rounding
+        // on the way: not yet touching.
+        ::testing::Values(WallCase{"ExactDistanceLeftIsNotReflected", -0.75, 0, -1, 0, -1, 0, 0},
+                          WallCase{"ExactDistanceRightIsNotReflected", 0.75, 0, 1, 0, 1, 0, 0},
+                          WallCase{"ExactDistanceTopIsNotReflected", 0, -0.75, 0, -1, 0, -1, 0},
+                          WallCase{"ExactDistanceBottomIsNotReflected", 0, 0.75, 0, 1, 0, 1, 0},
+                          WallCase{"ExactDistanceCornerIsNotReflected", 0.75, 0.75, 1, 1, 1, 1, 0},
+                          WallCase{"LeftWall", -0.8, 0, -1, 0.5, 1, 0.5, 1},
+                          WallCase{"RightWall", 0.8, 0, 1, 0.5, -1, 0.5, 1},
+                          WallCase{"TopWall", 0, -0.8, 0.5, -1, 0.5, 1, 1},
+                          WallCase{"BottomWall", 0, 0.8, 0.5, 1, 0.5, -1, 1},
+                          // Within reach but already moving away, or along the wall: the
+                          // velocity keeps its sign and nothing is recorded.
+                          WallCase{"MovingAwayRecordsNothing", 0.8, 0, -1, 0, -1, 0, 0},
+                          WallCase{"AlongTheWallRecordsNothing", -0.8, 0, 0, 1, 0, 1, 0},
+                          WallCase{"Corner", -0.9, 0.9, -1, 1, 1, -1, 2},
+                          WallCase{"CornerMovingAwayFromOneWall", -0.9, 0.9, -1, -1, 1, -1, 1},
+                          WallCase{"CornerMovingAwayFromBoth", -0.9, 0.9, 1, -1, 1, -1, 0},
+                          WallCase{"BeyondTheWallComesBack", 1.4, 0, 1, 0, -1, 0, 1},
+                          WallCase{"BeyondTwoWallsComesBack", -1.5, -1.5, -2, -3, 2, 3, 2},
+                          WallCase{"BeyondTheWallOnItsWayBack", 1.4, 0, -1, 0, -1, 0, 0}),
+        ::testing::Values(WallPass{"AllPairs", CollisionModel::PairSearch::kAllPairs, 1},
+                          WallPass{"Grid", CollisionModel::PairSearch::kGrid, 1},
+                          WallPass{"SharedGrid", CollisionModel::PairSearch::kGrid, 2},
+                          WallPass{"Sweep", CollisionModel::PairSearch::kSweep, 1})),
+    [](const auto& info) { return std::get<0>(info.param).name + std::get<1>(info.param).name; });
 
 TEST(ModelTest, NonTracerNeverRecords) {
   CollisionModel m = TwoDiscs(Disc(-0.9, -0.9, -1, -1, 0.25, 0), Disc(-0.9, -0.5, 1, 1, 0.25, 1));

@@ -1,5 +1,6 @@
-// The path-length chart painted on an image: its worked case in both decimal separators, when
-// it draws nothing or its background alone, and the grid rows that both charts share.
+// The path-length chart painted on an image: its worked case in both decimal separators, its
+// curve against heights worked out by hand, when it draws nothing or its background alone, and
+// the grid rows that both charts share.
 #include <QLocale>
 #include <QtTest>
 #include <algorithm>
@@ -18,6 +19,8 @@ class LengthChartTest : public QObject {
 
   void chart2WorkedCase_data();
   void chart2WorkedCase();
+  void chart2CurveHeights_data();
+  void chart2CurveHeights();
   void chart2WithoutBars_data();
   void chart2WithoutBars();
   void chart2NeedsMoreThanTwoGroupsOfPoints_data();
@@ -31,9 +34,9 @@ class LengthChartTest : public QObject {
 
 void LengthChartTest::chart2WorkedCase_data() {
   QTest::addColumn<QLocale>("locale");
-  QTest::addColumn<QString>("edge");  // the axis value of column 5
-  QTest::newRow("point") << QLocale(QLocale::English, QLocale::UnitedStates) << "0.15";
-  QTest::newRow("comma") << QLocale(QLocale::German, QLocale::Germany) << "0,15";
+  QTest::addColumn<QString>("edge");  // the axis value of column 5, the length at its centre
+  QTest::newRow("point") << QLocale(QLocale::English, QLocale::UnitedStates) << "0.135";
+  QTest::newRow("comma") << QLocale(QLocale::German, QLocale::Germany) << "0,135";
 }
 
 // w = 300, h = 100, binWidth 0.03, pairs (3, 2), (4, 4), (6, 1): seven columns of 300 / 7,
@@ -49,7 +52,9 @@ void LengthChartTest::chart2WorkedCase() {
   QCOMPARE(actual.canvas().PenWidth(), 1);
 
   std::vector<double> p;
-  for (int i = 0; i <= 6; ++i) p.push_back(poisson.Probability(kGroup, kDiscs, i * 0.03, 0.07));
+  for (int i = 0; i <= 6; ++i) {
+    p.push_back(poisson.GroupLengthDensity(kGroup, kDiscs, i == 0 ? 0 : (i - 0.5) * 0.03, kRadius));
+  }
   const double maxP = *std::max_element(p.begin(), p.end());
   std::vector<QPoint> curve;
   const int centres[] = {21, 64, 107, 150, 193, 236, 279};
@@ -69,6 +74,42 @@ void LengthChartTest::chart2WorkedCase() {
                            {236, edge, QRect(), 237, "0"},
                            {-1, "", QRect(QPoint(257, 70), QPoint(300, 90)), -1, ""}},
                           curve};
+  const QString difference = ImageDifference(actual.Done(), Draw(expected));
+  QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void LengthChartTest::chart2CurveHeights_data() {
+  QTest::addColumn<int>("groupSize");
+  QTest::addColumn<QList<int>>("heights");  // the curve's y at the centres of columns 0 to 20
+  // By hand from the closed form ν (νl)^(k−1) e^(−νl) / (k − 1)! with ν = √2 · 0.035 · 100, at
+  // the centres l = 0, 0.05, 0.15, ..., 1.95, scaled to the largest: y = 180 − 160 · w / max.
+  QTest::newRow("k = 2") << 2 << QList<int>{180, 94,  23,  20,  43,  73,  100, 123, 140, 152, 161,
+                                            167, 171, 174, 176, 178, 178, 179, 179, 180, 180};
+  QTest::newRow("k = 8") << 8 << QList<int>{180, 180, 180, 180, 178, 174, 164, 149, 129, 106, 82,
+                                            59,  41,  28,  21,  20,  24,  33,  45,  58,  73};
+}
+
+// w = 420, h = 200, binWidth 0.1, pairs (2, 4) and (20, 1): 21 columns of 20 pixels, the grid
+// rows 40 apart. The law's density is taken at each column's centre, where it is drawn, and the
+// axis values there name the same lengths.
+void LengthChartTest::chart2CurveHeights() {
+  QFETCH(int, groupSize);
+  QFETCH(QList<int>, heights);
+  const auto binned = Tree({{2, 4}, {20, 1}});
+  PaintedImage actual(420, 200, kWhite, kText);
+  DrawLengthChart(actual.canvas(), 420, 200, binned.get(), kDiscs, groupSize, 0.1, kRadius,
+                  poisson);
+  const Column none{-1, "", QRect(), -1, ""};
+  std::vector<Column> columns(21, none);
+  const char* const axis[] = {"0", "0.45", "0.95", "1.45", "1.95"};
+  for (int i = 0; i <= 20; i += 5)
+    columns[i] = {20 * i + 10, axis[i / 5], QRect(), 20 * i + 11, "0"};
+  columns[2].bar = QRect(QPoint(40, 20), QPoint(60, 180));
+  columns[20].bar = QRect(QPoint(400, 140), QPoint(420, 180));
+  columns[20].label = "1";
+  std::vector<QPoint> curve;
+  for (int i = 0; i <= 20; ++i) curve.emplace_back(20 * i + 10, heights[i]);
+  const Expected expected{420, 200, {20, 60, 100, 140}, 180, 1, kBlue, columns, curve};
   const QString difference = ImageDifference(actual.Done(), Draw(expected));
   QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }

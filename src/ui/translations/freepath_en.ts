@@ -152,15 +152,19 @@ of collisions</translation>
     </message>
     <message>
         <source>Столкновений за интервал: среднее %1, дисперсия %2 (интервалов: %3)
-Закон Пуассона (красная линия): среднее %4
-  из них с учётом плотности газа: %5 с дисками и %6 ударов о стенки,
-  всего %7 (измерено: %8 с дисками, %9 о стенки)
-Критерий χ² против закона: p = %10</source>
+Фактор Фано (дисперсия / среднее): %4, у закона Пуассона 1
+Закон Пуассона (красная линия): среднее %5
+  из них с учётом плотности газа: %6 с дисками и %7 ударов о стенки,
+  всего %8 (измерено: %9 с дисками, %10 о стенки)
+Шаг 15 мс: S·dt/λ = %11, шаговый газ теряет около %12 % столкновений
+Критерий χ² против закона: p = %13</source>
         <translation>Collisions per interval: mean %1, variance %2 (intervals: %3)
-Poisson law (red line): mean %4
-  with the gas density taken into account: %5 with discs and %6 wall bounces,
-  %7 in all (measured: %8 with discs, %9 off the walls)
-χ² test against the law: p = %10</translation>
+Fano factor (variance / mean): %4, 1 for a Poisson law
+Poisson law (red line): mean %5
+  with the gas density taken into account: %6 with discs and %7 wall bounces,
+  %8 in all (measured: %9 with discs, %10 off the walls)
+Step of 15 ms: S·dt/λ = %11, the stepped gas misses about %12 % of the collisions
+χ² test against the law: p = %13</translation>
     </message>
     <message>
         <source>Групп столкновений пока нет.</source>
@@ -168,13 +172,13 @@ Poisson law (red line): mean %4
     </message>
     <message>
         <source>Путь за %1 столкн.: среднее %2, дисперсия %3 (групп: %4)
-Закон Пуассона (красная линия): среднее %5
-Средний свободный пробег: %6, по закону окна %7
-Критерий χ² против закона: p = %8</source>
+Закон Эрланга (красная линия) при ν₀ = √2·r·N = %5: среднее k/ν₀ = %6
+Средний свободный пробег: %7, по закону 1/ν₀ = %8
+Критерий χ² против закона: p = %9</source>
         <translation>Path over %1 collisions: mean %2, variance %3 (groups: %4)
-Poisson law (red line): mean %5
-Mean free path: %6, by the window&apos;s law %7
-χ² test against the law: p = %8</translation>
+Erlang law (red line) at ν₀ = √2·r·N = %5: mean k/ν₀ = %6
+Mean free path: %7, by the law 1/ν₀ = %8
+χ² test against the law: p = %9</translation>
     </message>
     <message>
         <source>Зерно этого запуска: %1 (повторить: freepath --seed %1)</source>
