@@ -50,10 +50,11 @@ class JsonValue {
   std::optional<uint64_t> AsUint() const;
   std::optional<double> AsReal() const;
 
+ private:
+  friend std::optional<JsonValue> ParseJsonText(std::string_view text, std::string& error);
   // The value that starts at byte `at` of an accepted text.
   static JsonValue At(std::string_view document, std::size_t at);
 
- private:
   std::string_view document_;
   std::size_t at_ = 0;
 };

@@ -10,7 +10,7 @@
 
 // The most bytes of a result that a merge reads: 1 GiB. The histograms of the largest result
 // take some tens of megabytes (100000 bins of a fixed --bin-width at under 100 bytes a row);
-// the lists of one entry a run take about 70 bytes a run, so the cap holds some fifteen million
+// the lists of one entry a run take 90 to 110 bytes a run, so the cap holds some ten million
 // runs. A larger file is refused as too large, never read in part or called cut short.
 constexpr uint64_t kMaxResultBytes = uint64_t{1} << 30;
 

@@ -90,7 +90,7 @@ class ArgumentGenerator {
   }
 
   std::string ShortSeconds() {
-    static constexpr const char* kShort[] = {"0.015", "0.5", "1", "2", "1e-300", "0.0075"};
+    static constexpr const char* kShort[] = {"0.015", "0.5", "1", "2", "0.0076", "0.0075"};
     return Pick(kShort);
   }
 

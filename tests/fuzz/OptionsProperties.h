@@ -86,7 +86,11 @@ inline bool DocumentedValue(const std::string& name, const std::string& value) {
   if (name == "length") return PlainRealIn(value, kMinLength, false, kMaxLength, false);
   if (name == "group") return DigitsIn(value, kMinGroup, kMaxGroup);
   if (name == "speed") return PlainRealIn(value, 0, true, kMaxSpeed, false);
-  if (name == "seconds") return PlainRealIn(value, 0, true, kMaxSeconds, false);
+  if (name == "seconds") {
+    // And at least one step: T / 0.015 rounded to the nearest (halves to even) is 1 or more.
+    return PlainRealIn(value, 0, true, kMaxSeconds, false) &&
+           std::nearbyint(std::strtod(value.c_str(), nullptr) / 0.015) >= 1;
+  }
   if (name == "seed") {
     if (!AllDigits(value)) return false;
     const std::string digits = WithoutLeadingZeros(value);
