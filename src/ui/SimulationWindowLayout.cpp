@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "page/SimulationPage.h"
 #include "painters/Fonts.h"
 #include "run/RunDefaults.h"
 #include "ui/ScrollBar.h"
@@ -72,37 +73,16 @@ constexpr unsigned kButtonAnchors = kT | kR;
 struct BarEntry {
   QScrollBar* SimulationWindow::*field;
   Rect rect;
-  int min, max, position;
-  void (SimulationWindow::*handler)();
+  Bar bar;  // its range and behaviour are the page's
 };
 
 // In keyboard focus order, after the button.
 const BarEntry kBars[] = {
-    {&SimulationWindow::discCountBar,
-     {504, 96, 417, 25},
-     2,
-     350,
-     2,
-     &SimulationWindow::onDiscCountChanged},
-    {&SimulationWindow::speedBar,
-     {504, 160, 417, 25},
-     0,
-     100,
-     2,
-     &SimulationWindow::onSpeedChanged},
-    {&SimulationWindow::sizeBar, {504, 232, 417, 25}, 0, 1000, 2, &SimulationWindow::onSizeChanged},
-    {&SimulationWindow::lengthBar,
-     {504, 304, 417, 25},
-     0,
-     1000,
-     2,
-     &SimulationWindow::onLengthChanged},
-    {&SimulationWindow::groupSizeBar,
-     {504, 376, 417, 25},
-     2,
-     8,
-     3,
-     &SimulationWindow::onGroupSizeChanged},
+    {&SimulationWindow::discCountBar, {504, 96, 417, 25}, Bar::kDiscCount},
+    {&SimulationWindow::speedBar, {504, 160, 417, 25}, Bar::kSpeed},
+    {&SimulationWindow::sizeBar, {504, 232, 417, 25}, Bar::kSize},
+    {&SimulationWindow::lengthBar, {504, 304, 417, 25}, Bar::kLength},
+    {&SimulationWindow::groupSizeBar, {504, 376, 417, 25}, Bar::kGroupSize},
 };
 constexpr unsigned kBarAnchors = kT | kR;
 
@@ -335,8 +315,9 @@ void SimulationWindow::BuildButtonAndBars() {
   for (const BarEntry& entry : kBars) {
     QScrollBar* bar = MakeChild<ScrollBar>(this);
     bar->setGeometry(entry.rect.x, entry.rect.y, entry.rect.w, entry.rect.h);
-    bar->setRange(entry.min, entry.max);
-    bar->setValue(entry.position);
+    const BarRange& range = kBarRanges[static_cast<std::size_t>(entry.bar)];
+    bar->setRange(range.min, range.max);
+    bar->setValue(range.start);
     // Every way of moving a bar steps by 1; Home and End reach Min and Max by themselves.
     bar->setSingleStep(1);
     bar->setPageStep(1);
@@ -344,7 +325,7 @@ void SimulationWindow::BuildButtonAndBars() {
     anchors_->Add(bar, kBarAnchors);
     // valueChanged comes at once, inside the call that moved the bar, and only on a change.
     connect(bar, &QScrollBar::valueChanged, this,
-            [this, handler = entry.handler](int) { (this->*handler)(); });
+            [this, which = entry.bar](int position) { onBarMoved(which, position); });
     setTabOrder(previous, bar);
     previous = bar;
     this->*entry.field = bar;
@@ -388,14 +369,7 @@ void SimulationWindow::BuildTimers() {
   tickTimer = MakeChild<QTimer>(this);
   tickTimer->setTimerType(Qt::PreciseTimer);
   tickTimer->setInterval(static_cast<int>(kStepMs));  // each tick advances the run by one step
-  connect(tickTimer, &QTimer::timeout, this, [this] {
-    ++tickTimerDepth_;
-    onTick();
-    --tickTimerDepth_;
-  });
-  standIn_ = MakeChild<QTimer>(this);
-  standIn_->setTimerType(Qt::PreciseTimer);
-  connect(standIn_, &QTimer::timeout, this, [this] { onTick(); });
+  connect(tickTimer, &QTimer::timeout, this, [this] { onTick(); });
 }
 
 void SimulationWindow::SetLabelText(QLabel* label, const QString& text) {

@@ -74,8 +74,8 @@ void BoxCloser::Poll() {
   auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
   if (box == nullptr || !box->isVisible()) return;
   ++boxes;
-  wasPaused = form_.paused;
-  elapsedSeen = form_.elapsed;
+  wasPaused = form_.Page().Paused();
+  elapsedSeen = form_.Page().Elapsed();
   if (problem.isEmpty()) {
     if (box->text() != QString::fromUtf8(kEndText) ||
         box->windowTitle() != QString::fromUtf8(kEndTitle) ||

@@ -1,6 +1,8 @@
-// The simulation window's log of bar notifications, compared with the one a case expects.
+// The page's log of bar notifications as the window's bars raised them, compared with the one a
+// case expects.
 #pragma once
 
+#include <QScrollBar>
 #include <QString>
 #include <QStringList>
 #include <QtTest>
@@ -16,9 +18,16 @@ struct Change {
   bool restarted;
 };
 
+inline const QScrollBar* WidgetOf(const SimulationWindow& form, Bar bar) {
+  const QScrollBar* bars[] = {form.discCountBar, form.speedBar, form.sizeBar, form.lengthBar,
+                              form.groupSizeBar};
+  return bars[static_cast<int>(bar)];
+}
+
 inline std::vector<Change> Log(const SimulationWindow& form) {
   std::vector<Change> out;
-  for (const auto& c : form.changeLog) out.push_back({c.bar, c.position, c.restarted});
+  for (const auto& c : form.Page().Changes())
+    out.push_back({WidgetOf(form, c.bar), c.position, c.restarted});
   return out;
 }
 

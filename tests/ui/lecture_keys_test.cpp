@@ -68,13 +68,13 @@ void LectureKeysTest::spaceTogglesPauseFromAnyControl() {
     control->setFocus();
   }
   const int barValue = form->discCountBar->value();
-  QVERIFY(!form->paused);
+  QVERIFY(!form->Page().Paused());
   QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(),
                   Qt::Key_Space);
-  QVERIFY(form->paused);
+  QVERIFY(form->Page().Paused());
   QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(),
                   Qt::Key_Space);
-  QVERIFY(!form->paused);
+  QVERIFY(!form->Page().Paused());
   QCOMPARE(form->discCountBar->value(), barValue);
 }
 
@@ -127,12 +127,13 @@ void LectureKeysTest::runsCountOnFromTheFirstSeed() {
   QCOMPARE(form->RunSeed(), kFirst + 2);
   QVERIFY(form->toolTip().contains(QStringLiteral("--seed 43")));
   SeededRandom random(kFirst + 2);
-  SimulationRun twin(form->discCountBar->value(), form->run->radius, form->run->intervalLength,
-                     form->groupSizeBar->value(), form->run->speed, random);
-  QCOMPARE(form->run->model.discs.size(), twin.model.discs.size());
+  SimulationRun twin(form->discCountBar->value(), form->Page().Run()->radius,
+                     form->Page().Run()->intervalLength, form->groupSizeBar->value(),
+                     form->Page().Run()->speed, random);
+  QCOMPARE(form->Page().Run()->model.discs.size(), twin.model.discs.size());
   for (std::size_t i = 0; i < twin.model.discs.size(); ++i) {
-    QCOMPARE(form->run->model.discs[i].pos.x, twin.model.discs[i].pos.x);
-    QCOMPARE(form->run->model.discs[i].vel.y, twin.model.discs[i].vel.y);
+    QCOMPARE(form->Page().Run()->model.discs[i].pos.x, twin.model.discs[i].pos.x);
+    QCOMPARE(form->Page().Run()->model.discs[i].vel.y, twin.model.discs[i].vel.y);
   }
   // A second show goes on counting instead of going back to the clock.
   form->hide();

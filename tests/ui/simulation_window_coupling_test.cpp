@@ -38,24 +38,24 @@ void SimulationWindowCouplingTest::countMovesSize() {
   QFETCH(int, count);
   QFETCH(int, size);
   form->show();
-  form->changeLog.clear();
+  form->Page().ForgetChanges();
   form->discCountBar->setValue(count);
   QCOMPARE(form->sizeBar->value(), size);
   QCOMPARE(form->discCountBar->value(), count);
   // The size handler ran nested, innermost first, and both restarted.
   CompareLog(*form, {{form->sizeBar, size, true}, {form->discCountBar, count, true}});
-  QCOMPARE(form->restarts, 2);
-  QCOMPARE(form->run->model.discs.size(), std::size_t(count));
-  QCOMPARE(form->run->radius, form->SizeFromPosition(size));
+  QCOMPARE(form->Page().Restarts(), 2);
+  QCOMPARE(form->Page().Run()->model.discs.size(), std::size_t(count));
+  QCOMPARE(form->Page().Run()->radius, form->Page().ValueAt(Bar::kSize, size));
   QCOMPARE(form->sizeValue->text(),
-           ThousandthsText(std::llrint(form->SizeFromPosition(size) * 1000.0L), "."));
+           ThousandthsText(std::llrint(form->Page().ValueAt(Bar::kSize, size) * 1000.0L), "."));
 }
 
 void SimulationWindowCouplingTest::sizeMovesCount() {
   form->show();
   form->discCountBar->setValue(350);
   QCOMPARE(form->sizeBar->value(), 0);
-  form->changeLog.clear();
+  form->Page().ForgetChanges();
   form->sizeBar->setValue(1000);
   QCOMPARE(form->discCountBar->value(), 100);
   CompareLog(*form, {{form->discCountBar, 100, true}, {form->sizeBar, 1000, true}});
@@ -65,7 +65,7 @@ void SimulationWindowCouplingTest::sizeMovesCount() {
   // whose product stays below 3.5, so the chain ends there (313 would move the size bar again).
   form->discCountBar->setValue(350);
   QCOMPARE(form->sizeBar->value(), 0);
-  form->changeLog.clear();
+  form->Page().ForgetChanges();
   form->sizeBar->setValue(48);
   QCOMPARE(form->discCountBar->value(), 312);
   QCOMPARE(form->sizeBar->value(), 48);
@@ -74,7 +74,7 @@ void SimulationWindowCouplingTest::sizeMovesCount() {
 
   // N = 100 with the size bar at its end: the product is 3.5 and nothing else moves.
   form->sizeBar->setValue(999);
-  form->changeLog.clear();
+  form->Page().ForgetChanges();
   form->sizeBar->setValue(1000);
   QCOMPARE(form->discCountBar->value(), 100);
   CompareLog(*form, {{form->sizeBar, 1000, true}});
@@ -84,17 +84,17 @@ void SimulationWindowCouplingTest::threeNestedNotifications() {
   form->show();
   form->discCountBar->setValue(102);
   QCOMPARE(form->discCountBar->value(), 102);
-  form->changeLog.clear();
-  const int64_t restartsBefore = form->restarts;
+  form->Page().ForgetChanges();
+  const int64_t restartsBefore = form->Page().Restarts();
   form->sizeBar->setValue(987);
   QCOMPARE(form->discCountBar->value(), 101);
   QCOMPARE(form->sizeBar->value(), 986);
   CompareLog(
       *form,
       {{form->sizeBar, 986, true}, {form->discCountBar, 101, true}, {form->sizeBar, 987, true}});
-  QCOMPARE(form->restarts - restartsBefore, 3);
-  QCOMPARE(form->run->model.discs.size(), std::size_t{101});
-  QCOMPARE(form->run->radius, form->SizeFromPosition(986));
+  QCOMPARE(form->Page().Restarts() - restartsBefore, 3);
+  QCOMPARE(form->Page().Run()->model.discs.size(), std::size_t{101});
+  QCOMPARE(form->Page().Run()->radius, form->Page().ValueAt(Bar::kSize, 986));
   QCOMPARE(form->discCountValue->text(), QString("101"));
 }
 

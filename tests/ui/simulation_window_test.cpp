@@ -13,7 +13,7 @@
 namespace {
 
 // The bars by name, so that tables of cases can refer to them.
-QScrollBar* Bar(SimulationWindow& form, const QString& name) {
+QScrollBar* BarNamed(SimulationWindow& form, const QString& name) {
   if (name == "N") return form.discCountBar;
   if (name == "speed") return form.speedBar;
   if (name == "size") return form.sizeBar;
@@ -51,6 +51,7 @@ class SimulationWindowTest : public QObject {
   void inputMovesBarsByOne_data();
   void inputMovesBarsByOne();
   void focusOrder();
+  void widgetsShowThePageState();
 
  private:
   std::unique_ptr<SimulationWindow> form;
@@ -74,20 +75,20 @@ void SimulationWindowTest::firstShowSetsBarsAndLabelsWithoutRestart() {
   for (const auto& [label, text] : labels) QCOMPARE(label->text(), text);
 
   // Every bar moved, so each raised one notification; none restarted the run.
-  QCOMPARE(form->restarts, 0);
+  QCOMPARE(form->Page().Restarts(), 0);
   CompareLog(*form, {{form->discCountBar, 100, false},
                      {form->speedBar, 100, false},
                      {form->sizeBar, 1000, false},
                      {form->lengthBar, 500, false},
                      {form->groupSizeBar, 2, false}});
-  QVERIFY(form->run);
-  QCOMPARE(form->run->model.discs.size(), std::size_t{100});
-  QCOMPARE(form->run->radius, 0.035);
-  QCOMPARE(form->run->intervalLength, 0.3);
-  QCOMPARE(form->run->groupSize, 2);
-  QCOMPARE(form->run->speed, 1.0);
-  QVERIFY(!form->paused);
-  QCOMPARE(form->elapsed, 0.0);
+  QVERIFY(form->Page().Run() != nullptr);
+  QCOMPARE(form->Page().Run()->model.discs.size(), std::size_t{100});
+  QCOMPARE(form->Page().Run()->radius, 0.035);
+  QCOMPARE(form->Page().Run()->intervalLength, 0.3);
+  QCOMPARE(form->Page().Run()->groupSize, 2);
+  QCOMPARE(form->Page().Run()->speed, 1.0);
+  QVERIFY(!form->Page().Paused());
+  QCOMPARE(form->Page().Elapsed(), 0.0);
   QVERIFY(form->tickTimer->isActive());
   QCOMPARE(form->tickTimer->interval(), 15);
   QCOMPARE(form->tickTimer->timerType(), Qt::PreciseTimer);
@@ -96,28 +97,28 @@ void SimulationWindowTest::firstShowSetsBarsAndLabelsWithoutRestart() {
 void SimulationWindowTest::firstChangeAfterShowStartsRunFromAllBars() {
   form->show();
   form->groupSizeBar->setValue(5);
-  QCOMPARE(form->restarts, 1);
-  const SimulationRun& run = *form->run;
+  QCOMPARE(form->Page().Restarts(), 1);
+  const SimulationRun& run = *form->Page().Run();
   QCOMPARE(run.groupSize, 5);
   QCOMPARE(run.model.discs.size(), std::size_t{100});
-  QCOMPARE(run.radius, form->SizeFromPosition(1000));
-  QCOMPARE(run.intervalLength, form->LengthFromPosition(500));
-  QCOMPARE(run.speed, form->SpeedFromPosition(100));
+  QCOMPARE(run.radius, form->Page().ValueAt(Bar::kSize, 1000));
+  QCOMPARE(run.intervalLength, form->Page().ValueAt(Bar::kLength, 500));
+  QCOMPARE(run.speed, form->Page().ValueAt(Bar::kSpeed, 100));
   QCOMPARE(form->groupSizeValue->text(), QString("5"));
 
   // Setting the position a bar already has raises nothing.
   form->groupSizeBar->setValue(5);
-  QCOMPARE(form->restarts, 1);
+  QCOMPARE(form->Page().Restarts(), 1);
   // A position beyond the range is clamped first.
   form->groupSizeBar->setValue(42);
   QCOMPARE(form->groupSizeBar->value(), 8);
-  QCOMPARE(form->run->groupSize, 8);
-  QCOMPARE(form->restarts, 2);
+  QCOMPARE(form->Page().Run()->groupSize, 8);
+  QCOMPARE(form->Page().Restarts(), 2);
   // Each restart reads all five bars, so the next one keeps the earlier changes.
   form->lengthBar->setValue(700);
-  QCOMPARE(form->restarts, 3);
-  QCOMPARE(form->run->intervalLength, form->LengthFromPosition(700));
-  QCOMPARE(form->run->groupSize, 8);
+  QCOMPARE(form->Page().Restarts(), 3);
+  QCOMPARE(form->Page().Run()->intervalLength, form->Page().ValueAt(Bar::kLength, 700));
+  QCOMPARE(form->Page().Run()->groupSize, 8);
 }
 
 void SimulationWindowTest::barValueAndLabel_data() {
@@ -141,19 +142,19 @@ void SimulationWindowTest::barValueAndLabel() {
   QFETCH(double, value);
   QFETCH(QString, label);
   form->show();
-  Bar(*form, bar)->setValue(position);
+  BarNamed(*form, bar)->setValue(position);
   QCOMPARE(ValueLabel(*form, bar)->text(), label);
   double mapped = 0;
   double inRun = 0;
   if (bar == "speed") {
-    mapped = form->SpeedFromPosition(position);
-    inRun = form->run->speed;
+    mapped = form->Page().ValueAt(Bar::kSpeed, position);
+    inRun = form->Page().Run()->speed;
   } else if (bar == "size") {
-    mapped = form->SizeFromPosition(position);
-    inRun = form->run->radius;
+    mapped = form->Page().ValueAt(Bar::kSize, position);
+    inRun = form->Page().Run()->radius;
   } else {
-    mapped = form->LengthFromPosition(position);
-    inRun = form->run->intervalLength;
+    mapped = form->Page().ValueAt(Bar::kLength, position);
+    inRun = form->Page().Run()->intervalLength;
   }
   QVERIFY2(std::fabs(mapped - value) < 1e-15, qPrintable(QString::number(mapped, 'g', 17)));
   QCOMPARE(inRun, mapped);
@@ -237,7 +238,7 @@ void SimulationWindowTest::inputMovesBarsByOne() {
   QFETCH(double, x);
   QFETCH(int, expected);
   QVERIFY(ShowExposed(*form));
-  form->changeLog.clear();
+  form->Page().ForgetChanges();
   QScrollBar* bar = form->lengthBar;
   if (key != 0) {
     QTest::keyClick(bar, Qt::Key(key));
@@ -247,7 +248,7 @@ void SimulationWindowTest::inputMovesBarsByOne() {
   }
   QCOMPARE(bar->value(), expected);
   CompareLog(*form, {{bar, expected, true}});
-  QCOMPARE(form->run->intervalLength, form->LengthFromPosition(expected));
+  QCOMPARE(form->Page().Run()->intervalLength, form->Page().ValueAt(Bar::kLength, expected));
 }
 
 void SimulationWindowTest::focusOrder() {
@@ -261,6 +262,46 @@ void SimulationWindowTest::focusOrder() {
                                           form->speedBar,    form->sizeBar,
                                           form->lengthBar,   form->groupSizeBar};
   QVERIFY(order == expected);
+}
+
+// Whatever the user does with the real widgets, every bar, label, the pause and the tooltip
+// show the page's state.
+void SimulationWindowTest::widgetsShowThePageState() {
+  QVERIFY(ShowWithoutTimer(*form, 600));
+  const auto compare = [&](const char* after) {
+    const QScrollBar* bars[] = {form->discCountBar, form->speedBar, form->sizeBar,
+                                form->lengthBar, form->groupSizeBar};
+    const QLabel* labels[][3] = {{form->discCountMin, form->discCountMax, form->discCountValue},
+                                 {form->speedMin, form->speedMax, form->speedValue},
+                                 {form->sizeMin, form->sizeMax, form->sizeValue},
+                                 {form->lengthMin, form->lengthMax, form->lengthValue},
+                                 {form->groupSizeMin, form->groupSizeMax, form->groupSizeValue}};
+    const SimulationPage& page = form->Page();
+    for (int b = 0; b < kBarCount; ++b) {
+      const auto bar = static_cast<Bar>(b);
+      QVERIFY2(bars[b]->value() == page.Position(bar), after);
+      for (int which = 0; which < 3; ++which) {
+        QVERIFY2(labels[b][which]->text().toStdString() ==
+                     page.Label(bar, static_cast<BarLabel>(which)),
+                 after);
+      }
+    }
+    QVERIFY2(form->toolTip().contains(QString::number(page.RunSeed())), after);
+  };
+  compare("the show");
+  form->discCountBar->setValue(349);  // moves the size bar too
+  compare("N moved");
+  form->sizeBar->setFocus();
+  QTest::keyClick(form->sizeBar, Qt::Key_End);  // moves N back
+  compare("End on the size bar");
+  QTest::keyClick(form->lengthBar, Qt::Key_Left);
+  compare("Left on the length bar");
+  form->onTick();
+  form->pauseButton->click();
+  QVERIFY(form->Page().Paused());
+  form->groupSizeBar->setValue(7);
+  compare("k moved while paused");
+  QVERIFY(form->Page().Paused());
 }
 
 QTEST_MAIN(SimulationWindowTest)
