@@ -56,7 +56,7 @@ Window& TheWindow() {
 SimulationWindow& Prepare(int32_t n, int64_t seconds) {
   Window& w = TheWindow();
   if (w.n != n) {
-    w.form->discCountBar->setValue(n);
+    w.form->Row(Bar::kDiscCount).bar->setValue(n);
     w.n = n;
     w.steps = 0;
   }

@@ -40,11 +40,6 @@ SimulationWindow::SimulationWindow(QWidget* parent) : QWidget(parent), page_(Dec
 
 SimulationWindow::~SimulationWindow() = default;
 
-QScrollBar* SimulationWindow::BarWidget(Bar bar) const {
-  QScrollBar* const bars[kBarCount] = {discCountBar, speedBar, sizeBar, lengthBar, groupSizeBar};
-  return bars[static_cast<std::size_t>(bar)];
-}
-
 void SimulationWindow::onShow() {
   // Qt composes every paint of a widget off screen and copies it at once already, so the
   // double-buffered painting that the repaints every tick need is always on.
@@ -92,24 +87,13 @@ void SimulationWindow::onBarMoved(Bar bar, int position) {
 }
 
 void SimulationWindow::ShowBars() {
-  struct Row {
-    QLabel* min;
-    QLabel* max;
-    QLabel* value;
-  };
-  const Row rows[kBarCount] = {{discCountMin, discCountMax, discCountValue},
-                               {speedMin, speedMax, speedValue},
-                               {sizeMin, sizeMax, sizeValue},
-                               {lengthMin, lengthMax, lengthValue},
-                               {groupSizeMin, groupSizeMax, groupSizeValue}};
   for (int i = 0; i < kBarCount; ++i) {
     const auto bar = static_cast<Bar>(i);
-    QScrollBar* widget = BarWidget(bar);
-    if (widget->value() != page_.Position(bar)) {
-      const QSignalBlocker quiet(widget);  // the page has already run the bar's handler
-      widget->setValue(page_.Position(bar));
+    const BarRow& row = Row(bar);
+    if (row.bar->value() != page_.Position(bar)) {
+      const QSignalBlocker quiet(row.bar);  // the page has already run the bar's handler
+      row.bar->setValue(page_.Position(bar));
     }
-    const Row& row = rows[i];
     SetLabelText(row.min, QString::fromStdString(page_.Label(bar, BarLabel::kMin)));
     SetLabelText(row.max, QString::fromStdString(page_.Label(bar, BarLabel::kMax)));
     SetLabelText(row.value, QString::fromStdString(page_.Label(bar, BarLabel::kValue)));

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -17,6 +18,7 @@
 #include "painters/Canvas.h"
 #include "report/Summary.h"
 #include "ui/Anchors.h"
+#include "ui/BarRow.h"
 #include "ui/PaintBox.h"
 
 // n / 1000 in the shortest plain decimal form with at most 15 significant digits (halves to
@@ -61,6 +63,9 @@ class SimulationWindow : public QWidget {
   // Full screen and back; the arena and charts follow their anchors.
   void ToggleFullScreen();
 
+  // One bar with its labels, as the user sees and moves it.
+  const BarRow& Row(Bar bar) const { return rows_[static_cast<std::size_t>(bar)]; }
+
   // The page whose state the window shows: the bars, the run, the pause, the statistics.
   const SimulationPage& Page() const { return page_; }
   // For benchmarks and soak runs that advance the run without the window; what they change
@@ -89,31 +94,6 @@ class SimulationWindow : public QWidget {
   PaintBox* countChartBox;
   PaintBox* lengthChartBox;
   QPushButton* pauseButton;
-  QLabel* discCountTitle;
-  QScrollBar* discCountBar;
-  QLabel* discCountValue;
-  QLabel* discCountMin;
-  QLabel* discCountMax;
-  QLabel* speedTitle;
-  QScrollBar* speedBar;
-  QLabel* speedValue;
-  QLabel* speedMin;
-  QLabel* speedMax;
-  QLabel* sizeTitle;
-  QScrollBar* sizeBar;
-  QLabel* sizeValue;
-  QLabel* sizeMin;
-  QLabel* sizeMax;
-  QLabel* lengthTitle;
-  QScrollBar* lengthBar;
-  QLabel* lengthValue;
-  QLabel* lengthMin;
-  QLabel* lengthMax;
-  QLabel* groupSizeTitle;
-  QScrollBar* groupSizeBar;
-  QLabel* groupSizeValue;
-  QLabel* groupSizeMin;
-  QLabel* groupSizeMax;
   QLabel* countChartYTitle;
   QLabel* lengthChartYTitle;
   QLabel* countChartTitle;
@@ -155,9 +135,9 @@ class SimulationWindow : public QWidget {
   // Space, F11 and Ctrl+S anywhere in the window.
   void BuildShortcuts();
   void UpdateRunTooltip();
-  QScrollBar* BarWidget(Bar bar) const;
 
   SimulationPage page_;
+  std::array<BarRow, kBarCount> rows_;
   Anchors* anchors_;
   QMessageBox* endOfRunBox_ = nullptr;  // made at the first stop; Qt's tree owns it
 };

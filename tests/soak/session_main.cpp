@@ -81,7 +81,7 @@ void DriveSimulation(SimulationWindow& sim) {
   const int64_t advances = sim.Page().Advances();
   for (int i = 0; i < kRunningTicks / 2; ++i) sim.onTick();
   const int64_t restarts = sim.Page().Restarts();
-  sim.lengthBar->setValue(sim.lengthBar->value() + 1);
+  sim.Row(Bar::kLength).bar->setValue(sim.Row(Bar::kLength).bar->value() + 1);
   Check(sim.Page().Restarts() > restarts, "the length bar did not restart the run");
   for (int i = 0; i < kRunningTicks / 2; ++i) sim.onTick();
   sim.pauseButton->click();

@@ -55,21 +55,23 @@ constexpr int64_t kResidentMargin = 8 * kMiB;
 // The current run must be the one built from the five bars.
 QString RunAgainstBars(const SimulationWindow& form) {
   const SimulationRun& run = *form.Page().Run();
-  if (static_cast<int>(run.model.discs.size()) != form.discCountBar->value())
+  if (static_cast<int>(run.model.discs.size()) != form.Row(Bar::kDiscCount).bar->value())
     return QString("run has %1 discs, the bar says %2")
         .arg(run.model.discs.size())
-        .arg(form.discCountBar->value());
-  if (run.groupSize != form.groupSizeBar->value() ||
-      run.radius != form.Page().ValueAt(Bar::kSize, form.sizeBar->value()) ||
-      run.intervalLength != form.Page().ValueAt(Bar::kLength, form.lengthBar->value()) ||
-      run.speed != form.Page().ValueAt(Bar::kSpeed, form.speedBar->value()))
+        .arg(form.Row(Bar::kDiscCount).bar->value());
+  if (run.groupSize != form.Row(Bar::kGroupSize).bar->value() ||
+      run.radius != form.Page().ValueAt(Bar::kSize, form.Row(Bar::kSize).bar->value()) ||
+      run.intervalLength !=
+          form.Page().ValueAt(Bar::kLength, form.Row(Bar::kLength).bar->value()) ||
+      run.speed != form.Page().ValueAt(Bar::kSpeed, form.Row(Bar::kSpeed).bar->value()))
     return "run parameters differ from the bars";
   return {};
 }
 
 std::array<int, 5> Positions(const SimulationWindow& form) {
-  return {form.discCountBar->value(), form.speedBar->value(), form.sizeBar->value(),
-          form.lengthBar->value(), form.groupSizeBar->value()};
+  return {form.Row(Bar::kDiscCount).bar->value(), form.Row(Bar::kSpeed).bar->value(),
+          form.Row(Bar::kSize).bar->value(), form.Row(Bar::kLength).bar->value(),
+          form.Row(Bar::kGroupSize).bar->value()};
 }
 
 // The run's count tree after the window's paints, after chart 1 and after chart 2 refilled it,
@@ -122,8 +124,8 @@ void SoakTest::Soak(const Scenario& s) {
   // Every tick comes from the loop below. The show started its run from the clock; the soak
   // restarts it from a fixed seed, with the bars as the show left them.
   QVERIFY(ShowWithoutTimer(form, kRunSeed));
-  form.groupSizeBar->setValue(kDefaultGroupSize + 1);
-  form.groupSizeBar->setValue(kDefaultGroupSize);
+  form.Row(Bar::kGroupSize).bar->setValue(kDefaultGroupSize + 1);
+  form.Row(Bar::kGroupSize).bar->setValue(kDefaultGroupSize);
   const MemoryLevel reference = MeasureMemory();  // just after the first restart
   BoxCloser closer(form);
   SeededRandom script(kScriptSeed);
@@ -141,7 +143,7 @@ void SoakTest::Soak(const Scenario& s) {
       const int64_t restartsBefore = form.Page().Restarts();
       const auto before = Positions(form);
       if (barMoves < kScriptedDrags) {
-        DragAcross(form.discCountBar);
+        DragAcross(form.Row(Bar::kDiscCount).bar);
         action = "N bar dragged across its range";
       } else {
         action = MoveRandomBar(form, script);

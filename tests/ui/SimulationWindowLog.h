@@ -19,8 +19,9 @@ struct Change {
 };
 
 inline const QScrollBar* WidgetOf(const SimulationWindow& form, Bar bar) {
-  const QScrollBar* bars[] = {form.discCountBar, form.speedBar, form.sizeBar, form.lengthBar,
-                              form.groupSizeBar};
+  const QScrollBar* bars[] = {form.Row(Bar::kDiscCount).bar, form.Row(Bar::kSpeed).bar,
+                              form.Row(Bar::kSize).bar, form.Row(Bar::kLength).bar,
+                              form.Row(Bar::kGroupSize).bar};
   return bars[static_cast<int>(bar)];
 }
 
@@ -34,11 +35,11 @@ inline std::vector<Change> Log(const SimulationWindow& form) {
 inline QString Describe(const SimulationWindow& form, const std::vector<Change>& log) {
   QStringList parts;
   for (const Change& c : log) {
-    const QString name = c.bar == form.discCountBar ? "N"
-                         : c.bar == form.speedBar   ? "speed"
-                         : c.bar == form.sizeBar    ? "size"
-                         : c.bar == form.lengthBar  ? "length"
-                                                    : "k";
+    const QString name = c.bar == form.Row(Bar::kDiscCount).bar ? "N"
+                         : c.bar == form.Row(Bar::kSpeed).bar   ? "speed"
+                         : c.bar == form.Row(Bar::kSize).bar    ? "size"
+                         : c.bar == form.Row(Bar::kLength).bar  ? "length"
+                                                                : "k";
     parts << QString("%1@%2%3").arg(name).arg(c.position).arg(c.restarted ? "+restart" : "");
   }
   return parts.join(", ");

@@ -11,8 +11,8 @@ namespace {
 
 QWidget* Control(SimulationWindow& form, const QString& name) {
   if (name == "button") return form.pauseButton;
-  if (name == "N bar") return form.discCountBar;
-  if (name == "k bar") return form.groupSizeBar;
+  if (name == "N bar") return form.Row(Bar::kDiscCount).bar;
+  if (name == "k bar") return form.Row(Bar::kGroupSize).bar;
   if (name == "arena") return form.arenaBox;
   return nullptr;
 }
@@ -67,7 +67,7 @@ void LectureKeysTest::spaceTogglesPauseFromAnyControl() {
   } else {
     control->setFocus();
   }
-  const int barValue = form->discCountBar->value();
+  const int barValue = form->Row(Bar::kDiscCount).bar->value();
   QVERIFY(!form->Page().Paused());
   QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(),
                   Qt::Key_Space);
@@ -75,7 +75,7 @@ void LectureKeysTest::spaceTogglesPauseFromAnyControl() {
   QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(),
                   Qt::Key_Space);
   QVERIFY(!form->Page().Paused());
-  QCOMPARE(form->discCountBar->value(), barValue);
+  QCOMPARE(form->Row(Bar::kDiscCount).bar->value(), barValue);
 }
 
 void LectureKeysTest::f11TogglesFullScreen() {
@@ -100,7 +100,7 @@ void LectureKeysTest::focusedBarShowsFrame() {
   QVERIFY(ShowWithoutTimer(*form));
   form->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(form.get()));
-  QScrollBar* bar = form->speedBar;
+  QScrollBar* bar = form->Row(Bar::kSpeed).bar;
   form->pauseButton->setFocus();
   const QImage without = bar->grab().toImage();
   bar->setFocus();
@@ -122,13 +122,13 @@ void LectureKeysTest::runsCountOnFromTheFirstSeed() {
   QVERIFY(ShowWithoutTimer(*form));
   QCOMPARE(form->RunSeed(), kFirst);
   QVERIFY(form->toolTip().contains(QStringLiteral("41")));
-  form->groupSizeBar->setValue(form->groupSizeBar->value() + 1);
-  form->groupSizeBar->setValue(form->groupSizeBar->value() - 1);
+  form->Row(Bar::kGroupSize).bar->setValue(form->Row(Bar::kGroupSize).bar->value() + 1);
+  form->Row(Bar::kGroupSize).bar->setValue(form->Row(Bar::kGroupSize).bar->value() - 1);
   QCOMPARE(form->RunSeed(), kFirst + 2);
   QVERIFY(form->toolTip().contains(QStringLiteral("--seed 43")));
   SeededRandom random(kFirst + 2);
-  SimulationRun twin(form->discCountBar->value(), form->Page().Run()->radius,
-                     form->Page().Run()->intervalLength, form->groupSizeBar->value(),
+  SimulationRun twin(form->Row(Bar::kDiscCount).bar->value(), form->Page().Run()->radius,
+                     form->Page().Run()->intervalLength, form->Row(Bar::kGroupSize).bar->value(),
                      form->Page().Run()->speed, random);
   QCOMPARE(form->Page().Run()->model.discs.size(), twin.model.discs.size());
   for (std::size_t i = 0; i < twin.model.discs.size(); ++i) {

@@ -49,11 +49,11 @@ void SimulationWindowTicksTest::automaticStopAndResume() {
   QVERIFY(ShowExposed(*form));
   const int64_t base = form->Page().Advances();
   // A small, slow run keeps the ticks cheap.
-  form->speedBar->setValue(0);
-  form->discCountBar->setValue(2);
+  form->Row(Bar::kSpeed).bar->setValue(0);
+  form->Row(Bar::kDiscCount).bar->setValue(2);
   // A restart half way leaves the count of simulated time running.
   while (form->Page().Advances() - base < kTicksToStop / 2) form->onTick();
-  form->groupSizeBar->setValue(3);
+  form->Row(Bar::kGroupSize).bar->setValue(3);
   const int64_t restarts = form->Page().Restarts();
   const SimulationRun* run = form->Page().Run();
   while (form->Page().Advances() - base < kTicksToStop - 1) form->onTick();
@@ -143,7 +143,7 @@ void SimulationWindowTicksTest::repaintOrder() {
   } else if (action == "button") {
     form->onPauseClicked();
   } else {
-    form->lengthBar->setValue(600);
+    form->Row(Bar::kLength).bar->setValue(600);
   }
   QCOMPARE(recorder.order.join(", "), painted);
 }
@@ -190,7 +190,7 @@ void SimulationWindowTicksTest::restartWhilePausedStaysPausedAndPaintsNothing() 
   const int64_t chart2 = form->lengthChartBox->paintCount;
   const BrokenLineList* lines = form->Page().Lines();
   const double elapsed = form->Page().Elapsed();
-  form->groupSizeBar->setValue(4);
+  form->Row(Bar::kGroupSize).bar->setValue(4);
   QCOMPARE(form->Page().Restarts(), 1);
   QCOMPARE(form->Page().Run()->groupSize, 4);
   QVERIFY(form->Page().Paused());
@@ -211,8 +211,8 @@ void SimulationWindowTicksTest::restartWhilePausedStaysPausedAndPaintsNothing() 
 
 void SimulationWindowTicksTest::showAgainStartsFreshRun() {
   form->show();
-  form->lengthBar->setValue(700);
-  form->groupSizeBar->setValue(5);
+  form->Row(Bar::kLength).bar->setValue(700);
+  form->Row(Bar::kGroupSize).bar->setValue(5);
   form->onPauseClicked();
   form->Page().SetElapsed(12.5);
   form->close();
@@ -230,13 +230,14 @@ void SimulationWindowTicksTest::showAgainStartsFreshRun() {
   QCOMPARE(form->Page().Elapsed(), 0.0);
   QCOMPARE(form->Page().Restarts(), restarts);
   // Only the two bars away from the defaults moved, and neither restarted the new run.
-  CompareLog(*form, {{form->lengthBar, 500, false}, {form->groupSizeBar, 2, false}});
+  CompareLog(*form, {{form->Row(Bar::kLength).bar, 500, false},
+                     {form->Row(Bar::kGroupSize).bar, 2, false}});
   QCOMPARE(form->Page().Run()->groupSize, 2);
   QCOMPARE(form->Page().Run()->intervalLength, 0.3);
   QCOMPARE(form->Page().Run()->model.discs.size(), std::size_t{100});
-  QCOMPARE(form->lengthValue->text(), QString("0.3"));
+  QCOMPARE(form->Row(Bar::kLength).value->text(), QString("0.3"));
   // The user's first change restarts from all five bars.
-  form->speedBar->setValue(50);
+  form->Row(Bar::kSpeed).bar->setValue(50);
   QCOMPARE(form->Page().Restarts(), restarts + 1);
   QCOMPARE(form->Page().Run()->speed, form->Page().ValueAt(Bar::kSpeed, 50));
   QCOMPARE(form->Page().Run()->groupSize, 2);
