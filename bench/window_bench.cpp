@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QWindow>
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
@@ -37,6 +38,8 @@ struct Window {
   int64_t steps = 0;  // steps the current run has advanced
 };
 
+constexpr int kExposeTries = 1000;  // of 10 ms at most
+
 // Released before the application object, which the window needs to the end.
 Window window;
 
@@ -45,6 +48,10 @@ Window& TheWindow() {
     RegisterAppFonts();
     window.form = std::make_unique<SimulationWindow>();
     window.form->show();
+    // Until the offscreen platform exposes it, a repaint paints nothing.
+    for (int i = 0; i < kExposeTries && !window.form->windowHandle()->isExposed(); ++i) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
     window.n = static_cast<int32_t>(window.form->Page().Run()->model.discs.size());
   }
   return window;
@@ -74,6 +81,8 @@ void Tick(benchmark::State& state, int32_t n, int64_t seconds) {
   form.Page().SetElapsed(0);
   form.onTick();
   const int64_t advancesBefore = form.Page().Advances() - 1;
+  const int64_t paintsBefore = form.arenaBox->paintCount + form.countChartBox->paintCount +
+                               form.lengthChartBox->paintCount;
   const AllocationScope scope;
   for (auto _ : state) {
     // The run limit would stop the run and open the end-of-run box; this bench times ticks.
@@ -88,6 +97,11 @@ void Tick(benchmark::State& state, int32_t n, int64_t seconds) {
   state.counters["record_points"] =
       static_cast<double>(form.Page().Run()->Tracer().trajectory.size());
   state.counters["allocs/tick"] = static_cast<double>(allocations) / ticks;
+  // 3 when every tick painted the arena and both charts.
+  state.counters["paints/tick"] =
+      static_cast<double>(form.arenaBox->paintCount + form.countChartBox->paintCount +
+                          form.lengthChartBox->paintCount - paintsBefore) /
+      ticks;
 }
 
 // Meaningful only when run alone in its process: the peak of everything the process did.
