@@ -5,8 +5,8 @@
 #include <sys/resource.h>
 
 #include <QApplication>
-#include <QWindow>
 #include <QScrollBar>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -28,7 +28,7 @@ constexpr int64_t StepsOf(int64_t seconds) {
 
 // The radius that the N bar's coupling gives a run of n discs (the size bar starts at its end).
 double CoupledRadius(int32_t n) {
-  return std::min(0.035, 3.5 / n);
+  return std::min(kMaxBarRadius, kMaxCountTimesRadius / n);
 }
 
 // The one window of the program, shown; its run is replaced when N changes.
@@ -81,8 +81,8 @@ void Tick(benchmark::State& state, int32_t n, int64_t seconds) {
   form.Page().SetElapsed(0);
   form.onTick();
   const int64_t advancesBefore = form.Page().Advances() - 1;
-  const int64_t paintsBefore = form.arenaBox->paintCount + form.countChartBox->paintCount +
-                               form.lengthChartBox->paintCount;
+  const int64_t paintsBefore =
+      form.arenaBox->paintCount + form.countChartBox->paintCount + form.lengthChartBox->paintCount;
   const AllocationScope scope;
   for (auto _ : state) {
     // The run limit would stop the run and open the end-of-run box; this bench times ticks.

@@ -16,9 +16,6 @@ const std::array<BarRange, kBarCount> kBarRanges = {BarRange{2, 350, 2}, BarRang
 namespace {
 
 constexpr double kMsPerSecond = 1000;
-// N x radius above which the bar just moved brings the other back (box units): 350 discs of
-// the radius 0.01, or 100 of 0.035, cover about a third of the box.
-constexpr double kMaxCountTimesRadius = 3.5;
 constexpr long double kLabelScale = 1000;      // labels of reals show thousandths
 constexpr std::size_t kChangeLogLimit = 4096;  // bar handlers kept in Changes()
 
@@ -29,7 +26,7 @@ struct RealEnds {
   double high;
 };
 constexpr RealEnds kSpeedEnds{0.0001, 1};
-constexpr RealEnds kSizeEnds{0.01, 0.035};
+constexpr RealEnds kSizeEnds{kMinBarRadius, kMaxBarRadius};
 constexpr RealEnds kLengthEnds{0.1, 0.5};
 
 const RealEnds* EndsOf(Bar bar) {

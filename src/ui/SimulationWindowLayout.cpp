@@ -10,6 +10,7 @@
 
 #include "page/SimulationPage.h"
 #include "painters/Fonts.h"
+#include "painters/WindowLook.h"
 #include "run/RunDefaults.h"
 #include "ui/ScrollBar.h"
 #include "ui/SimulationWindow.h"
@@ -20,11 +21,10 @@ namespace {
 // the substitute Tahoma runs a pixel or two wider than the face the layout was made with.
 constexpr int kWrapSlack = 3;
 
-const QColor kCream(255, 251, 240);
-const QColor kWhite(255, 255, 255);
+const QColor kCream = Canvas::ToQColor(kWindowCream);
+const QColor kWhite = Canvas::ToQColor(kPaperWhite);
 
 constexpr int kClientWidth = 1008, kClientHeight = 619;
-constexpr int kWindowFontHeight = 11;  // pixels
 constexpr int kButtonFontHeight = 24;
 constexpr int kLabelFontHeight = 16;
 
@@ -332,7 +332,7 @@ void SimulationWindow::BuildControls() {
   RegisterAppFonts();
   setWindowTitle(Translated(kCaption));
   resize(kClientWidth, kClientHeight);
-  setFont(AppFont(kWindowFontHeight));
+  setFont(AppFont(kWindowFontPixels));
   QPalette windowPalette = palette();
   windowPalette.setColor(QPalette::Window, kCream);
   setPalette(windowPalette);

@@ -6,13 +6,9 @@
 
 #include "painters/ArenaPainter.h"
 #include "painters/ChartPainters.h"
+#include "painters/WindowLook.h"
 
 namespace {
-
-constexpr Rgb kCream{255, 251, 240};  // the window's background
-constexpr Rgb kWhite{255, 255, 255};
-constexpr Rgb kWindowText{0, 0, 0};
-constexpr int kWindowFontPixels = 11;  // design pixels
 
 std::size_t IndexOf(Picture picture) {
   return static_cast<std::size_t>(picture);
@@ -66,8 +62,8 @@ void PagePictures::Paint(Picture picture, int width, int height, double scale,
     return;
   }
   auto& canvas = canvases_[IndexOf(picture)];
-  canvas =
-      std::make_unique<RgbaCanvas>(width, height, kCream, measure_, FontSpec{}, decimalSeparator);
+  canvas = std::make_unique<RgbaCanvas>(width, height, kWindowCream, measure_, FontSpec{},
+                                        decimalSeparator);
   Prepare(*canvas, picture, scale);
   const SimulationRun* run = simulation.Run();
   switch (picture) {
@@ -91,7 +87,7 @@ void PagePictures::Prepare(RgbaCanvas& canvas, Picture picture, double scale) {
   // colour, at the scale; the arena's white brush or the box's cream; the default pen.
   canvas.SetDesignScale(scale);
   canvas.SetAppFont(FontSpec{canvas.Scaled(kWindowFontPixels), false});
-  canvas.SetBrushColor(picture == Picture::kArena ? kWhite : kCream);
+  canvas.SetBrushColor(picture == Picture::kArena ? kPaperWhite : kWindowCream);
   canvas.SetFontColor(kWindowText);
   canvas.SetPenColor(kWindowText);
   canvas.SetPenWidth(1);
@@ -127,8 +123,8 @@ bool PagePictures::PaintRunningArena(int width, int height, double scale,
   if (!pathLayer_ || pathLayer_->Width() != width || pathLayer_->Height() != height ||
       layerScale_ != scale || layerGeneration_ != simulation.Generation() ||
       path.size() < layerPoints_) {
-    pathLayer_ =
-        std::make_unique<RgbaCanvas>(width, height, kCream, measure_, FontSpec{}, std::string());
+    pathLayer_ = std::make_unique<RgbaCanvas>(width, height, kWindowCream, measure_, FontSpec{},
+                                              std::string());
     pathLayer_->SetDesignScale(scale);
     DrawArenaSquare(*pathLayer_, side);
     layerGeneration_ = simulation.Generation();
@@ -140,8 +136,8 @@ bool PagePictures::PaintRunningArena(int width, int height, double scale,
   // The picture's buffer is kept between paints of one size: every pixel is the layer's again.
   auto& canvas = canvases_[IndexOf(Picture::kArena)];
   if (!canvas || canvas->Width() != width || canvas->Height() != height) {
-    canvas =
-        std::make_unique<RgbaCanvas>(width, height, kCream, measure_, FontSpec{}, std::string());
+    canvas = std::make_unique<RgbaCanvas>(width, height, kWindowCream, measure_, FontSpec{},
+                                          std::string());
   }
   canvas->ForgetRecords();
   Prepare(*canvas, Picture::kArena, scale);
