@@ -52,6 +52,8 @@ void SimulationWindow::onShow() {
 
 void SimulationWindow::onClose() {
   tickTimer->stop();
+  // A box left open would outlive the show it speaks of.
+  if (endOfRunBox_ != nullptr) endOfRunBox_->hide();
 }
 
 void SimulationWindow::onTick() {

@@ -33,6 +33,7 @@ class SimulationWindowTicksTest : public QObject {
   void restartWhilePausedStaysPausedAndPaintsNothing();
   void showAgainStartsFreshRun();
   void showModalReturnsOnClose();
+  void closingTheWindowClosesTheEndOfRunBox();
 
  private:
   std::unique_ptr<SimulationWindow> form;
@@ -259,6 +260,20 @@ void SimulationWindowTicksTest::showModalReturnsOnClose() {
     QVERIFY(!form->tickTimer->isActive());
     QVERIFY(form->Page().Run() != nullptr);
   }
+}
+
+void SimulationWindowTicksTest::closingTheWindowClosesTheEndOfRunBox() {
+  QVERIFY(ShowWithoutTimer(*form));
+  form->Page().SetElapsed(300);  // the next running tick stops the run
+  form->onTick();
+  QVERIFY(form->Page().Paused());
+  QVERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr);
+  form->close();
+  QVERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) == nullptr);
+  // The next show starts afresh, with no box.
+  QVERIFY(ShowWithoutTimer(*form));
+  QVERIFY(!form->Page().Paused());
+  QVERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) == nullptr);
 }
 
 QTEST_MAIN(SimulationWindowTicksTest)
