@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,6 +84,11 @@ struct MovesCase {
   std::string positions;  // after the moves
   std::string log;        // of the moves
 };
+
+// Names the case in test listings instead of its bytes.
+void PrintTo(const MovesCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SimulationPageMovesTest : public ::testing::TestWithParam<MovesCase> {};
 

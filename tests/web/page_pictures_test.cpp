@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -159,6 +160,11 @@ struct ChartCase {
   std::vector<ChartStep> steps;
   int discs;
 };
+
+// Names the case in test listings instead of its bytes.
+void PrintTo(const ChartCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class PageChartsTest : public ::testing::TestWithParam<ChartCase> {};
 
