@@ -74,23 +74,24 @@ std::array<int, 5> Positions(const SimulationWindow& form) {
           form.Row(Bar::kGroupSize).bar->value()};
 }
 
-// The run's count tree after the window's paints, after chart 1 and after chart 2 refilled it,
-// and both chart images.
+// The page's histograms that the charts were painted from, valid trees; the run's own count
+// tree untouched by the paints (they only read); and both chart images.
 QString CheckPaintedState(SimulationWindow& form) {
-  QString problem = CheckCountTree(*form.Page().Run());
-  if (!problem.isEmpty()) return "after the tick's paints, " + problem;
+  const SimulationPage& page = form.Page();
+  for (const CountTree* tree : {page.CountHistogram(), page.BinnedLengths()}) {
+    if (tree == nullptr) continue;
+    const QString problem = CheckCountTree(*tree);
+    if (!problem.isEmpty()) return "the page's histograms: " + problem;
+  }
   const QImage chart1 = form.countChartBox->grab().toImage();
-  problem =
+  QString problem =
       CheckChartImage(chart1, form.countChartBox->width(), form.countChartBox->height(), false);
   if (!problem.isEmpty()) return "chart 1: " + problem;
-  problem = CheckCountTree(*form.Page().Run());
-  if (!problem.isEmpty()) return "after chart 1, " + problem;
   const QImage chart2 = form.lengthChartBox->grab().toImage();
   problem =
       CheckChartImage(chart2, form.lengthChartBox->width(), form.lengthChartBox->height(), true);
   if (!problem.isEmpty()) return "chart 2: " + problem;
-  problem = CheckCountTree(*form.Page().Run());
-  if (!problem.isEmpty()) return "after chart 2, " + problem;
+  if (page.Run()->countTree.Count() != 0) return "a paint filled the run's count tree";
   return {};
 }
 
