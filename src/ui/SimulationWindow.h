@@ -45,8 +45,6 @@ class SimulationWindow : public QWidget {
   void SeedRunsFrom(uint64_t first) { page_.SeedRunsFrom(first); }
   // The seed of the current run: SimulationRun built from SeededRandom(seed).
   uint64_t RunSeed() const { return page_.RunSeed(); }
-  // The window's tooltip: which run this is.
-  QString RunTooltip() const;
   // The figures of the current run as the headless tool derives them from a run with the same
   // seed and steps; nothing before the first run.
   std::optional<Summary> RunFigures() const;
@@ -60,8 +58,6 @@ class SimulationWindow : public QWidget {
   // against the law), all as the headless tool gives them for the same run.
   QString CountChartTooltip() const;
   QString LengthChartTooltip() const;
-  // Full screen and back; the arena and charts follow their anchors.
-  void ToggleFullScreen();
 
   // One bar with its labels, as the user sees and moves it.
   const BarRow& Row(Bar bar) const { return rows_[static_cast<std::size_t>(bar)]; }
@@ -72,15 +68,11 @@ class SimulationWindow : public QWidget {
   // shows from the next tick or bar move.
   SimulationPage& Page() { return page_; }
 
-  // Handlers, each run by its event and callable directly.
-  void onShow();
-  void onClose();
-  // The timer's tick: the arena repainted, then the page's tick, then both charts when it
-  // advanced the run; the end-of-run message when the tick stopped it.
+  // The timer's and the button's handlers, which tests call in their place, and the paint
+  // boxes' handlers. The timer's tick: the arena repainted, then the page's tick, then both charts
+  // when it advanced the run; the end-of-run message when the tick stopped it.
   void onTick();
   void onPauseClicked();
-  // Ctrl+S: asks for a folder and a name, then SaveRun; a failure is shown in a message box.
-  void onSaveRequested();
   void paintArena(Canvas& canvas);
   void paintCountChart(Canvas& canvas);
   void paintLengthChart(Canvas& canvas);
@@ -113,6 +105,15 @@ class SimulationWindow : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The window's tooltip: which run this is.
+  QString RunTooltip() const;
+  // Full screen and back; the arena and charts follow their anchors.
+  void ToggleFullScreen();
+  // The show's and the close's handlers, from showEvent and hideEvent.
+  void onShow();
+  void onClose();
+  // Ctrl+S: asks for a folder and a name, then SaveRun; a failure is shown in a message box.
+  void onSaveRequested();
   // The controls from the window's tables, in this order: the three paint boxes, the button
   // and the bars in focus order, the labels, the timers.
   void BuildControls();
