@@ -17,12 +17,10 @@ namespace {
 constexpr uint64_t kSeed = 20261231;
 constexpr int kWarmUpSteps = 2000;   // 30 simulated seconds: the start is long resolved
 constexpr int kStepsPerSecond = 67;  // one iteration: about one simulated second of 15 ms steps
-// The window couples N and the radius: N x radius never above 3.5, radius at most 0.035.
-constexpr double kCoupling = 3.5;
-constexpr double kMaxRadius = 0.035;
+// The window couples N and the radius (kMaxCountTimesRadius, kMaxBarRadius in RunDefaults.h).
 
 double CoupledRadius(int32_t n) {
-  return std::min(kMaxRadius, kCoupling / n);
+  return std::min(kMaxBarRadius, kMaxCountTimesRadius / n);
 }
 
 std::unique_ptr<SimulationRun> WarmRun(int32_t n, Dynamics dynamics) {

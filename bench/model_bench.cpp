@@ -29,9 +29,7 @@ constexpr uint64_t kSeed = 20261231;
 constexpr double kLength = 0.3;
 constexpr int32_t kGroup = 2;
 constexpr double kSpeed = 1;
-// The window couples N and the radius: N × radius never above 3.5, radius at most 0.035.
-constexpr double kCoupling = 3.5;
-constexpr double kMaxRadius = 0.035;
+// The window couples N and the radius (kMaxCountTimesRadius, kMaxBarRadius in RunDefaults.h).
 // The headless tool's large case: its radius instead of the coupled one.
 constexpr int32_t kLargeN = 100000;
 constexpr double kLargeRadius = 0.001;
@@ -43,7 +41,7 @@ constexpr double kHugeRadius = 0.0003;
 constexpr int kHugeWarmUpSteps = 100;
 
 double CoupledRadius(int32_t n) {
-  return std::min(kMaxRadius, kCoupling / n);
+  return std::min(kMaxBarRadius, kMaxCountTimesRadius / n);
 }
 
 std::string Label(const char* what, int32_t n, double radius) {
@@ -289,7 +287,8 @@ void RegisterSteps(const StepCase& c) {
 void RegisterAll() {
   for (const int32_t n : {2, 100, 350, 10000}) RegisterSteps({n, CoupledRadius(n), true});
   RegisterCrossover();
-  benchmark::RegisterBenchmark(Label("Run300s", 100, kMaxRadius).c_str(), Run300s, 100, kMaxRadius)
+  benchmark::RegisterBenchmark(Label("Run300s", 100, kMaxBarRadius).c_str(), Run300s, 100,
+                               kMaxBarRadius)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(Label("Run300s", 350, CoupledRadius(350)).c_str(), Run300s, 350,
                                CoupledRadius(350))

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -27,7 +28,7 @@ constexpr int64_t StepsOf(int64_t seconds) {
 
 // The radius that the N bar's coupling gives a run of n discs (the size bar starts at its end).
 double CoupledRadius(int32_t n) {
-  return std::min(0.035, 3.5 / n);
+  return std::min(kMaxBarRadius, kMaxCountTimesRadius / n);
 }
 
 // The one window of the program, shown; its run is replaced when N changes.
@@ -37,6 +38,8 @@ struct Window {
   int64_t steps = 0;  // steps the current run has advanced
 };
 
+constexpr int kExposeTries = 1000;  // of 10 ms at most
+
 // Released before the application object, which the window needs to the end.
 Window window;
 
@@ -45,7 +48,11 @@ Window& TheWindow() {
     RegisterAppFonts();
     window.form = std::make_unique<SimulationWindow>();
     window.form->show();
-    window.n = static_cast<int32_t>(window.form->run->model.discs.size());
+    // Until the offscreen platform exposes it, a repaint paints nothing.
+    for (int i = 0; i < kExposeTries && !window.form->windowHandle()->isExposed(); ++i) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    window.n = static_cast<int32_t>(window.form->Page().Run()->model.discs.size());
   }
   return window;
 }
@@ -56,48 +63,59 @@ Window& TheWindow() {
 SimulationWindow& Prepare(int32_t n, int64_t seconds) {
   Window& w = TheWindow();
   if (w.n != n) {
-    w.form->discCountBar->setValue(n);
+    w.form->Row(Bar::kDiscCount).bar->setValue(n);
     w.n = n;
     w.steps = 0;
   }
-  for (; w.steps < StepsOf(seconds); ++w.steps) w.form->run->Advance(kStepMs);
+  for (; w.steps < StepsOf(seconds); ++w.steps) w.form->Page().Run()->Advance(kStepMs);
   return *w.form;
 }
 
 void Tick(benchmark::State& state, int32_t n, int64_t seconds) {
   SimulationWindow& form = Prepare(n, seconds);
-  if (std::fabs(form.run->radius - CoupledRadius(n)) > 1e-12) {
+  if (std::fabs(form.Page().Run()->radius - CoupledRadius(n)) > 1e-12) {
     state.SkipWithError("the window's run does not have the radius that its name states");
     return;
   }
-  const int64_t advancesBefore = form.advances;
+  // One tick untimed: the page's statistics catch up with the steps Prepare made outside it.
+  form.Page().SetElapsed(0);
+  form.onTick();
+  const int64_t advancesBefore = form.Page().Advances() - 1;
+  const int64_t paintsBefore =
+      form.arenaBox->paintCount + form.countChartBox->paintCount + form.lengthChartBox->paintCount;
   const AllocationScope scope;
   for (auto _ : state) {
     // The run limit would stop the run and open the end-of-run box; this bench times ticks.
-    form.elapsed = 0;
+    form.Page().SetElapsed(0);
     form.onTick();
   }
   const int64_t allocations = scope.Allocations();  // before the counters' map allocates
-  TheWindow().steps += form.advances - advancesBefore;
+  TheWindow().steps += form.Page().Advances() - advancesBefore;
   const auto ticks = static_cast<double>(state.iterations());
   state.counters["budget_share"] = benchmark::Counter(
       ticks * kStepMs / 1000, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["record_points"] = static_cast<double>(form.run->Tracer().trajectory.size());
+  state.counters["record_points"] =
+      static_cast<double>(form.Page().Run()->Tracer().trajectory.size());
   state.counters["allocs/tick"] = static_cast<double>(allocations) / ticks;
+  // 3 when every tick painted the arena and both charts.
+  state.counters["paints/tick"] =
+      static_cast<double>(form.arenaBox->paintCount + form.countChartBox->paintCount +
+                          form.lengthChartBox->paintCount - paintsBefore) /
+      ticks;
 }
 
 // Meaningful only when run alone in its process: the peak of everything the process did.
 void PeakMemory(benchmark::State& state, int32_t n, int64_t seconds) {
   for (auto _ : state) {
     SimulationWindow& form = Prepare(n, seconds);
-    form.elapsed = 0;
+    form.Page().SetElapsed(0);
     form.onTick();
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   state.counters["peak_RSS_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024;
   state.counters["record_points"] =
-      static_cast<double>(TheWindow().form->run->Tracer().trajectory.size());
+      static_cast<double>(TheWindow().form->Page().Run()->Tracer().trajectory.size());
 }
 
 std::string Label(const char* what, int32_t n, int64_t seconds) {

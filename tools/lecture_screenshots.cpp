@@ -36,7 +36,7 @@ void RunTicks(SimulationWindow& form, int seconds) {
   form.tickTimer->stop();
   const double step = form.tickTimer->interval() / static_cast<double>(kMsPerSecond);
   const double until = std::min<double>(seconds, kRunLimitSeconds);
-  while (form.elapsed + step <= until) {
+  while (form.Page().Elapsed() + step <= until) {
     form.onTick();
     QApplication::processEvents();
   }

@@ -180,14 +180,13 @@ void MaxValueVisitor(const RedBlackNode<CountRecord>* node, int32_t& m) {
   if (node->data->value > m) m = node->data->value;
 }
 
-void PaintCountChart(PixelCanvas& canvas, int w, int h, SimulationRun* run,
-                     const BrokenLineList* lines, const PoissonLaw& poisson) {
+void PaintCountChart(PixelCanvas& canvas, int w, int h, const SimulationRun* run,
+                     const CountTree* histogram, const PoissonLaw& poisson) {
   ChartProbe();
   if (run == nullptr) {
     DrawCountChart(canvas, w, h, nullptr, 0, 0, 0, poisson);
     return;
   }
-  const CountTree* histogram = run->CountHistogram(lines);
   DrawCountChart(canvas, w, h, histogram, static_cast<int32_t>(run->model.discs.size()),
                  run->intervalLength, run->radius, poisson);
 }
@@ -235,16 +234,11 @@ void DrawCountChart(PixelCanvas& canvas, int w, int h, const CountTree* histogra
   canvas.SetPenWidth(1);
 }
 
-void PaintLengthChart(PixelCanvas& canvas, int w, int h, SimulationRun* run,
-                      const PoissonLaw& poisson) {
+void PaintLengthChart(PixelCanvas& canvas, int w, int h, const SimulationRun* run,
+                      const CountTree* binned, double binWidth, const PoissonLaw& poisson) {
   if (run == nullptr) return;
-  const CountTree* binned = nullptr;
-  {
-    const std::unique_ptr<LengthTree> lengths = run->GroupLengths();
-    binned = run->BinLengths(lengths.get());
-  }
   DrawLengthChart(canvas, w, h, binned, static_cast<int32_t>(run->model.discs.size()),
-                  run->groupSize, run->binWidth, run->radius, poisson);
+                  run->groupSize, binWidth, run->radius, poisson);
 }
 
 void DrawLengthChart(PixelCanvas& canvas, int w, int h, const CountTree* binned, int32_t n,

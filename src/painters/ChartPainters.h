@@ -21,18 +21,17 @@ CountRecord* ChartProbe();
 // Tree visitor: raises m to the node's value when that is larger.
 void MaxValueVisitor(const RedBlackNode<CountRecord>* node, int32_t& m);
 
-// Collisions per interval: the white background with its black border, then the histogram of
-// `lines` (refilled into the run's count tree) with its Poisson step line. nullptr
-// run: the background alone.
-void PaintCountChart(PixelCanvas& canvas, int w, int h, SimulationRun* run,
-                     const BrokenLineList* lines, const PoissonLaw& poisson);
+// Collisions per interval: the white background with its black border, then `histogram` (the
+// intervals shown, per collision count) with the Poisson step line of the run's parameters.
+// nullptr run: the background alone. Reads the run only.
+void PaintCountChart(PixelCanvas& canvas, int w, int h, const SimulationRun* run,
+                     const CountTree* histogram, const PoissonLaw& poisson);
 
-// Path length over groupSize collisions: the binned lengths of the tracer's whole path
-// (refilled into the run's count tree, which may raise binWidth) with the law of that
-// length. Draws nothing at all, not even the background, while no length has been collected or
-// when run is nullptr.
-void PaintLengthChart(PixelCanvas& canvas, int w, int h, SimulationRun* run,
-                      const PoissonLaw& poisson);
+// Path length over the run's groupSize collisions: `binned` (the tracer's group lengths in bins
+// of binWidth) with the law of that length. Draws nothing at all, not even the background, while
+// binned is nullptr (no length collected) or when run is nullptr. Reads the run only.
+void PaintLengthChart(PixelCanvas& canvas, int w, int h, const SimulationRun* run,
+                      const CountTree* binned, double binWidth, const PoissonLaw& poisson);
 
 // Chart 1 from a histogram of collision counts (key = count, value = number of intervals):
 // one column for each count from 0 to the largest, green bars, and the Poisson law of n discs

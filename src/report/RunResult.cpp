@@ -3,6 +3,8 @@
 
 #include <limits>
 
+#include "stats/Intervals.h"
+
 namespace {
 
 int32_t SaturatedAdd(int32_t a, int32_t b) {
@@ -41,7 +43,7 @@ void MergedResult::Add(const RunResult& run) {
   }
 }
 
-RunResult CollectResult(SimulationRun& run, uint64_t seed) {
+RunResult CollectResult(const SimulationRun& run, uint64_t seed) {
   RunResult r;
   r.seed = seed;
   const std::unique_ptr<BrokenLineList> lines = run.BuildIntervals();
@@ -50,8 +52,10 @@ RunResult CollectResult(SimulationRun& run, uint64_t seed) {
     r.wallBounces += line.wallBounces;
     r.discCollisions += line.collisions - line.wallBounces;
   }
-  const CountTree* histogram = run.CountHistogram(lines.get());
-  for (const auto& node : *histogram)
+  // A tree of its own: collecting never touches the run's statistics workspace.
+  CountTree histogram(CompareCountRecords);
+  FillCountHistogram(histogram, lines.get());
+  for (const auto& node : histogram)
     r.collisionCounts.emplace_back(node.data->key, node.data->value);
   const std::unique_ptr<LengthTree> lengths = run.GroupLengths();
   for (const auto& node : *lengths) r.groupLengths.emplace_back(node.data->key, node.data->value);

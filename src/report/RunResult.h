@@ -58,6 +58,6 @@ struct MergedResult {
 };
 
 // The figures of a run with the given seed as it stands: its complete intervals, the collision
-// counts split by what turned the tracer, its group lengths and its whole path. Refills the
-// run's count tree.
-RunResult CollectResult(SimulationRun& run, uint64_t seed);
+// counts split by what turned the tracer, its group lengths and its whole path. Reads the run
+// only.
+RunResult CollectResult(const SimulationRun& run, uint64_t seed);

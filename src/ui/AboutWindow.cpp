@@ -8,12 +8,14 @@
 #include <QStringList>
 
 #include "FreepathNames.h"
+#include "painters/Canvas.h"
+#include "painters/WindowLook.h"
 #include "ui/SimulationWindow.h"
 
 namespace {
 
 constexpr QSize kClientSize(955, 631);
-const QColor kCream(255, 251, 240);
+const QColor kCream = Canvas::ToQColor(kWindowCream);
 
 constexpr int kHeadingFontPixels = 21;
 constexpr int kNameFontPixels = 16;

@@ -21,7 +21,7 @@ QString Figure(const std::optional<double>& v) {
 
 }  // namespace
 
-QString SimulationWindow::CountChartTooltip() {
+QString SimulationWindow::CountChartTooltip() const {
   const std::optional<Summary> s = RunFigures();
   if (!s || !s->meanCollisions) return tr("Интервалов пока нет.");
   return tr("Столкновений за интервал: среднее %1, дисперсия %2 (интервалов: %3)\n"
@@ -40,14 +40,14 @@ QString SimulationWindow::CountChartTooltip() {
       .arg(Figure(s->fitWindowLaw.pValue));
 }
 
-QString SimulationWindow::LengthChartTooltip() {
+QString SimulationWindow::LengthChartTooltip() const {
   const std::optional<Summary> s = RunFigures();
   if (!s || s->groups == 0) return tr("Групп столкновений пока нет.");
   return tr("Путь за %1 столкн.: среднее %2, дисперсия %3 (групп: %4)\n"
             "Закон Эрланга (красная линия) при ν₀ = √2·r·N = %5: среднее k/ν₀ = %6\n"
             "Средний свободный пробег: %7, по закону 1/ν₀ = %8\n"
             "Критерий χ² против закона: p = %9")
-      .arg(run->groupSize)
+      .arg(page_.Run()->groupSize)
       .arg(Figure(s->meanGroupLength), Figure(s->groupLengthVariance))
       .arg(s->groups)
       .arg(Figure(s->lengthLawRate), Figure(s->lengthLawMean), Figure(s->meanFreePath),

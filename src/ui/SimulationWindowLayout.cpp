@@ -8,7 +8,9 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "page/SimulationPage.h"
 #include "painters/Fonts.h"
+#include "painters/WindowLook.h"
 #include "run/RunDefaults.h"
 #include "ui/ScrollBar.h"
 #include "ui/SimulationWindow.h"
@@ -19,11 +21,10 @@ namespace {
 // the substitute Tahoma runs a pixel or two wider than the face the layout was made with.
 constexpr int kWrapSlack = 3;
 
-const QColor kCream(255, 251, 240);
-const QColor kWhite(255, 255, 255);
+const QColor kCream = Canvas::ToQColor(kWindowCream);
+const QColor kWhite = Canvas::ToQColor(kPaperWhite);
 
 constexpr int kClientWidth = 1008, kClientHeight = 619;
-constexpr int kWindowFontHeight = 11;  // pixels
 constexpr int kButtonFontHeight = 24;
 constexpr int kLabelFontHeight = 16;
 
@@ -70,39 +71,15 @@ constexpr Rect kButtonRect{499, 8, 502, 49};
 constexpr unsigned kButtonAnchors = kT | kR;
 
 struct BarEntry {
-  QScrollBar* SimulationWindow::*field;
   Rect rect;
-  int min, max, position;
-  void (SimulationWindow::*handler)();
+  Bar bar;  // its range and behaviour are the page's
 };
 
 // In keyboard focus order, after the button.
 const BarEntry kBars[] = {
-    {&SimulationWindow::discCountBar,
-     {504, 96, 417, 25},
-     2,
-     350,
-     2,
-     &SimulationWindow::onDiscCountChanged},
-    {&SimulationWindow::speedBar,
-     {504, 160, 417, 25},
-     0,
-     100,
-     2,
-     &SimulationWindow::onSpeedChanged},
-    {&SimulationWindow::sizeBar, {504, 232, 417, 25}, 0, 1000, 2, &SimulationWindow::onSizeChanged},
-    {&SimulationWindow::lengthBar,
-     {504, 304, 417, 25},
-     0,
-     1000,
-     2,
-     &SimulationWindow::onLengthChanged},
-    {&SimulationWindow::groupSizeBar,
-     {504, 376, 417, 25},
-     2,
-     8,
-     3,
-     &SimulationWindow::onGroupSizeChanged},
+    {{504, 96, 417, 25}, Bar::kDiscCount},  {{504, 160, 417, 25}, Bar::kSpeed},
+    {{504, 232, 417, 25}, Bar::kSize},      {{504, 304, 417, 25}, Bar::kLength},
+    {{504, 376, 417, 25}, Bar::kGroupSize},
 };
 constexpr unsigned kBarAnchors = kT | kR;
 
@@ -113,7 +90,10 @@ enum class LabelStyle {
 };
 
 struct LabelEntry {
+  // The window's own label, or (field nullptr) the label rowField of the row of bar `row`.
   QLabel* SimulationWindow::*field;
+  Bar row;
+  QLabel* BarRow::*rowField;
   const char* text;
   Rect rect;
   unsigned anchors;
@@ -122,157 +102,209 @@ struct LabelEntry {
 };
 
 const LabelEntry kLabels[] = {
-    {&SimulationWindow::discCountTitle,
+    {nullptr,
+     Bar::kDiscCount,
+     &BarRow::title,
      QT_TRANSLATE_NOOP("SimulationWindow", "Количество частиц"),
      {840, 64, 161, 19},
      kT | kR,
      true,
      LabelStyle::Left},
-    {&SimulationWindow::discCountValue,
+    {nullptr,
+     Bar::kDiscCount,
+     &BarRow::value,
      kValuePlaceholder,
      {956, 96, 40, 19},
      kT | kR,
      true,
      LabelStyle::Right},
-    {&SimulationWindow::discCountMin,
+    {nullptr,
+     Bar::kDiscCount,
+     &BarRow::min,
      kMinPlaceholder,
      {504, 120, 91, 19},
      kT | kR,
      true,
      LabelStyle::Left},
-    {&SimulationWindow::discCountMax,
+    {nullptr,
+     Bar::kDiscCount,
+     &BarRow::max,
      kMaxPlaceholder,
      {825, 120, 96, 19},
      kT | kR,
      true,
      LabelStyle::Right},
-    {&SimulationWindow::speedTitle,
+    {nullptr,
+     Bar::kSpeed,
+     &BarRow::title,
      QT_TRANSLATE_NOOP("SimulationWindow", "Скорость"),
      {920, 136, 77, 19},
      kT | kR,
      true,
      LabelStyle::Left},
-    {&SimulationWindow::speedValue,
+    {nullptr,
+     Bar::kSpeed,
+     &BarRow::value,
      kValuePlaceholder,
      {956, 160, 40, 19},
      kT | kR,
      true,
      LabelStyle::Right},
-    {&SimulationWindow::speedMin,
+    {nullptr,
+     Bar::kSpeed,
+     &BarRow::min,
      kMinPlaceholder,
      {504, 184, 91, 19},
      kT | kR,
      true,
      LabelStyle::Left},
-    {&SimulationWindow::speedMax,
+    {nullptr,
+     Bar::kSpeed,
+     &BarRow::max,
      kMaxPlaceholder,
      {825, 184, 96, 19},
      kT | kR,
      true,
      LabelStyle::Right},
-    {&SimulationWindow::sizeTitle,
+    {nullptr,
+     Bar::kSize,
+     &BarRow::title,
      QT_TRANSLATE_NOOP("SimulationWindow", "Размер"),
      {936, 208, 61, 19},
      kT | kR,
      true,
      LabelStyle::Left},
-    {&SimulationWindow::sizeValue,
+    {nullptr,
+     Bar::kSize,
+     &BarRow::value,
      kValuePlaceholder,
      {956, 232, 40, 19},
      kT | kR,
      true,
      LabelStyle::Right},
-    {&SimulationWindow::sizeMin,
+    {nullptr,
+     Bar::kSize,
+     &BarRow::min,
      kMinPlaceholder,
      {504, 256, 91, 19},
      kT | kR,
      true,
      LabelStyle::Left},
-    {&SimulationWindow::sizeMax,
+    {nullptr,
+     Bar::kSize,
+     &BarRow::max,
      kMaxPlaceholder,
      {825, 256, 96, 19},
      kT | kR,
      true,
      LabelStyle::Right},
-    {&SimulationWindow::lengthTitle,
+    {nullptr,
+     Bar::kLength,
+     &BarRow::title,
      QT_TRANSLATE_NOOP("SimulationWindow", "Длина интервала"),
      {848, 280, 146, 19},
      kT | kR,
      true,
      LabelStyle::Left},
-    {&SimulationWindow::lengthValue,
+    {nullptr,
+     Bar::kLength,
+     &BarRow::value,
      kValuePlaceholder,
      {956, 304, 40, 19},
      kT | kR,
      true,
      LabelStyle::Right},
-    {&SimulationWindow::lengthMin,
+    {nullptr,
+     Bar::kLength,
+     &BarRow::min,
      kMinPlaceholder,
      {504, 328, 91, 19},
      kT | kR,
      true,
      LabelStyle::Left},
-    {&SimulationWindow::lengthMax,
+    {nullptr,
+     Bar::kLength,
+     &BarRow::max,
      kMaxPlaceholder,
      {825, 328, 96, 19},
      kT | kR,
      true,
      LabelStyle::Right},
-    {&SimulationWindow::groupSizeTitle,
+    {nullptr,
+     Bar::kGroupSize,
+     &BarRow::title,
      QT_TRANSLATE_NOOP("SimulationWindow", "Число столкновений"),
      {824, 352, 172, 19},
      kT | kR,
      true,
      LabelStyle::Left},
-    {&SimulationWindow::groupSizeValue,
+    {nullptr,
+     Bar::kGroupSize,
+     &BarRow::value,
      kValuePlaceholder,
      {956, 376, 40, 19},
      kT | kR,
      true,
      LabelStyle::Right},
-    {&SimulationWindow::groupSizeMin,
+    {nullptr,
+     Bar::kGroupSize,
+     &BarRow::min,
      kMinPlaceholder,
      {504, 400, 91, 19},
      kT | kR,
      true,
      LabelStyle::Left},
-    {&SimulationWindow::groupSizeMax,
+    {nullptr,
+     Bar::kGroupSize,
+     &BarRow::max,
      kMaxPlaceholder,
      {825, 400, 96, 19},
      kT | kR,
      true,
      LabelStyle::Right},
     {&SimulationWindow::countChartYTitle,
+     Bar::kDiscCount,
+     nullptr,
      QT_TRANSLATE_NOOP("SimulationWindow", "Число реализаций"),
      {8, 412, 134, 19},
      kL | kB,
      false,
      LabelStyle::Left},
     {&SimulationWindow::lengthChartYTitle,
+     Bar::kDiscCount,
+     nullptr,
      QT_TRANSLATE_NOOP("SimulationWindow", "Число реализаций"),
      {456, 412, 134, 19},
      kR | kB,
      false,
      LabelStyle::Left},
     {&SimulationWindow::countChartTitle,
+     Bar::kDiscCount,
+     nullptr,
      QT_TRANSLATE_NOOP("SimulationWindow", "Число столкновений на заданной\nдлине траектории"),
      {195, 432, 246, 38},
      kR | kB,
      false,
      LabelStyle::ChartTitle},
     {&SimulationWindow::lengthChartTitle,
+     Bar::kDiscCount,
+     nullptr,
      QT_TRANSLATE_NOOP("SimulationWindow", "Длина траектории при заданном\nчисле столкновений"),
      {844, 432, 149, 57},
      kR | kB,
      false,
      LabelStyle::ChartTitle},
     {&SimulationWindow::countChartXTitle,
+     Bar::kDiscCount,
+     nullptr,
      QT_TRANSLATE_NOOP("SimulationWindow", "Число столкновений"),
      {296, 596, 151, 19},
      kR | kB,
      false,
      LabelStyle::Left},
     {&SimulationWindow::lengthChartXTitle,
+     Bar::kDiscCount,
+     nullptr,
      QT_TRANSLATE_NOOP("SimulationWindow", "Длина траектории"),
      {864, 592, 136, 19},
      kR | kB,
@@ -300,7 +332,7 @@ void SimulationWindow::BuildControls() {
   RegisterAppFonts();
   setWindowTitle(Translated(kCaption));
   resize(kClientWidth, kClientHeight);
-  setFont(AppFont(kWindowFontHeight));
+  setFont(AppFont(kWindowFontPixels));
   QPalette windowPalette = palette();
   windowPalette.setColor(QPalette::Window, kCream);
   setPalette(windowPalette);
@@ -334,9 +366,11 @@ void SimulationWindow::BuildButtonAndBars() {
   QWidget* previous = pauseButton;
   for (const BarEntry& entry : kBars) {
     QScrollBar* bar = MakeChild<ScrollBar>(this);
+    rows_[static_cast<std::size_t>(entry.bar)].bar = bar;
     bar->setGeometry(entry.rect.x, entry.rect.y, entry.rect.w, entry.rect.h);
-    bar->setRange(entry.min, entry.max);
-    bar->setValue(entry.position);
+    const BarRange& range = kBarRanges[static_cast<std::size_t>(entry.bar)];
+    bar->setRange(range.min, range.max);
+    bar->setValue(range.start);
     // Every way of moving a bar steps by 1; Home and End reach Min and Max by themselves.
     bar->setSingleStep(1);
     bar->setPageStep(1);
@@ -344,10 +378,9 @@ void SimulationWindow::BuildButtonAndBars() {
     anchors_->Add(bar, kBarAnchors);
     // valueChanged comes at once, inside the call that moved the bar, and only on a change.
     connect(bar, &QScrollBar::valueChanged, this,
-            [this, handler = entry.handler](int) { (this->*handler)(); });
+            [this, which = entry.bar](int position) { onBarMoved(which, position); });
     setTabOrder(previous, bar);
     previous = bar;
-    this->*entry.field = bar;
   }
 }
 
@@ -356,7 +389,11 @@ void SimulationWindow::BuildLabels() {
     QLabel* label = MakeChild<QLabel>(this);
     label->setFont(AppFont(kLabelFontHeight, entry.bold));
     label->setGeometry(entry.rect.x, entry.rect.y, entry.rect.w, entry.rect.h);
-    this->*entry.field = label;
+    if (entry.field != nullptr) {
+      this->*entry.field = label;
+    } else {
+      rows_[static_cast<std::size_t>(entry.row)].*entry.rowField = label;
+    }
     anchors_->Add(label, entry.anchors);
     const QString text = Translated(entry.text);
     switch (entry.style) {
@@ -388,14 +425,7 @@ void SimulationWindow::BuildTimers() {
   tickTimer = MakeChild<QTimer>(this);
   tickTimer->setTimerType(Qt::PreciseTimer);
   tickTimer->setInterval(static_cast<int>(kStepMs));  // each tick advances the run by one step
-  connect(tickTimer, &QTimer::timeout, this, [this] {
-    ++tickTimerDepth_;
-    onTick();
-    --tickTimerDepth_;
-  });
-  standIn_ = MakeChild<QTimer>(this);
-  standIn_->setTimerType(Qt::PreciseTimer);
-  connect(standIn_, &QTimer::timeout, this, [this] { onTick(); });
+  connect(tickTimer, &QTimer::timeout, this, [this] { onTick(); });
 }
 
 void SimulationWindow::SetLabelText(QLabel* label, const QString& text) {

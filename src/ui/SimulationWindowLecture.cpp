@@ -1,4 +1,4 @@
-// The simulation window in the lecture hall: its keys, full screen and the seeds of its runs.
+// The simulation window in the lecture hall: its keys, full screen and the seed in its tooltip.
 #include <QKeySequence>
 #include <QShortcut>
 
@@ -28,20 +28,8 @@ void SimulationWindow::ToggleFullScreen() {
   }
 }
 
-void SimulationWindow::SeedRunsFrom(uint64_t first) {
-  seedsFixed_ = true;
-  seedBase_ = first;
-  runsSeeded_ = 0;
-}
-
-void SimulationWindow::SeedNextRun() {
-  runSeed_ = seedBase_ + runsSeeded_;  // unsigned: wraps modulo 2^64 like the headless tool
-  ++runsSeeded_;
-  rng.Seed(runSeed_);
-}
-
 QString SimulationWindow::RunTooltip() const {
-  return tr("Зерно этого запуска: %1 (повторить: freepath --seed %1)").arg(runSeed_);
+  return tr("Зерно этого запуска: %1 (повторить: freepath --seed %1)").arg(page_.RunSeed());
 }
 
 void SimulationWindow::UpdateRunTooltip() {

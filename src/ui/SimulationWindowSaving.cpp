@@ -11,13 +11,11 @@
 #include <string_view>
 
 #include "files/OutputFile.h"
+#include "page/PageFigures.h"
 #include "report/Writers.h"
-#include "run/RunDefaults.h"
 #include "ui/SimulationWindow.h"
 
 namespace {
-
-constexpr double kMsPerSecond = 1000;
 
 // The widget as it is on screen now: its size in pixels times the window's pixel ratio.
 QByteArray PngOf(QWidget* widget) {
@@ -30,19 +28,8 @@ QByteArray PngOf(QWidget* widget) {
 
 }  // namespace
 
-std::optional<Summary> SimulationWindow::RunFigures() {
-  if (!run) return std::nullopt;
-  const RunParameters p{static_cast<int32_t>(run->model.discs.size()),
-                        run->radius,
-                        run->intervalLength,
-                        run->groupSize,
-                        run->speed,
-                        stepsThisRun};
-  MergedResult merged;
-  merged.Add(CollectResult(*run, runSeed_));
-  // Whole milliseconds first, so that 200 steps read 3 s as the headless tool's --seconds 3 does.
-  const double seconds = static_cast<double>(stepsThisRun) * kStepMs / kMsPerSecond;
-  return Summarize(p, seconds, merged, *poisson);
+std::optional<Summary> SimulationWindow::RunFigures() const {
+  return FiguresOf(page_);
 }
 
 QString SimulationWindow::SaveRun(const QString& base) {
@@ -85,7 +72,7 @@ void SimulationWindow::onSaveRequested() {
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(QStringLiteral("json"));
-  dialog.selectFile(QStringLiteral("freepath-%1.json").arg(runSeed_));
+  dialog.selectFile(QStringLiteral("freepath-%1.json").arg(page_.RunSeed()));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   QString base = dialog.selectedFiles().constFirst();
   if (base.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive)) base.chop(5);

@@ -5,20 +5,20 @@
 #include <string>
 #include <string_view>
 
+#include "page/SimulationPage.h"
 #include "run/SeedText.h"
 #include "web/PagePictures.h"
 #include "web/PageTextMeasure.h"
-#include "web/WebSimulation.h"
 
 namespace {
 
 // The page's one simulation and its pictures, made by fp_page_init; they live as long as the
-// page.
+// page. Every rule of the page is the simulation's; these functions only hand calls through.
 struct Page {
   explicit Page(const std::string& separator)
       : decimalSeparator(separator), simulation(separator) {}
   std::string decimalSeparator;
-  WebSimulation simulation;
+  SimulationPage simulation;
   PageTextMeasure measure;
   PagePictures pictures{measure};
 };
@@ -60,15 +60,21 @@ const char* fp_page_seed_refusal() {
   return seedRefusal.c_str();
 }
 
+// A new show whose runs are seeded seed, seed + 1, ... (the page gives either the address's
+// ?seed= or fresh random bits at every show).
 void fp_page_show(uint32_t seedHigh, uint32_t seedLow) {
-  if (page) page->simulation.Show((static_cast<uint64_t>(seedHigh) << 32) | seedLow);
+  if (!page) return;
+  const uint64_t seed = (static_cast<uint64_t>(seedHigh) << 32) | seedLow;
+  page->simulation.SeedRunsFrom(seed);
+  page->simulation.Show(seed);
 }
 
 // Runs `ticks` ticks; returns 1 when one of them stopped the run at the time limit.
 int32_t fp_page_tick(int32_t ticks) {
   if (!page) return 0;
-  for (int32_t i = 0; i < ticks; ++i) page->simulation.Tick();
-  return page->simulation.TakeEndOfRun() ? 1 : 0;
+  bool stopped = false;
+  for (int32_t i = 0; i < ticks; ++i) stopped = page->simulation.Tick() || stopped;
+  return stopped ? 1 : 0;
 }
 
 void fp_page_toggle_pause() {
@@ -111,7 +117,8 @@ void fp_page_move_bar(int32_t bar, int32_t position) {
 // which: 0 the bar's minimum, 1 its maximum, 2 its value; valid until the bar's next change.
 const char* fp_page_label(int32_t bar, int32_t which) {
   if (!page || !ValidBar(bar)) return "";
-  return page->simulation.Label(static_cast<Bar>(bar), which).c_str();
+  if (which < 0 || which > static_cast<int32_t>(BarLabel::kValue)) return "";
+  return page->simulation.Label(static_cast<Bar>(bar), static_cast<BarLabel>(which)).c_str();
 }
 
 // Paints a picture of width x height device pixels, scale of them per design pixel, and

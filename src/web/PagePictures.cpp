@@ -6,13 +6,9 @@
 
 #include "painters/ArenaPainter.h"
 #include "painters/ChartPainters.h"
+#include "painters/WindowLook.h"
 
 namespace {
-
-constexpr Rgb kCream{255, 251, 240};  // the window's background
-constexpr Rgb kWhite{255, 255, 255};
-constexpr Rgb kWindowText{0, 0, 0};
-constexpr int kWindowFontPixels = 11;  // design pixels
 
 std::size_t IndexOf(Picture picture) {
   return static_cast<std::size_t>(picture);
@@ -30,12 +26,11 @@ int64_t BitsOf(double scale) {
 PagePictures::PagePictures(const TextMeasure& measure) : measure_(measure) {}
 
 PictureStamp PagePictures::StampOf(Picture picture, int width, int height, double scale,
-                                   WebSimulation& simulation) const {
+                                   const SimulationPage& simulation) const {
   const int64_t size = (static_cast<int64_t>(width) << 32) | static_cast<uint32_t>(height);
   switch (picture) {
     case Picture::kArena:
       // Paused, the intervals are shown, which only a tick, a pause or a show replaces.
-      simulation.Lines();
       return {size,
               BitsOf(scale),
               simulation.Generation(),
@@ -43,17 +38,15 @@ PictureStamp PagePictures::StampOf(Picture picture, int width, int height, doubl
               simulation.Paused() ? 1 : 0,
               simulation.IntervalsVersion()};
     case Picture::kCountChart:
-      simulation.Lines();
       return {size, BitsOf(scale), simulation.Generation(), simulation.IntervalsVersion(), 0, 0};
     case Picture::kLengthChart:
-      simulation.Lengths();
       return {size, BitsOf(scale), simulation.Generation(), simulation.LengthsVersion(), 0, 0};
   }
   return {};
 }
 
 bool PagePictures::Refresh(Picture picture, int width, int height, double scale,
-                           WebSimulation& simulation, const std::string& decimalSeparator) {
+                           const SimulationPage& simulation, const std::string& decimalSeparator) {
   const PictureStamp stamp = StampOf(picture, width, height, scale, simulation);
   if (painted_[IndexOf(picture)] && stamp == stamps_[IndexOf(picture)]) return false;
   Paint(picture, width, height, scale, simulation, decimalSeparator);
@@ -61,7 +54,7 @@ bool PagePictures::Refresh(Picture picture, int width, int height, double scale,
 }
 
 void PagePictures::Paint(Picture picture, int width, int height, double scale,
-                         WebSimulation& simulation, const std::string& decimalSeparator) {
+                         const SimulationPage& simulation, const std::string& decimalSeparator) {
   stamps_[IndexOf(picture)] = StampOf(picture, width, height, scale, simulation);
   painted_[IndexOf(picture)] = true;
   if (picture == Picture::kArena && PaintRunningArena(width, height, scale, simulation)) {
@@ -69,27 +62,21 @@ void PagePictures::Paint(Picture picture, int width, int height, double scale,
     return;
   }
   auto& canvas = canvases_[IndexOf(picture)];
-  canvas =
-      std::make_unique<RgbaCanvas>(width, height, kCream, measure_, FontSpec{}, decimalSeparator);
+  canvas = std::make_unique<RgbaCanvas>(width, height, kWindowCream, measure_, FontSpec{},
+                                        decimalSeparator);
   Prepare(*canvas, picture, scale);
-  SimulationRun* run = simulation.Run();
-  const auto n = run == nullptr ? 0 : static_cast<int32_t>(run->model.discs.size());
+  const SimulationRun* run = simulation.Run();
   switch (picture) {
     case Picture::kArena:
       PaintArena(*canvas, width, height, run, simulation.Paused(), simulation.Lines());
       break;
     case Picture::kCountChart:
-      // As PaintCountChart: the run's parameters over the histogram of the intervals shown.
-      DrawCountChart(*canvas, width, height, run == nullptr ? nullptr : simulation.CountHistogram(),
-                     n, run == nullptr ? 0 : run->intervalLength, run == nullptr ? 0 : run->radius,
-                     poisson_);
+      PaintCountChart(*canvas, width, height, run, simulation.CountHistogram(),
+                      simulation.Poisson());
       break;
     case Picture::kLengthChart:
-      // As PaintLengthChart: nothing at all without a run.
-      if (const GrowingLengths* lengths = simulation.Lengths(); run != nullptr) {
-        DrawLengthChart(*canvas, width, height, lengths->Binned(), n, run->groupSize,
-                        lengths->BinWidth(), run->radius, poisson_);
-      }
+      PaintLengthChart(*canvas, width, height, run, simulation.BinnedLengths(),
+                       simulation.BinWidth(), simulation.Poisson());
       break;
   }
   Flatten(picture);
@@ -100,7 +87,7 @@ void PagePictures::Prepare(RgbaCanvas& canvas, Picture picture, double scale) {
   // colour, at the scale; the arena's white brush or the box's cream; the default pen.
   canvas.SetDesignScale(scale);
   canvas.SetAppFont(FontSpec{canvas.Scaled(kWindowFontPixels), false});
-  canvas.SetBrushColor(picture == Picture::kArena ? kWhite : kCream);
+  canvas.SetBrushColor(picture == Picture::kArena ? kPaperWhite : kWindowCream);
   canvas.SetFontColor(kWindowText);
   canvas.SetPenColor(kWindowText);
   canvas.SetPenWidth(1);
@@ -128,7 +115,7 @@ const std::vector<int32_t>& PagePictures::Edges(Picture picture) const {
 }
 
 bool PagePictures::PaintRunningArena(int width, int height, double scale,
-                                     WebSimulation& simulation) {
+                                     const SimulationPage& simulation) {
   const SimulationRun* run = simulation.Run();
   if (run == nullptr || simulation.Paused() || !run->model.discs.front().isTracer) return false;
   const std::vector<Vector>& path = run->Tracer().trajectory;
@@ -136,8 +123,8 @@ bool PagePictures::PaintRunningArena(int width, int height, double scale,
   if (!pathLayer_ || pathLayer_->Width() != width || pathLayer_->Height() != height ||
       layerScale_ != scale || layerGeneration_ != simulation.Generation() ||
       path.size() < layerPoints_) {
-    pathLayer_ =
-        std::make_unique<RgbaCanvas>(width, height, kCream, measure_, FontSpec{}, std::string());
+    pathLayer_ = std::make_unique<RgbaCanvas>(width, height, kWindowCream, measure_, FontSpec{},
+                                              std::string());
     pathLayer_->SetDesignScale(scale);
     DrawArenaSquare(*pathLayer_, side);
     layerGeneration_ = simulation.Generation();
@@ -149,8 +136,8 @@ bool PagePictures::PaintRunningArena(int width, int height, double scale,
   // The picture's buffer is kept between paints of one size: every pixel is the layer's again.
   auto& canvas = canvases_[IndexOf(Picture::kArena)];
   if (!canvas || canvas->Width() != width || canvas->Height() != height) {
-    canvas =
-        std::make_unique<RgbaCanvas>(width, height, kCream, measure_, FontSpec{}, std::string());
+    canvas = std::make_unique<RgbaCanvas>(width, height, kWindowCream, measure_, FontSpec{},
+                                          std::string());
   }
   canvas->ForgetRecords();
   Prepare(*canvas, Picture::kArena, scale);

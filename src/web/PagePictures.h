@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "page/SimulationPage.h"
 #include "painters/RgbaCanvas.h"
-#include "stats/PoissonLaw.h"
-#include "web/WebSimulation.h"
 
 enum class Picture { kArena = 0, kCountChart, kLengthChart };
 
@@ -31,14 +30,14 @@ class PagePictures {
   explicit PagePictures(const TextMeasure& measure);
 
   // Paints one picture of width x height device pixels at `scale` device pixels per pixel of
-  // the window's design, from the simulation's current state, as the window's paint boxes do:
-  // on the window's cream, with the window's font (scaled), the box's brush.
-  void Paint(Picture picture, int width, int height, double scale, WebSimulation& simulation,
+  // the window's design, from the page's current state (which it only reads), as the window's paint
+  // boxes do: on the window's cream, with the window's font (scaled), the box's brush.
+  void Paint(Picture picture, int width, int height, double scale, const SimulationPage& simulation,
              const std::string& decimalSeparator);
   // Paint, only when the picture would differ from the one last painted; returns whether it
   // painted. A running arena differs at every tick; a chart only when its histogram does.
-  bool Refresh(Picture picture, int width, int height, double scale, WebSimulation& simulation,
-               const std::string& decimalSeparator);
+  bool Refresh(Picture picture, int width, int height, double scale,
+               const SimulationPage& simulation, const std::string& decimalSeparator);
   const RgbaCanvas* Canvas(Picture picture) const;
   const FlatTexts& Texts(Picture picture) const;
   // x, y of every pixel that sits on a wide band's edge (RgbaCanvas::EdgePixels).
@@ -46,13 +45,13 @@ class PagePictures {
 
  private:
   PictureStamp StampOf(Picture picture, int width, int height, double scale,
-                       WebSimulation& simulation) const;
+                       const SimulationPage& simulation) const;
   void Flatten(Picture picture);
   // The running arena into its kept buffer from the square with the recorded path kept in
   // pathLayer_, to which each paint adds only the lines into the points recorded since; false
   // when the layer cannot serve (paused, the tracer not the first disc): the caller paints in
   // full.
-  bool PaintRunningArena(int width, int height, double scale, WebSimulation& simulation);
+  bool PaintRunningArena(int width, int height, double scale, const SimulationPage& simulation);
   static void Prepare(RgbaCanvas& canvas, Picture picture, double scale);
 
   const TextMeasure& measure_;
@@ -60,7 +59,6 @@ class PagePictures {
   int64_t layerGeneration_ = -1;
   double layerScale_ = 0;
   std::size_t layerPoints_ = 0;  // recorded points whose lines the layer holds
-  PoissonLaw poisson_;
   std::array<std::unique_ptr<RgbaCanvas>, 3> canvases_;
   std::array<PictureStamp, 3> stamps_{};
   std::array<bool, 3> painted_{};

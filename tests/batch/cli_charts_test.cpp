@@ -83,10 +83,12 @@ TEST(Charts, OneRunIsWhatTheWindowsPaintersDrawForItsController) {
   for (int s = 0; s < 2000; ++s) c.Advance(15);
   const auto lines = c.BuildIntervals();
   WindowChart chart1(441, 162);
-  PaintCountChart(chart1.canvas(), 441, 162, &c, lines.get(), poisson);
+  PaintCountChart(chart1.canvas(), 441, 162, &c, c.CountHistogram(lines.get()), poisson);
   const QImage expected1 = chart1.Finish();
   WindowChart chart2(545, 162);
-  PaintLengthChart(chart2.canvas(), 545, 162, &c, poisson);
+  const std::unique_ptr<LengthTree> lengths = c.GroupLengths();
+  const CountTree* binned = c.BinLengths(lengths.get());
+  PaintLengthChart(chart2.canvas(), 545, 162, &c, binned, c.binWidth, poisson);
   const QImage expected2 = chart2.Finish();
   ASSERT_TRUE(HasColour(expected1, qRgb(0, 128, 0))) << "chart 1 should show bars";
   ASSERT_TRUE(HasColour(expected2, qRgb(0, 0, 255))) << "chart 2 should show bars";

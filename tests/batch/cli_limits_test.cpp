@@ -21,7 +21,9 @@ namespace {
 
 using namespace cli;
 
-const std::vector<std::string> kSeeded = Join(kSmallRun, {"-s", "5", "-j", "1"});
+// Slow enough that the step draws no warning: standard error holds the one line looked for.
+const std::vector<std::string> kQuietRun = Join(kSmallRun, {"-v", "0.3"});
+const std::vector<std::string> kSeeded = Join(kQuietRun, {"-s", "5", "-j", "1"});
 
 // Runs the tool with the address space limited to `addressSpace` bytes (0: no limit) and
 // `environment` added; its exit status (-1 for a signal) and its standard error.
@@ -198,13 +200,13 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SystemRefuses,
     ::testing::Values(
         FailureCase{"NoWorkerStarts", kSeeded, "0", false, "cannot start a thread"},
-        FailureCase{"TheSecondWorker", Join(kSmallRun, {"-s", "5", "-j", "2", "--runs", "2"}), "1",
+        FailureCase{"TheSecondWorker", Join(kQuietRun, {"-s", "5", "-j", "2", "--runs", "2"}), "1",
                     false, "cannot start a thread"},
         FailureCase{"ASharingThread", Join(kSeeded, {"--threads", "3"}), "2", false,
                     "cannot start a thread"},
         // The largest gas, which needs tens of megabytes more than the small run.
         FailureCase{"NoMemory",
-                    Join(kSeeded, {"-n", "100000", "-r", "0.001", "-v", "0.05", "-t", "0.1"}),
+                    Join(kSeeded, {"-n", "100000", "-r", "0.001", "-v", "0.005", "-t", "0.1"}),
                     nullptr, true, "out of memory"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 

@@ -317,11 +317,13 @@ TEST_P(EditedShard, IsRefusedNamingTheFileWithNothingWritten) {
   TempDir dir;
   const std::string edited = dir / c.file;
   const std::string second = dir / "second.json";
-  RunShard({0, 3, 2}, edited);
+  // Long enough that every histogram of the shard has rows to edit.
+  const std::vector<std::string> longer{"-t", "30"};
+  RunShard({0, 3, 2}, edited, longer);
   ApplyEdits(edited, c.edits);
   std::vector<std::string> args{"merge", edited};
   if (c.both) {
-    RunShard({3, 3, 1}, second);
+    RunShard({3, 3, 1}, second, longer);
     ApplyEdits(second, c.edits);
     args.push_back(second);
   }
@@ -357,8 +359,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"\"group_lengths\": ", "[]"},
                     {"\"path_length_histogram\": ", "[]"}},
                    {"damaged", "runs is 0"}},
-        EditedCase{"FreePathsOneMore", {{"\"free_paths\": ", "+=1"}}, {"free_paths 31"}},
-        EditedCase{"TracerPointsOneMore", {{"\"tracer_points\": ", "+=1"}}, {"tracer_points 34"}},
+        EditedCase{"FreePathsOneMore", {{"\"free_paths\": ", "+=1"}}, {"free_paths 55"}},
+        EditedCase{"TracerPointsOneMore", {{"\"tracer_points\": ", "+=1"}}, {"tracer_points 58"}},
         // Parameters that the command line refuses, or a gas that cannot exist.
         EditedCase{"RadiusOfNoGas", {{"\"radius\": ", "0.9"}}, {"radius 0.9", "--radius"}},
         EditedCase{"RadiusNegative", {{"\"radius\": ", "-0.035"}}, {"radius -0.035", "0 < R"}},
@@ -371,7 +373,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditedCase{"SpeedZero", {{"\"speed\": ", "0"}}, {"speed 0", "--speed"}},
         EditedCase{"SpeedNegative", {{"\"speed\": ", "-5"}}, {"speed -5", "--speed"}},
         EditedCase{"SecondsZero", {{"\"seconds\": ", "0"}}, {"seconds 0", "--seconds"}},
-        EditedCase{"StepsOneMore", {{"\"steps\": ", "+=1"}}, {"steps 201", "200 steps", "3 s"}},
+        EditedCase{"StepsOneMore", {{"\"steps\": ", "+=1"}}, {"steps 2001", "2000 steps", "30 s"}},
         EditedCase{"GroupZero", {{"\"group\": ", "0"}}, {"group 0", "--group"}},
         EditedCase{"DynamicsUnknown", {{"\"dynamics\": ", "\"euler\""}}, {"'euler'", "--dynamics"}},
         EditedCase{"FirstRunBeyond",
@@ -400,14 +402,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {"damaged"}},
         // Figures that disagree with each other.
         EditedCase{"WallBouncesOneMore", {{"\"wall_bounces\": ", "+=1"}}, {"collisions"}},
-        EditedCase{"IntervalsOneMore", {{"\"intervals\": ", "+=1"}}, {"24 of intervals"}},
+        EditedCase{"IntervalsOneMore", {{"\"intervals\": ", "+=1"}}, {"67 of intervals"}},
         EditedCase{"HistogramRowOneMore",
                    {{"{\"collisions\": 1, \"intervals\": ", "+=1"}},
-                   {"24 intervals"}},
-        EditedCase{"LengthBinOneMore", {{"\"groups\": ", "+=1"}}, {"13 groups", "runs' 12"}},
+                   {"67 intervals"}},
+        EditedCase{"LengthBinOneMore", {{"\"groups\": ", "+=1"}}, {"24 groups", "runs' 23"}},
         EditedCase{"GroupCountOneMore",
                    {{"\"group_lengths\": [{\"groups\": ", "+=1"}},
-                   {"12 groups", "runs' 13"}},
+                   {"23 groups", "runs' 24"}},
         EditedCase{"CountsOverflowInOneShard",
                    {{"{\"collisions\": 0, \"intervals\": ", kHuge},
                     {"{\"collisions\": 1, \"intervals\": ", kHuge}},

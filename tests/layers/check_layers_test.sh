@@ -26,6 +26,11 @@ plants=(
   'report/Summary.cpp|#include "batch/Runner.h"'
   'report/Writers.h|#include "ui/SimulationWindow.h"'
   'report/Fit.h|#include <QString>'
+  'page/SimulationPage.h|#include "painters/PixelCanvas.h"'
+  'page/SimulationPage.cpp|#include <QLocale>'
+  'report/Summary.h|#include "page/SimulationPage.h"'
+  'batch/Runner.cpp|#include "page/SimulationPage.h"'
+  'painters/ChartPainters.h|#include "page/SimulationPage.h"'
 )
 for plant in "${plants[@]}"; do
   file=${plant%%|*}

@@ -134,7 +134,8 @@ void CountChartTest::chart1FromTheIntervals() {
     lines.push_back(line);
   }
   PaintedImage actual(300, 100, kWhite, kText);
-  PaintCountChart(actual.canvas(), 300, 100, &run, hasList ? &lines : nullptr, poisson);
+  PaintCountChart(actual.canvas(), 300, 100, &run, run.CountHistogram(hasList ? &lines : nullptr),
+                  poisson);
   const QImage image = actual.Done();
   if (!bars) {
     const QString difference = ImageDifference(image, BackgroundAlone(300, 100));

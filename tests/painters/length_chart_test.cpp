@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QtTest>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "ChartPicture.h"
@@ -164,7 +165,9 @@ void LengthChartTest::chart2NeedsMoreThanTwoGroupsOfPoints() {
     x += 0.01 * (i + 1);
   }
   PaintedImage actual(545, 162, kWhite, kText);
-  PaintLengthChart(actual.canvas(), 545, 162, &run, poisson);
+  const std::unique_ptr<LengthTree> lengths = run.GroupLengths();
+  const CountTree* binned = run.BinLengths(lengths.get());
+  PaintLengthChart(actual.canvas(), 545, 162, &run, binned, run.binWidth, poisson);
   // One group length is left, a single bin: the background alone.
   const QImage expected = drawn ? BackgroundAlone(545, 162) : Untouched(545, 162);
   const QString difference = ImageDifference(actual.Done(), expected);

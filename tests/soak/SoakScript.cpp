@@ -39,8 +39,9 @@ void DragAcross(QScrollBar* bar) {
 }
 
 QString MoveRandomBar(SimulationWindow& form, SeededRandom& random) {
-  const std::array<QScrollBar*, 5> bars = {form.discCountBar, form.speedBar, form.sizeBar,
-                                           form.lengthBar, form.groupSizeBar};
+  const std::array<QScrollBar*, 5> bars = {form.Row(Bar::kDiscCount).bar, form.Row(Bar::kSpeed).bar,
+                                           form.Row(Bar::kSize).bar, form.Row(Bar::kLength).bar,
+                                           form.Row(Bar::kGroupSize).bar};
   const std::array<const char*, 5> names = {"N", "speed", "size", "length", "k"};
   const int which = PickInt(random, 0, static_cast<int>(bars.size()) - 1);
   QScrollBar* bar = bars[static_cast<std::size_t>(which)];
@@ -74,8 +75,8 @@ void BoxCloser::Poll() {
   auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
   if (box == nullptr || !box->isVisible()) return;
   ++boxes;
-  wasPaused = form_.paused;
-  elapsedSeen = form_.elapsed;
+  wasPaused = form_.Page().Paused();
+  elapsedSeen = form_.Page().Elapsed();
   if (problem.isEmpty()) {
     if (box->text() != QString::fromUtf8(kEndText) ||
         box->windowTitle() != QString::fromUtf8(kEndTitle) ||

@@ -30,6 +30,8 @@ int64_t TicksToExceed(double elapsed, double stepSeconds, double limit);
 class BoxCloser : public QObject {
  public:
   explicit BoxCloser(SimulationWindow& form);
+  // Closes the end-of-run box when it is open, checking what it shows.
+  void Poll();
 
   int64_t boxes = 0;       // boxes closed
   QString problem;         // the first box that did not look as it must, empty if none
@@ -37,8 +39,6 @@ class BoxCloser : public QObject {
   double elapsedSeen = -1;
 
  private:
-  void Poll();
-
   SimulationWindow& form_;
   QTimer poll_;
 };

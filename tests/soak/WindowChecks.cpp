@@ -84,9 +84,9 @@ QString CheckDiscs(const SimulationRun& run, double stepSeconds) {
   return {};
 }
 
-QString CheckCountTree(const SimulationRun& run) {
+QString CheckCountTree(const CountTree& tree) {
   std::string why;
-  if (ValidRBTree(run.countTree, &why)) return {};
+  if (ValidRBTree(tree, &why)) return {};
   return "count tree: " + QString::fromStdString(why);
 }
 

@@ -14,8 +14,8 @@
 // hold, otherwise the first broken one.
 QString CheckDiscs(const SimulationRun& run, double stepSeconds);
 
-// The run's count tree obeys every red-black and link rule; empty when it does.
-QString CheckCountTree(const SimulationRun& run);
+// The histogram tree obeys every red-black and link rule; empty when it does.
+QString CheckCountTree(const CountTree& tree);
 
 // A chart image as its paint box leaves it, of the box's size. With a run, chart 1 always draws
 // its white area with a black border; chart 2 draws either the same border or nothing at all

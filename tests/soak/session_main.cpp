@@ -3,6 +3,7 @@
 // about windows, then exit through the main menu. Exits 0 when every step happened.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -26,6 +27,7 @@ constexpr int kTicksFromAbout = 20;
 // Steps that act inside a modal loop poll for their window; valgrind slows start-up a lot.
 constexpr int kPollMs = 20;
 constexpr int kMaxPolls = 3000;
+constexpr int kBoxWaitMs = kPollMs * kMaxPolls;  // for OK on the end-of-run box
 // Ends a session whose script broke, so that a leak check fails instead of hanging.
 constexpr int kHungSessionMs = 5 * 60 * 1000;
 constexpr int kHungExitCode = 77;
@@ -76,22 +78,32 @@ void CloseEndOfRunBox(int pollsLeft = kMaxPolls) {
 // the automatic stop with its box.
 void DriveSimulation(SimulationWindow& sim) {
   sim.tickTimer->stop();  // the ticks come from here
-  const int64_t advances = sim.advances;
+  const int64_t advances = sim.Page().Advances();
   for (int i = 0; i < kRunningTicks / 2; ++i) sim.onTick();
-  const int64_t restarts = sim.restarts;
-  sim.lengthBar->setValue(sim.lengthBar->value() + 1);
-  Check(sim.restarts > restarts, "the length bar did not restart the run");
+  const int64_t restarts = sim.Page().Restarts();
+  sim.Row(Bar::kLength).bar->setValue(sim.Row(Bar::kLength).bar->value() + 1);
+  Check(sim.Page().Restarts() > restarts, "the length bar did not restart the run");
   for (int i = 0; i < kRunningTicks / 2; ++i) sim.onTick();
   sim.pauseButton->click();
   for (int i = 0; i < kPausedTicks; ++i) sim.onTick();
   sim.pauseButton->click();
-  Check(sim.advances - advances == kRunningTicks, "the running ticks did not all advance");
+  Check(sim.Page().Advances() - advances == kRunningTicks, "the running ticks did not all advance");
   // Half a step short of the limit, so that the next running tick stops the run at once instead
   // of after 20 000 more.
-  sim.elapsed = kRunLimitSeconds - kStepSeconds / 2;
+  sim.Page().SetElapsed(kRunLimitSeconds - kStepSeconds / 2);
   CloseEndOfRunBox();
   sim.onTick();
-  Check(sim.paused && sim.elapsed == 0, "the automatic stop did not pause the window");
+  Check(sim.Page().Paused() && sim.Page().Elapsed() == 0,
+        "the automatic stop did not pause the window");
+  // The box is open beside the window, which its ticks go on repainting, until OK is pressed.
+  QElapsedTimer waited;
+  waited.start();
+  while (qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr &&
+         waited.elapsed() < kBoxWaitMs) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, kPollMs);
+  }
+  Check(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) == nullptr,
+        "the end-of-run box stayed open");
   sim.close();
 }
 

@@ -54,41 +54,44 @@ constexpr int64_t kResidentMargin = 8 * kMiB;
 
 // The current run must be the one built from the five bars.
 QString RunAgainstBars(const SimulationWindow& form) {
-  const SimulationRun& run = *form.run;
-  if (static_cast<int>(run.model.discs.size()) != form.discCountBar->value())
+  const SimulationRun& run = *form.Page().Run();
+  if (static_cast<int>(run.model.discs.size()) != form.Row(Bar::kDiscCount).bar->value())
     return QString("run has %1 discs, the bar says %2")
         .arg(run.model.discs.size())
-        .arg(form.discCountBar->value());
-  if (run.groupSize != form.groupSizeBar->value() ||
-      run.radius != form.SizeFromPosition(form.sizeBar->value()) ||
-      run.intervalLength != form.LengthFromPosition(form.lengthBar->value()) ||
-      run.speed != form.SpeedFromPosition(form.speedBar->value()))
+        .arg(form.Row(Bar::kDiscCount).bar->value());
+  if (run.groupSize != form.Row(Bar::kGroupSize).bar->value() ||
+      run.radius != form.Page().ValueAt(Bar::kSize, form.Row(Bar::kSize).bar->value()) ||
+      run.intervalLength !=
+          form.Page().ValueAt(Bar::kLength, form.Row(Bar::kLength).bar->value()) ||
+      run.speed != form.Page().ValueAt(Bar::kSpeed, form.Row(Bar::kSpeed).bar->value()))
     return "run parameters differ from the bars";
   return {};
 }
 
 std::array<int, 5> Positions(const SimulationWindow& form) {
-  return {form.discCountBar->value(), form.speedBar->value(), form.sizeBar->value(),
-          form.lengthBar->value(), form.groupSizeBar->value()};
+  return {form.Row(Bar::kDiscCount).bar->value(), form.Row(Bar::kSpeed).bar->value(),
+          form.Row(Bar::kSize).bar->value(), form.Row(Bar::kLength).bar->value(),
+          form.Row(Bar::kGroupSize).bar->value()};
 }
 
-// The run's count tree after the window's paints, after chart 1 and after chart 2 refilled it,
-// and both chart images.
+// The page's histograms that the charts were painted from, valid trees; the run's own count
+// tree untouched by the paints (they only read); and both chart images.
 QString CheckPaintedState(SimulationWindow& form) {
-  QString problem = CheckCountTree(*form.run);
-  if (!problem.isEmpty()) return "after the tick's paints, " + problem;
+  const SimulationPage& page = form.Page();
+  for (const CountTree* tree : {page.CountHistogram(), page.BinnedLengths()}) {
+    if (tree == nullptr) continue;
+    const QString problem = CheckCountTree(*tree);
+    if (!problem.isEmpty()) return "the page's histograms: " + problem;
+  }
   const QImage chart1 = form.countChartBox->grab().toImage();
-  problem =
+  QString problem =
       CheckChartImage(chart1, form.countChartBox->width(), form.countChartBox->height(), false);
   if (!problem.isEmpty()) return "chart 1: " + problem;
-  problem = CheckCountTree(*form.run);
-  if (!problem.isEmpty()) return "after chart 1, " + problem;
   const QImage chart2 = form.lengthChartBox->grab().toImage();
   problem =
       CheckChartImage(chart2, form.lengthChartBox->width(), form.lengthChartBox->height(), true);
   if (!problem.isEmpty()) return "chart 2: " + problem;
-  problem = CheckCountTree(*form.run);
-  if (!problem.isEmpty()) return "after chart 2, " + problem;
+  if (page.Run()->countTree.Count() != 0) return "a paint filled the run's count tree";
   return {};
 }
 
@@ -120,15 +123,16 @@ void SoakTest::Soak(const Scenario& s) {
   QtMessageTrap trap;
   SimulationWindow form;
   // Every tick comes from the loop below. The show started its run from the clock; the soak
-  // restarts it from a fixed seed.
+  // restarts it from a fixed seed, with the bars as the show left them.
   QVERIFY(ShowWithoutTimer(form, kRunSeed));
-  form.ParametersChanged();
+  form.Row(Bar::kGroupSize).bar->setValue(kDefaultGroupSize + 1);
+  form.Row(Bar::kGroupSize).bar->setValue(kDefaultGroupSize);
   const MemoryLevel reference = MeasureMemory();  // just after the first restart
   BoxCloser closer(form);
   SeededRandom script(kScriptSeed);
 
   int64_t tick = 0, runningTicks = 0, pausedTicks = 0, sinceStop = 0, stops = 0, barMoves = 0;
-  int64_t untilStop = TicksToExceed(form.elapsed, kStepSeconds, kRunLimitSeconds);
+  int64_t untilStop = TicksToExceed(form.Page().Elapsed(), kStepSeconds, kRunLimitSeconds);
   int64_t resumeAt = -1;  // tick at which the operator resumes; -1 while running
   bool ranMinDiscs = false, ranMaxDiscs = false;
   const int64_t forceEvery = s.forcedLead > 0 ? s.minTicks / (s.stops + 1) : 0;
@@ -137,22 +141,23 @@ void SoakTest::Soak(const Scenario& s) {
   for (; tick < s.minTicks || stops < s.stops; ++tick) {
     QVERIFY2(tick < guard, qPrintable(QString("only %1 automatic stops").arg(stops)));
     if (tick > 0 && tick % s.barEvery == 0) {
-      const int64_t restartsBefore = form.restarts;
+      const int64_t restartsBefore = form.Page().Restarts();
       const auto before = Positions(form);
       if (barMoves < kScriptedDrags) {
-        DragAcross(form.discCountBar);
+        DragAcross(form.Row(Bar::kDiscCount).bar);
         action = "N bar dragged across its range";
       } else {
         action = MoveRandomBar(form, script);
       }
       ++barMoves;
-      if (Positions(form) != before) QVERIFY2(form.restarts > restartsBefore, qPrintable(action));
+      if (Positions(form) != before)
+        QVERIFY2(form.Page().Restarts() > restartsBefore, qPrintable(action));
       const QString mismatch = RunAgainstBars(form);
       QVERIFY2(mismatch.isEmpty(), qPrintable(action + ": " + mismatch));
     }
     if (forceEvery > 0 && tick % forceEvery == 0 && tick > 0) {
-      form.elapsed = kRunLimitSeconds - double(s.forcedLead) * kStepSeconds;
-      untilStop = sinceStop + TicksToExceed(form.elapsed, kStepSeconds, kRunLimitSeconds);
+      form.Page().SetElapsed(kRunLimitSeconds - double(s.forcedLead) * kStepSeconds);
+      untilStop = sinceStop + TicksToExceed(form.Page().Elapsed(), kStepSeconds, kRunLimitSeconds);
     }
     if (resumeAt < 0 && script.NextUniform() < kPauseChance) {
       form.pauseButton->click();
@@ -161,11 +166,11 @@ void SoakTest::Soak(const Scenario& s) {
       form.pauseButton->click();
       resumeAt = -1;
     }
-    QCOMPARE(form.paused, resumeAt >= 0);
+    QCOMPARE(form.Page().Paused(), resumeAt >= 0);
 
-    const bool wasRunning = !form.paused;
+    const bool wasRunning = !form.Page().Paused();
     const int64_t boxesBefore = closer.boxes;
-    const int64_t advancesBefore = form.advances;
+    const int64_t advancesBefore = form.Page().Advances();
     const int64_t arenaBefore = form.arenaBox->paintCount;
     const int64_t chart1Before = form.countChartBox->paintCount;
     const int64_t chart2Before = form.lengthChartBox->paintCount;
@@ -174,6 +179,7 @@ void SoakTest::Soak(const Scenario& s) {
     const int64_t chart1Paints = form.countChartBox->paintCount - chart1Before;
     const int64_t chart2Paints = form.lengthChartBox->paintCount - chart2Before;
     QCoreApplication::processEvents();  // what the window's event loop would do between ticks
+    closer.Poll();                      // the operator reads the end-of-run box and closes it
 
     (wasRunning ? runningTicks : pausedTicks) += 1;
     if (wasRunning) ++sinceStop;
@@ -185,24 +191,24 @@ void SoakTest::Soak(const Scenario& s) {
       QCOMPARE(sinceStop, untilStop);
       QVERIFY(closer.wasPaused);
       QCOMPARE(closer.elapsedSeen, 0.0);
-      QVERIFY(form.paused);
-      QCOMPARE(form.elapsed, 0.0);
+      QVERIFY(form.Page().Paused());
+      QCOMPARE(form.Page().Elapsed(), 0.0);
       ++stops;
       sinceStop = 0;
-      untilStop = TicksToExceed(form.elapsed, kStepSeconds, kRunLimitSeconds);
+      untilStop = TicksToExceed(form.Page().Elapsed(), kStepSeconds, kRunLimitSeconds);
       resumeAt = tick + PickInt(script, 1, kMaxPauseTicks);
     } else {
       QVERIFY2(sinceStop < untilStop,
                qPrintable(QString("tick %1 ran past the limit without a stop").arg(tick)));
     }
-    // The pause button's rebuild inside a stopping tick repaints the charts once more.
-    const int64_t chartPaints = stopped ? 2 : (wasRunning ? 1 : 0);
+    // A running tick repaints both charts once, the stopping one included.
+    const int64_t chartPaints = wasRunning ? 1 : 0;
     QCOMPARE(arenaPaints, int64_t{1});
     QCOMPARE(chart1Paints, chartPaints);
     QCOMPARE(chart2Paints, chartPaints);
-    QCOMPARE(form.advances - advancesBefore, int64_t{wasRunning ? 1 : 0});
+    QCOMPARE(form.Page().Advances() - advancesBefore, int64_t{wasRunning ? 1 : 0});
 
-    QString problem = CheckDiscs(*form.run, kStepSeconds);
+    QString problem = CheckDiscs(*form.Page().Run(), kStepSeconds);
     if (problem.isEmpty()) problem = CheckPaintedState(form);
     const QStringList said = trap.Take();
     if (problem.isEmpty() && !said.isEmpty()) problem = "Qt reported: " + said.join(" | ");
@@ -210,7 +216,7 @@ void SoakTest::Soak(const Scenario& s) {
              qPrintable(QString("tick %1, after %2: %3").arg(tick).arg(action, problem)));
 
     if (wasRunning) {
-      const auto discs = form.run->model.discs.size();
+      const auto discs = form.Page().Run()->model.discs.size();
       ranMinDiscs = ranMinDiscs || discs == kMinDiscs;
       ranMaxDiscs = ranMaxDiscs || discs == kMaxDiscs;
     }
@@ -224,7 +230,7 @@ void SoakTest::Soak(const Scenario& s) {
                            .arg(tick)
                            .arg(runningTicks)
                            .arg(pausedTicks)
-                           .arg(form.restarts)
+                           .arg(form.Page().Restarts())
                            .arg(stops)
                            .arg(barMoves)
                            .arg(seconds);

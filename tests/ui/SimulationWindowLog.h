@@ -1,6 +1,8 @@
-// The simulation window's log of bar notifications, compared with the one a case expects.
+// The page's log of bar notifications as the window's bars raised them, compared with the one a
+// case expects.
 #pragma once
 
+#include <QScrollBar>
 #include <QString>
 #include <QStringList>
 #include <QtTest>
@@ -16,20 +18,28 @@ struct Change {
   bool restarted;
 };
 
+inline const QScrollBar* WidgetOf(const SimulationWindow& form, Bar bar) {
+  const QScrollBar* bars[] = {form.Row(Bar::kDiscCount).bar, form.Row(Bar::kSpeed).bar,
+                              form.Row(Bar::kSize).bar, form.Row(Bar::kLength).bar,
+                              form.Row(Bar::kGroupSize).bar};
+  return bars[static_cast<int>(bar)];
+}
+
 inline std::vector<Change> Log(const SimulationWindow& form) {
   std::vector<Change> out;
-  for (const auto& c : form.changeLog) out.push_back({c.bar, c.position, c.restarted});
+  for (const auto& c : form.Page().Changes())
+    out.push_back({WidgetOf(form, c.bar), c.position, c.restarted});
   return out;
 }
 
 inline QString Describe(const SimulationWindow& form, const std::vector<Change>& log) {
   QStringList parts;
   for (const Change& c : log) {
-    const QString name = c.bar == form.discCountBar ? "N"
-                         : c.bar == form.speedBar   ? "speed"
-                         : c.bar == form.sizeBar    ? "size"
-                         : c.bar == form.lengthBar  ? "length"
-                                                    : "k";
+    const QString name = c.bar == form.Row(Bar::kDiscCount).bar ? "N"
+                         : c.bar == form.Row(Bar::kSpeed).bar   ? "speed"
+                         : c.bar == form.Row(Bar::kSize).bar    ? "size"
+                         : c.bar == form.Row(Bar::kLength).bar  ? "length"
+                                                                : "k";
     parts << QString("%1@%2%3").arg(name).arg(c.position).arg(c.restarted ? "+restart" : "");
   }
   return parts.join(", ");

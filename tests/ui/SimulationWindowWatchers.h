@@ -48,10 +48,10 @@ class BoxCloser : public QObject {
       seen_.title = box->windowTitle();
       seen_.buttons = box->standardButtons();
       seen_.icon = box->icon();
-      seen_.paused = form_.paused;
-      seen_.elapsed = form_.elapsed;
-      seen_.advances = form_.advances;
-      seen_.run = form_.run.get();
+      seen_.paused = form_.Page().Paused();
+      seen_.elapsed = form_.Page().Elapsed();
+      seen_.advances = form_.Page().Advances();
+      seen_.run = form_.Page().Run();
       arenaAtOpen_ = form_.arenaBox->paintCount;
       return;
     }

@@ -11,8 +11,8 @@ namespace {
 
 QWidget* Control(SimulationWindow& form, const QString& name) {
   if (name == "button") return form.pauseButton;
-  if (name == "N bar") return form.discCountBar;
-  if (name == "k bar") return form.groupSizeBar;
+  if (name == "N bar") return form.Row(Bar::kDiscCount).bar;
+  if (name == "k bar") return form.Row(Bar::kGroupSize).bar;
   if (name == "arena") return form.arenaBox;
   return nullptr;
 }
@@ -67,15 +67,15 @@ void LectureKeysTest::spaceTogglesPauseFromAnyControl() {
   } else {
     control->setFocus();
   }
-  const int barValue = form->discCountBar->value();
-  QVERIFY(!form->paused);
+  const int barValue = form->Row(Bar::kDiscCount).bar->value();
+  QVERIFY(!form->Page().Paused());
   QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(),
                   Qt::Key_Space);
-  QVERIFY(form->paused);
+  QVERIFY(form->Page().Paused());
   QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(),
                   Qt::Key_Space);
-  QVERIFY(!form->paused);
-  QCOMPARE(form->discCountBar->value(), barValue);
+  QVERIFY(!form->Page().Paused());
+  QCOMPARE(form->Row(Bar::kDiscCount).bar->value(), barValue);
 }
 
 void LectureKeysTest::f11TogglesFullScreen() {
@@ -100,7 +100,7 @@ void LectureKeysTest::focusedBarShowsFrame() {
   QVERIFY(ShowWithoutTimer(*form));
   form->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(form.get()));
-  QScrollBar* bar = form->speedBar;
+  QScrollBar* bar = form->Row(Bar::kSpeed).bar;
   form->pauseButton->setFocus();
   const QImage without = bar->grab().toImage();
   bar->setFocus();
@@ -122,17 +122,18 @@ void LectureKeysTest::runsCountOnFromTheFirstSeed() {
   QVERIFY(ShowWithoutTimer(*form));
   QCOMPARE(form->RunSeed(), kFirst);
   QVERIFY(form->toolTip().contains(QStringLiteral("41")));
-  form->groupSizeBar->setValue(form->groupSizeBar->value() + 1);
-  form->groupSizeBar->setValue(form->groupSizeBar->value() - 1);
+  form->Row(Bar::kGroupSize).bar->setValue(form->Row(Bar::kGroupSize).bar->value() + 1);
+  form->Row(Bar::kGroupSize).bar->setValue(form->Row(Bar::kGroupSize).bar->value() - 1);
   QCOMPARE(form->RunSeed(), kFirst + 2);
   QVERIFY(form->toolTip().contains(QStringLiteral("--seed 43")));
   SeededRandom random(kFirst + 2);
-  SimulationRun twin(form->discCountBar->value(), form->run->radius, form->run->intervalLength,
-                     form->groupSizeBar->value(), form->run->speed, random);
-  QCOMPARE(form->run->model.discs.size(), twin.model.discs.size());
+  SimulationRun twin(form->Row(Bar::kDiscCount).bar->value(), form->Page().Run()->radius,
+                     form->Page().Run()->intervalLength, form->Row(Bar::kGroupSize).bar->value(),
+                     form->Page().Run()->speed, random);
+  QCOMPARE(form->Page().Run()->model.discs.size(), twin.model.discs.size());
   for (std::size_t i = 0; i < twin.model.discs.size(); ++i) {
-    QCOMPARE(form->run->model.discs[i].pos.x, twin.model.discs[i].pos.x);
-    QCOMPARE(form->run->model.discs[i].vel.y, twin.model.discs[i].vel.y);
+    QCOMPARE(form->Page().Run()->model.discs[i].pos.x, twin.model.discs[i].pos.x);
+    QCOMPARE(form->Page().Run()->model.discs[i].vel.y, twin.model.discs[i].vel.y);
   }
   // A second show goes on counting instead of going back to the clock.
   form->hide();

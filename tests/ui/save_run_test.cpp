@@ -119,7 +119,7 @@ void SaveRunTest::savedRunEqualsHeadlessRun() {
   form->SeedRunsFrom(kSeed);
   QVERIFY(ShowWithoutTimer(*form));
   for (int i = 0; i < kSteps; ++i) form->onTick();
-  QCOMPARE(form->stepsThisRun, kSteps);
+  QCOMPARE(form->Page().StepsThisRun(), kSteps);
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
   const QString base = dir.filePath(QStringLiteral("lecture"));

@@ -227,7 +227,7 @@ void ScreenFitTest::arenaAndChartsDrawnOnDevicePixels() {
   SimulationWindow form;
   form.SeedRunsFrom(5);
   QVERIFY(ShowWithoutTimer(form));
-  form.groupSizeBar->setValue(3);  // a restart, with seed 6
+  form.Row(Bar::kGroupSize).bar->setValue(3);  // a restart, with seed 6
   for (int i = 0; i < 300; ++i) form.onTick();
   const qreal ratio = form.devicePixelRatioF();
   QCOMPARE(ratio, Expected().ratio);

@@ -53,7 +53,7 @@ void SimulationWindowLayoutTest::layoutFollowsResize() {
                                             {"countChartBox", form->countChartBox},
                                             {"lengthChartBox", form->lengthChartBox},
                                             {"pauseButton", form->pauseButton},
-                                            {"sizeBar", form->sizeBar},
+                                            {"sizeBar", form->Row(Bar::kSize).bar},
                                             {"lengthChartTitle", form->lengthChartTitle}};
   QCOMPARE(controls[control]->geometry(), before);
   form->resize(1108, 669);
@@ -64,7 +64,7 @@ void SimulationWindowLayoutTest::screenshot() {
   // The show seeds the run from the clock; a run from a fixed seed puts the discs in the same
   // places every time, so that the arena's pixels below are repeatable.
   QVERIFY(ShowWithoutTimer(*form, 1));
-  form->groupSizeBar->setValue(3);
+  form->Row(Bar::kGroupSize).bar->setValue(3);
   for (int i = 0; i < 400; ++i) form->onTick();
   const QImage image = form->grab().toImage();
   // For a look by eye: FREEPATH_SHOT_DIR=<folder> keeps the picture.
@@ -77,25 +77,28 @@ void SimulationWindowLayoutTest::screenshot() {
   QCOMPARE(QColor(image.pixel(400, 100)).lightness(), 255);
 
   // The value labels end at the bars' right side, the Min labels start at their left end.
-  for (QLabel* label : {form->discCountValue, form->speedValue, form->sizeValue, form->lengthValue,
-                        form->groupSizeValue}) {
+  for (QLabel* label :
+       {form->Row(Bar::kDiscCount).value, form->Row(Bar::kSpeed).value, form->Row(Bar::kSize).value,
+        form->Row(Bar::kLength).value, form->Row(Bar::kGroupSize).value}) {
     QCOMPARE(label->geometry().right() + 1, 996);
   }
   for (QLabel* label :
-       {form->discCountMax, form->speedMax, form->sizeMax, form->lengthMax, form->groupSizeMax}) {
+       {form->Row(Bar::kDiscCount).max, form->Row(Bar::kSpeed).max, form->Row(Bar::kSize).max,
+        form->Row(Bar::kLength).max, form->Row(Bar::kGroupSize).max}) {
     QCOMPARE(label->geometry().right() + 1, 921);
   }
   for (QLabel* label :
-       {form->discCountMin, form->speedMin, form->sizeMin, form->lengthMin, form->groupSizeMin}) {
+       {form->Row(Bar::kDiscCount).min, form->Row(Bar::kSpeed).min, form->Row(Bar::kSize).min,
+        form->Row(Bar::kLength).min, form->Row(Bar::kGroupSize).min}) {
     QCOMPARE(label->x(), 504);
   }
   QCOMPARE(form->pauseButton->font().pixelSize(), 24);
   QVERIFY(form->pauseButton->font().bold());
-  QCOMPARE(form->discCountTitle->font().pixelSize(), 16);
-  QVERIFY(form->discCountTitle->font().bold());
+  QCOMPARE(form->Row(Bar::kDiscCount).title->font().pixelSize(), 16);
+  QVERIFY(form->Row(Bar::kDiscCount).title->font().bold());
   QVERIFY(!form->countChartXTitle->font().bold());
   QCOMPARE(form->font().pixelSize(), 11);
-  QCOMPARE(form->discCountTitle->font().family(), AppFontFamily());
+  QCOMPARE(form->Row(Bar::kDiscCount).title->font().family(), AppFontFamily());
 }
 
 QTEST_MAIN(SimulationWindowLayoutTest)

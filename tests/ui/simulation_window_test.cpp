@@ -13,21 +13,21 @@
 namespace {
 
 // The bars by name, so that tables of cases can refer to them.
-QScrollBar* Bar(SimulationWindow& form, const QString& name) {
-  if (name == "N") return form.discCountBar;
-  if (name == "speed") return form.speedBar;
-  if (name == "size") return form.sizeBar;
-  if (name == "length") return form.lengthBar;
-  if (name == "k") return form.groupSizeBar;
+QScrollBar* BarNamed(SimulationWindow& form, const QString& name) {
+  if (name == "N") return form.Row(Bar::kDiscCount).bar;
+  if (name == "speed") return form.Row(Bar::kSpeed).bar;
+  if (name == "size") return form.Row(Bar::kSize).bar;
+  if (name == "length") return form.Row(Bar::kLength).bar;
+  if (name == "k") return form.Row(Bar::kGroupSize).bar;
   return nullptr;
 }
 
 QLabel* ValueLabel(SimulationWindow& form, const QString& name) {
-  if (name == "N") return form.discCountValue;
-  if (name == "speed") return form.speedValue;
-  if (name == "size") return form.sizeValue;
-  if (name == "length") return form.lengthValue;
-  if (name == "k") return form.groupSizeValue;
+  if (name == "N") return form.Row(Bar::kDiscCount).value;
+  if (name == "speed") return form.Row(Bar::kSpeed).value;
+  if (name == "size") return form.Row(Bar::kSize).value;
+  if (name == "length") return form.Row(Bar::kLength).value;
+  if (name == "k") return form.Row(Bar::kGroupSize).value;
   return nullptr;
 }
 
@@ -51,6 +51,7 @@ class SimulationWindowTest : public QObject {
   void inputMovesBarsByOne_data();
   void inputMovesBarsByOne();
   void focusOrder();
+  void widgetsShowThePageState();
 
  private:
   std::unique_ptr<SimulationWindow> form;
@@ -58,36 +59,39 @@ class SimulationWindowTest : public QObject {
 
 void SimulationWindowTest::firstShowSetsBarsAndLabelsWithoutRestart() {
   form->show();
-  QCOMPARE(form->discCountBar->value(), 100);
-  QCOMPARE(form->speedBar->value(), 100);
-  QCOMPARE(form->sizeBar->value(), 1000);
-  QCOMPARE(form->lengthBar->value(), 500);
-  QCOMPARE(form->groupSizeBar->value(), 2);
+  QCOMPARE(form->Row(Bar::kDiscCount).bar->value(), 100);
+  QCOMPARE(form->Row(Bar::kSpeed).bar->value(), 100);
+  QCOMPARE(form->Row(Bar::kSize).bar->value(), 1000);
+  QCOMPARE(form->Row(Bar::kLength).bar->value(), 500);
+  QCOMPARE(form->Row(Bar::kGroupSize).bar->value(), 2);
 
   const QList<QPair<QLabel*, QString>> labels = {
-      {form->discCountMin, "2"}, {form->discCountMax, "350"}, {form->discCountValue, "100"},
-      {form->speedMin, "0"},     {form->speedMax, "1"},       {form->speedValue, "1"},
-      {form->sizeMin, "0.01"},   {form->sizeMax, "0.035"},    {form->sizeValue, "0.035"},
-      {form->lengthMin, "0.1"},  {form->lengthMax, "0.5"},    {form->lengthValue, "0.3"},
-      {form->groupSizeMin, "2"}, {form->groupSizeMax, "8"},   {form->groupSizeValue, "2"},
+      {form->Row(Bar::kDiscCount).min, "2"},     {form->Row(Bar::kDiscCount).max, "350"},
+      {form->Row(Bar::kDiscCount).value, "100"}, {form->Row(Bar::kSpeed).min, "0"},
+      {form->Row(Bar::kSpeed).max, "1"},         {form->Row(Bar::kSpeed).value, "1"},
+      {form->Row(Bar::kSize).min, "0.01"},       {form->Row(Bar::kSize).max, "0.035"},
+      {form->Row(Bar::kSize).value, "0.035"},    {form->Row(Bar::kLength).min, "0.1"},
+      {form->Row(Bar::kLength).max, "0.5"},      {form->Row(Bar::kLength).value, "0.3"},
+      {form->Row(Bar::kGroupSize).min, "2"},     {form->Row(Bar::kGroupSize).max, "8"},
+      {form->Row(Bar::kGroupSize).value, "2"},
   };
   for (const auto& [label, text] : labels) QCOMPARE(label->text(), text);
 
   // Every bar moved, so each raised one notification; none restarted the run.
-  QCOMPARE(form->restarts, 0);
-  CompareLog(*form, {{form->discCountBar, 100, false},
-                     {form->speedBar, 100, false},
-                     {form->sizeBar, 1000, false},
-                     {form->lengthBar, 500, false},
-                     {form->groupSizeBar, 2, false}});
-  QVERIFY(form->run);
-  QCOMPARE(form->run->model.discs.size(), std::size_t{100});
-  QCOMPARE(form->run->radius, 0.035);
-  QCOMPARE(form->run->intervalLength, 0.3);
-  QCOMPARE(form->run->groupSize, 2);
-  QCOMPARE(form->run->speed, 1.0);
-  QVERIFY(!form->paused);
-  QCOMPARE(form->elapsed, 0.0);
+  QCOMPARE(form->Page().Restarts(), 0);
+  CompareLog(*form, {{form->Row(Bar::kDiscCount).bar, 100, false},
+                     {form->Row(Bar::kSpeed).bar, 100, false},
+                     {form->Row(Bar::kSize).bar, 1000, false},
+                     {form->Row(Bar::kLength).bar, 500, false},
+                     {form->Row(Bar::kGroupSize).bar, 2, false}});
+  QVERIFY(form->Page().Run() != nullptr);
+  QCOMPARE(form->Page().Run()->model.discs.size(), std::size_t{100});
+  QCOMPARE(form->Page().Run()->radius, 0.035);
+  QCOMPARE(form->Page().Run()->intervalLength, 0.3);
+  QCOMPARE(form->Page().Run()->groupSize, 2);
+  QCOMPARE(form->Page().Run()->speed, 1.0);
+  QVERIFY(!form->Page().Paused());
+  QCOMPARE(form->Page().Elapsed(), 0.0);
   QVERIFY(form->tickTimer->isActive());
   QCOMPARE(form->tickTimer->interval(), 15);
   QCOMPARE(form->tickTimer->timerType(), Qt::PreciseTimer);
@@ -95,29 +99,29 @@ void SimulationWindowTest::firstShowSetsBarsAndLabelsWithoutRestart() {
 
 void SimulationWindowTest::firstChangeAfterShowStartsRunFromAllBars() {
   form->show();
-  form->groupSizeBar->setValue(5);
-  QCOMPARE(form->restarts, 1);
-  const SimulationRun& run = *form->run;
+  form->Row(Bar::kGroupSize).bar->setValue(5);
+  QCOMPARE(form->Page().Restarts(), 1);
+  const SimulationRun& run = *form->Page().Run();
   QCOMPARE(run.groupSize, 5);
   QCOMPARE(run.model.discs.size(), std::size_t{100});
-  QCOMPARE(run.radius, form->SizeFromPosition(1000));
-  QCOMPARE(run.intervalLength, form->LengthFromPosition(500));
-  QCOMPARE(run.speed, form->SpeedFromPosition(100));
-  QCOMPARE(form->groupSizeValue->text(), QString("5"));
+  QCOMPARE(run.radius, form->Page().ValueAt(Bar::kSize, 1000));
+  QCOMPARE(run.intervalLength, form->Page().ValueAt(Bar::kLength, 500));
+  QCOMPARE(run.speed, form->Page().ValueAt(Bar::kSpeed, 100));
+  QCOMPARE(form->Row(Bar::kGroupSize).value->text(), QString("5"));
 
   // Setting the position a bar already has raises nothing.
-  form->groupSizeBar->setValue(5);
-  QCOMPARE(form->restarts, 1);
+  form->Row(Bar::kGroupSize).bar->setValue(5);
+  QCOMPARE(form->Page().Restarts(), 1);
   // A position beyond the range is clamped first.
-  form->groupSizeBar->setValue(42);
-  QCOMPARE(form->groupSizeBar->value(), 8);
-  QCOMPARE(form->run->groupSize, 8);
-  QCOMPARE(form->restarts, 2);
+  form->Row(Bar::kGroupSize).bar->setValue(42);
+  QCOMPARE(form->Row(Bar::kGroupSize).bar->value(), 8);
+  QCOMPARE(form->Page().Run()->groupSize, 8);
+  QCOMPARE(form->Page().Restarts(), 2);
   // Each restart reads all five bars, so the next one keeps the earlier changes.
-  form->lengthBar->setValue(700);
-  QCOMPARE(form->restarts, 3);
-  QCOMPARE(form->run->intervalLength, form->LengthFromPosition(700));
-  QCOMPARE(form->run->groupSize, 8);
+  form->Row(Bar::kLength).bar->setValue(700);
+  QCOMPARE(form->Page().Restarts(), 3);
+  QCOMPARE(form->Page().Run()->intervalLength, form->Page().ValueAt(Bar::kLength, 700));
+  QCOMPARE(form->Page().Run()->groupSize, 8);
 }
 
 void SimulationWindowTest::barValueAndLabel_data() {
@@ -141,19 +145,19 @@ void SimulationWindowTest::barValueAndLabel() {
   QFETCH(double, value);
   QFETCH(QString, label);
   form->show();
-  Bar(*form, bar)->setValue(position);
+  BarNamed(*form, bar)->setValue(position);
   QCOMPARE(ValueLabel(*form, bar)->text(), label);
   double mapped = 0;
   double inRun = 0;
   if (bar == "speed") {
-    mapped = form->SpeedFromPosition(position);
-    inRun = form->run->speed;
+    mapped = form->Page().ValueAt(Bar::kSpeed, position);
+    inRun = form->Page().Run()->speed;
   } else if (bar == "size") {
-    mapped = form->SizeFromPosition(position);
-    inRun = form->run->radius;
+    mapped = form->Page().ValueAt(Bar::kSize, position);
+    inRun = form->Page().Run()->radius;
   } else {
-    mapped = form->LengthFromPosition(position);
-    inRun = form->run->intervalLength;
+    mapped = form->Page().ValueAt(Bar::kLength, position);
+    inRun = form->Page().Run()->intervalLength;
   }
   QVERIFY2(std::fabs(mapped - value) < 1e-15, qPrintable(QString::number(mapped, 'g', 17)));
   QCOMPARE(inRun, mapped);
@@ -162,14 +166,14 @@ void SimulationWindowTest::barValueAndLabel() {
 void SimulationWindowTest::labelsUseLocaleSeparator() {
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   form->show();
-  QCOMPARE(form->sizeMin->text(), QString("0,01"));
-  QCOMPARE(form->sizeMax->text(), QString("0,035"));
-  QCOMPARE(form->lengthValue->text(), QString("0,3"));
-  QCOMPARE(form->speedMax->text(), QString("1"));
-  form->sizeBar->setValue(500);
-  QCOMPARE(form->sizeValue->text(), QString("0,023"));
+  QCOMPARE(form->Row(Bar::kSize).min->text(), QString("0,01"));
+  QCOMPARE(form->Row(Bar::kSize).max->text(), QString("0,035"));
+  QCOMPARE(form->Row(Bar::kLength).value->text(), QString("0,3"));
+  QCOMPARE(form->Row(Bar::kSpeed).max->text(), QString("1"));
+  form->Row(Bar::kSize).bar->setValue(500);
+  QCOMPARE(form->Row(Bar::kSize).value->text(), QString("0,023"));
   // Integers never take a separator or grouping.
-  QCOMPARE(form->discCountMax->text(), QString("350"));
+  QCOMPARE(form->Row(Bar::kDiscCount).max->text(), QString("350"));
 }
 
 void SimulationWindowTest::thousandthsText_data() {
@@ -237,8 +241,8 @@ void SimulationWindowTest::inputMovesBarsByOne() {
   QFETCH(double, x);
   QFETCH(int, expected);
   QVERIFY(ShowExposed(*form));
-  form->changeLog.clear();
-  QScrollBar* bar = form->lengthBar;
+  form->Page().ForgetChanges();
+  QScrollBar* bar = form->Row(Bar::kLength).bar;
   if (key != 0) {
     QTest::keyClick(bar, Qt::Key(key));
   } else {
@@ -247,7 +251,7 @@ void SimulationWindowTest::inputMovesBarsByOne() {
   }
   QCOMPARE(bar->value(), expected);
   CompareLog(*form, {{bar, expected, true}});
-  QCOMPARE(form->run->intervalLength, form->LengthFromPosition(expected));
+  QCOMPARE(form->Page().Run()->intervalLength, form->Page().ValueAt(Bar::kLength, expected));
 }
 
 void SimulationWindowTest::focusOrder() {
@@ -257,10 +261,54 @@ void SimulationWindowTest::focusOrder() {
     if (w->focusPolicy() & Qt::TabFocus) order.push_back(w);
     w = w->nextInFocusChain();
   } while (w != form->pauseButton && order.size() < 10);
-  const std::vector<QWidget*> expected = {form->pauseButton, form->discCountBar,
-                                          form->speedBar,    form->sizeBar,
-                                          form->lengthBar,   form->groupSizeBar};
+  const std::vector<QWidget*> expected = {
+      form->pauseButton,         form->Row(Bar::kDiscCount).bar, form->Row(Bar::kSpeed).bar,
+      form->Row(Bar::kSize).bar, form->Row(Bar::kLength).bar,    form->Row(Bar::kGroupSize).bar};
   QVERIFY(order == expected);
+}
+
+// Whatever the user does with the real widgets, every bar, label, the pause and the tooltip
+// show the page's state.
+void SimulationWindowTest::widgetsShowThePageState() {
+  QVERIFY(ShowWithoutTimer(*form, 600));
+  const auto compare = [&](const char* after) {
+    const QScrollBar* bars[] = {form->Row(Bar::kDiscCount).bar, form->Row(Bar::kSpeed).bar,
+                                form->Row(Bar::kSize).bar, form->Row(Bar::kLength).bar,
+                                form->Row(Bar::kGroupSize).bar};
+    const QLabel* labels[][3] = {
+        {form->Row(Bar::kDiscCount).min, form->Row(Bar::kDiscCount).max,
+         form->Row(Bar::kDiscCount).value},
+        {form->Row(Bar::kSpeed).min, form->Row(Bar::kSpeed).max, form->Row(Bar::kSpeed).value},
+        {form->Row(Bar::kSize).min, form->Row(Bar::kSize).max, form->Row(Bar::kSize).value},
+        {form->Row(Bar::kLength).min, form->Row(Bar::kLength).max, form->Row(Bar::kLength).value},
+        {form->Row(Bar::kGroupSize).min, form->Row(Bar::kGroupSize).max,
+         form->Row(Bar::kGroupSize).value}};
+    const SimulationPage& page = form->Page();
+    for (int b = 0; b < kBarCount; ++b) {
+      const auto bar = static_cast<Bar>(b);
+      QVERIFY2(bars[b]->value() == page.Position(bar), after);
+      for (int which = 0; which < 3; ++which) {
+        QVERIFY2(
+            labels[b][which]->text().toStdString() == page.Label(bar, static_cast<BarLabel>(which)),
+            after);
+      }
+    }
+    QVERIFY2(form->toolTip().contains(QString::number(page.RunSeed())), after);
+  };
+  compare("the show");
+  form->Row(Bar::kDiscCount).bar->setValue(349);  // moves the size bar too
+  compare("N moved");
+  form->Row(Bar::kSize).bar->setFocus();
+  QTest::keyClick(form->Row(Bar::kSize).bar, Qt::Key_End);  // moves N back
+  compare("End on the size bar");
+  QTest::keyClick(form->Row(Bar::kLength).bar, Qt::Key_Left);
+  compare("Left on the length bar");
+  form->onTick();
+  form->pauseButton->click();
+  QVERIFY(form->Page().Paused());
+  form->Row(Bar::kGroupSize).bar->setValue(7);
+  compare("k moved while paused");
+  QVERIFY(form->Page().Paused());
 }
 
 QTEST_MAIN(SimulationWindowTest)

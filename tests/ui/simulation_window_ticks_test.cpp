@@ -33,6 +33,7 @@ class SimulationWindowTicksTest : public QObject {
   void restartWhilePausedStaysPausedAndPaintsNothing();
   void showAgainStartsFreshRun();
   void showModalReturnsOnClose();
+  void closingTheWindowClosesTheEndOfRunBox();
 
  private:
   std::unique_ptr<SimulationWindow> form;
@@ -41,70 +42,73 @@ class SimulationWindowTicksTest : public QObject {
 void SimulationWindowTicksTest::automaticStopAndResume_data() {
   QTest::addColumn<bool>("byTimer");
   QTest::newRow("the last tick called by the test") << false;
-  // Qt holds back a timer's events while its own handler runs: the box must still get ticks.
   QTest::newRow("the last tick from the window's timer") << true;
 }
 
 void SimulationWindowTicksTest::automaticStopAndResume() {
   QFETCH(bool, byTimer);
-  form->show();
-  const int64_t base = form->advances;
+  QVERIFY(ShowExposed(*form));
+  const int64_t base = form->Page().Advances();
   // A small, slow run keeps the ticks cheap.
-  form->speedBar->setValue(0);
-  form->discCountBar->setValue(2);
+  form->Row(Bar::kSpeed).bar->setValue(0);
+  form->Row(Bar::kDiscCount).bar->setValue(2);
   // A restart half way leaves the count of simulated time running.
-  while (form->advances - base < kTicksToStop / 2) form->onTick();
-  form->groupSizeBar->setValue(3);
-  const int64_t restarts = form->restarts;
-  const SimulationRun* run = form->run.get();
-  while (form->advances - base < kTicksToStop - 1) form->onTick();
-  QVERIFY(!form->paused);
-  QVERIFY(form->elapsed <= 300);
-  QVERIFY(form->elapsed > 299.98);
+  while (form->Page().Advances() - base < kTicksToStop / 2) form->onTick();
+  form->Row(Bar::kGroupSize).bar->setValue(3);
+  const int64_t restarts = form->Page().Restarts();
+  const SimulationRun* run = form->Page().Run();
+  while (form->Page().Advances() - base < kTicksToStop - 1) form->onTick();
+  QVERIFY(!form->Page().Paused());
+  QVERIFY(form->Page().Elapsed() <= 300);
+  QVERIFY(form->Page().Elapsed() > 299.98);
 
-  // The ticks while the box is open come from the window's timer, started by the show.
+  // The ticks while the box is open come from the window's timer, started by the show; the
+  // stopping tick opens the box and returns without waiting for it.
   QVERIFY(form->tickTimer->isActive());
   BoxSeen seen;
   BoxCloser closer(*form, seen);
-  if (byTimer) {
-    QTRY_VERIFY_WITH_TIMEOUT(seen.seen && !QApplication::activeModalWidget(), 30000);
-  } else {
+  if (!byTimer) {
+    const int64_t chart1 = form->countChartBox->paintCount;
     form->onTick();
-    QVERIFY(seen.seen);
-    QVERIFY(!QApplication::activeModalWidget());
-    // After OK the interrupted tick rebuilt the intervals once, repainting chart 1 once.
-    QCOMPARE(form->countChartBox->paintCount, seen.chartPaintsAtClose + 1);
+    QVERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr);
+    QVERIFY(!seen.seen);
+    // The stopping tick advanced once more and repainted both charts once, box or no box.
+    QCOMPARE(form->countChartBox->paintCount, chart1 + 1);
   }
+  QTRY_VERIFY_WITH_TIMEOUT(seen.seen && !QApplication::activeModalWidget(), 30000);
+  // Ticks that came while it was open repainted the arena and nothing else.
+  QCOMPARE(form->countChartBox->paintCount, seen.chartPaintsAtClose);
   QCOMPARE(seen.text, QString("Симуляция завершена"));
   QCOMPARE(seen.title, QString("Сообщение"));
   QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
   QCOMPARE(seen.icon, QMessageBox::NoIcon);
   QVERIFY(seen.paused);
   QCOMPARE(seen.elapsed, 0.0);
-  QCOMPARE(seen.advances - base, kTicksToStop - 1);
+  QCOMPARE(seen.advances - base, kTicksToStop);
   QCOMPARE(seen.run, run);
-  // The ticks while it was open repainted the arena and advanced nothing (checked below).
+  // The timer's ticks while it was open repainted the arena and advanced nothing.
   QVERIFY(seen.arenaPaintsWhileOpen >= 2);
 
-  // One more advance of the same run than at the stop.
-  QVERIFY(form->paused);
-  QCOMPARE(form->elapsed, 0.0);
-  QCOMPARE(form->advances - base, kTicksToStop);
-  QCOMPARE(form->restarts, restarts);
-  QCOMPARE(form->run.get(), run);
-  QVERIFY(form->lines);
+  // Closed, the run stays paused, one advance of the same run beyond the last before the stop.
+  QVERIFY(form->Page().Paused());
+  QCOMPARE(form->Page().Elapsed(), 0.0);
+  QCOMPARE(form->Page().Advances() - base, kTicksToStop);
+  QCOMPARE(form->Page().Restarts(), restarts);
+  QCOMPARE(form->Page().Run(), run);
+  QVERIFY(form->Page().Lines() != nullptr);
 
   // Resuming goes on with the same run and counts the time afresh.
-  const Vector before = form->run->Tracer().pos;
+  const Vector before = form->Page().Run()->Tracer().pos;
   form->tickTimer->stop();
   form->pauseButton->click();
-  QVERIFY(!form->paused);
+  QVERIFY(!form->Page().Paused());
   form->onTick();
-  QCOMPARE(form->advances - base, kTicksToStop + 1);
-  QCOMPARE(form->elapsed, 0.015);
-  QCOMPARE(form->restarts, restarts);
-  QCOMPARE(form->run.get(), run);
-  QVERIFY(form->run->Tracer().pos.x != before.x || form->run->Tracer().pos.y != before.y);
+  QCOMPARE(form->Page().Advances() - base, kTicksToStop + 1);
+  QCOMPARE(form->Page().Elapsed(), 0.015);
+  QCOMPARE(form->Page().Restarts(), restarts);
+  QCOMPARE(form->Page().Run(), run);
+  QVERIFY(form->Page().Run()->Tracer().pos.x != before.x ||
+          form->Page().Run()->Tracer().pos.y != before.y);
 }
 
 void SimulationWindowTicksTest::repaintOrder_data() {
@@ -133,14 +137,14 @@ void SimulationWindowTicksTest::repaintOrder() {
   QVERIFY(ShowWithoutTimer(*form));
   form->onTick();
   if (paused) form->onPauseClicked();
-  QCOMPARE(form->paused, paused);
+  QCOMPARE(form->Page().Paused(), paused);
   PaintRecorder recorder(*form);
   if (action == "tick") {
     form->onTick();
   } else if (action == "button") {
     form->onPauseClicked();
   } else {
-    form->lengthBar->setValue(600);
+    form->Row(Bar::kLength).bar->setValue(600);
   }
   QCOMPARE(recorder.order.join(", "), painted);
 }
@@ -149,20 +153,20 @@ void SimulationWindowTicksTest::pausedTickOnlyRepaintsArena() {
   QVERIFY(ShowWithoutTimer(*form));
   form->onTick();
   form->onPauseClicked();
-  QVERIFY(form->paused);
-  const int64_t advances = form->advances;
-  const double elapsed = form->elapsed;
+  QVERIFY(form->Page().Paused());
+  const int64_t advances = form->Page().Advances();
+  const double elapsed = form->Page().Elapsed();
   const int64_t arena = form->arenaBox->paintCount;
   const int64_t chart1 = form->countChartBox->paintCount;
   const int64_t chart2 = form->lengthChartBox->paintCount;
-  const BrokenLineList* lines = form->lines.get();
+  const BrokenLineList* lines = form->Page().Lines();
   form->onTick();
   QCOMPARE(form->arenaBox->paintCount, arena + 1);
   QCOMPARE(form->countChartBox->paintCount, chart1);
   QCOMPARE(form->lengthChartBox->paintCount, chart2);
-  QCOMPARE(form->advances, advances);
-  QCOMPARE(form->elapsed, elapsed);
-  QCOMPARE(form->lines.get(), lines);
+  QCOMPARE(form->Page().Advances(), advances);
+  QCOMPARE(form->Page().Elapsed(), elapsed);
+  QCOMPARE(form->Page().Lines(), lines);
 
   // A running tick repaints the arena, then both charts once each.
   form->onPauseClicked();
@@ -173,70 +177,71 @@ void SimulationWindowTicksTest::pausedTickOnlyRepaintsArena() {
   QCOMPARE(form->arenaBox->paintCount, arena2 + 1);
   QCOMPARE(form->countChartBox->paintCount, chart1b + 1);
   QCOMPARE(form->lengthChartBox->paintCount, chart2b + 1);
-  QCOMPARE(form->advances, advances + 1);
-  QCOMPARE(form->elapsed, elapsed + 0.015);
+  QCOMPARE(form->Page().Advances(), advances + 1);
+  QCOMPARE(form->Page().Elapsed(), elapsed + 0.015);
 }
 
 void SimulationWindowTicksTest::restartWhilePausedStaysPausedAndPaintsNothing() {
   QVERIFY(ShowWithoutTimer(*form));
   for (int i = 0; i < 5; ++i) form->onTick();
   form->onPauseClicked();
-  QVERIFY(form->paused);
+  QVERIFY(form->Page().Paused());
   const int64_t arena = form->arenaBox->paintCount;
   const int64_t chart1 = form->countChartBox->paintCount;
   const int64_t chart2 = form->lengthChartBox->paintCount;
-  const BrokenLineList* lines = form->lines.get();
-  const double elapsed = form->elapsed;
-  form->groupSizeBar->setValue(4);
-  QCOMPARE(form->restarts, 1);
-  QCOMPARE(form->run->groupSize, 4);
-  QVERIFY(form->paused);
-  QCOMPARE(form->elapsed, elapsed);
-  QCOMPARE(form->lines.get(), lines);
+  const BrokenLineList* lines = form->Page().Lines();
+  const double elapsed = form->Page().Elapsed();
+  form->Row(Bar::kGroupSize).bar->setValue(4);
+  QCOMPARE(form->Page().Restarts(), 1);
+  QCOMPARE(form->Page().Run()->groupSize, 4);
+  QVERIFY(form->Page().Paused());
+  QCOMPARE(form->Page().Elapsed(), elapsed);
+  QCOMPARE(form->Page().Lines(), lines);
   QCOMPARE(form->arenaBox->paintCount, arena);
   QCOMPARE(form->countChartBox->paintCount, chart1);
   QCOMPARE(form->lengthChartBox->paintCount, chart2);
 
   // The new run has recorded only its start, so its intervals hold no collisions.
   form->onPauseClicked();
-  QVERIFY(!form->paused);
-  QVERIFY(form->lines);
+  QVERIFY(!form->Page().Paused());
+  QVERIFY(form->Page().Lines() != nullptr);
   int32_t collisions = 0;
-  for (const BrokenLine& line : *form->lines) collisions += line.collisions;
+  for (const BrokenLine& line : *form->Page().Lines()) collisions += line.collisions;
   QCOMPARE(collisions, 0);
 }
 
 void SimulationWindowTicksTest::showAgainStartsFreshRun() {
   form->show();
-  form->lengthBar->setValue(700);
-  form->groupSizeBar->setValue(5);
+  form->Row(Bar::kLength).bar->setValue(700);
+  form->Row(Bar::kGroupSize).bar->setValue(5);
   form->onPauseClicked();
-  form->elapsed = 12.5;
+  form->Page().SetElapsed(12.5);
   form->close();
   QVERIFY(!form->isVisible());
   QVERIFY(!form->tickTimer->isActive());
   // Closing leaves everything else as it was.
-  QVERIFY(form->paused);
-  QCOMPARE(form->run->groupSize, 5);
+  QVERIFY(form->Page().Paused());
+  QCOMPARE(form->Page().Run()->groupSize, 5);
 
-  const int64_t restarts = form->restarts;
-  form->changeLog.clear();
+  const int64_t restarts = form->Page().Restarts();
+  form->Page().ForgetChanges();
   form->show();
   QVERIFY(form->tickTimer->isActive());
-  QVERIFY(!form->paused);
-  QCOMPARE(form->elapsed, 0.0);
-  QCOMPARE(form->restarts, restarts);
+  QVERIFY(!form->Page().Paused());
+  QCOMPARE(form->Page().Elapsed(), 0.0);
+  QCOMPARE(form->Page().Restarts(), restarts);
   // Only the two bars away from the defaults moved, and neither restarted the new run.
-  CompareLog(*form, {{form->lengthBar, 500, false}, {form->groupSizeBar, 2, false}});
-  QCOMPARE(form->run->groupSize, 2);
-  QCOMPARE(form->run->intervalLength, 0.3);
-  QCOMPARE(form->run->model.discs.size(), std::size_t{100});
-  QCOMPARE(form->lengthValue->text(), QString("0.3"));
+  CompareLog(*form, {{form->Row(Bar::kLength).bar, 500, false},
+                     {form->Row(Bar::kGroupSize).bar, 2, false}});
+  QCOMPARE(form->Page().Run()->groupSize, 2);
+  QCOMPARE(form->Page().Run()->intervalLength, 0.3);
+  QCOMPARE(form->Page().Run()->model.discs.size(), std::size_t{100});
+  QCOMPARE(form->Row(Bar::kLength).value->text(), QString("0.3"));
   // The user's first change restarts from all five bars.
-  form->speedBar->setValue(50);
-  QCOMPARE(form->restarts, restarts + 1);
-  QCOMPARE(form->run->speed, form->SpeedFromPosition(50));
-  QCOMPARE(form->run->groupSize, 2);
+  form->Row(Bar::kSpeed).bar->setValue(50);
+  QCOMPARE(form->Page().Restarts(), restarts + 1);
+  QCOMPARE(form->Page().Run()->speed, form->Page().ValueAt(Bar::kSpeed, 50));
+  QCOMPARE(form->Page().Run()->groupSize, 2);
 }
 
 void SimulationWindowTicksTest::showModalReturnsOnClose() {
@@ -253,8 +258,22 @@ void SimulationWindowTicksTest::showModalReturnsOnClose() {
     QCOMPARE(modality, Qt::ApplicationModal);
     QVERIFY(!form->isVisible());
     QVERIFY(!form->tickTimer->isActive());
-    QVERIFY(form->run);
+    QVERIFY(form->Page().Run() != nullptr);
   }
+}
+
+void SimulationWindowTicksTest::closingTheWindowClosesTheEndOfRunBox() {
+  QVERIFY(ShowWithoutTimer(*form));
+  form->Page().SetElapsed(300);  // the next running tick stops the run
+  form->onTick();
+  QVERIFY(form->Page().Paused());
+  QVERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr);
+  form->close();
+  QVERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) == nullptr);
+  // The next show starts afresh, with no box.
+  QVERIFY(ShowWithoutTimer(*form));
+  QVERIFY(!form->Page().Paused());
+  QVERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) == nullptr);
 }
 
 QTEST_MAIN(SimulationWindowTicksTest)

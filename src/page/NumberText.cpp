@@ -1,5 +1,5 @@
 // Thousandths as the window's labels write them.
-#include "painters/NumberText.h"
+#include "page/NumberText.h"
 
 std::string ThousandthsString(int64_t n, std::string_view decimalSeparator) {
   constexpr std::size_t kMaxDigits = 15;
