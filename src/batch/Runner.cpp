@@ -1,6 +1,7 @@
 // One run to its end, the pool of workers, and the in-order merge of their results.
 #include "batch/Runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -21,6 +22,20 @@ namespace {
 // Steps a run makes between two additions to the shared count of steps done: some
 // milliseconds of work, far below the progress line's period.
 constexpr int64_t kReportedSteps = 256;
+
+// Starts `count` threads running `work`. When one cannot start, hands its exception and the
+// count started to `failed`, and returns the threads that did start.
+template <class Work, class Failed>
+std::vector<std::thread> StartWorkers(int32_t count, Work& work, Failed&& failed) {
+  std::vector<std::thread> pool;
+  pool.reserve(static_cast<std::size_t>(count));
+  try {
+    for (int32_t w = 0; w < count; ++w) pool.emplace_back(work);
+  } catch (...) {
+    failed(std::current_exception(), static_cast<int32_t>(pool.size()));
+  }
+  return pool;
+}
 
 }  // namespace
 
@@ -47,7 +62,7 @@ std::optional<RunResult> RunOne(const RunParameters& p, uint64_t seed,
 std::optional<MergedResult> RunAll(const RunParameters& p, uint64_t seed, int32_t runs,
                                    int32_t jobs, const ProgressFn& progress,
                                    const std::atomic<bool>* cancel, int32_t progressPeriodMs) {
-  const int32_t workers = jobs < runs ? (jobs < 1 ? 1 : jobs) : runs;
+  const int32_t workers = std::min(std::max(jobs, 1), runs);
   const int64_t totalSteps = p.steps * runs;
   std::atomic<int64_t> stepsDone{0};
   std::atomic<int32_t> nextRun{0};
@@ -99,15 +114,12 @@ std::optional<MergedResult> RunAll(const RunParameters& p, uint64_t seed, int32_
     finished.notify_all();
   };
 
-  std::vector<std::thread> pool;
-  pool.reserve(static_cast<std::size_t>(workers));
-  try {
-    for (int32_t w = 0; w < workers; ++w) pool.emplace_back(work);
-  } catch (...) {
-    fail(std::current_exception());
-    const std::lock_guard<std::mutex> lock(mutex);
-    running -= workers - static_cast<int32_t>(pool.size());  // those never started
-  }
+  std::vector<std::thread> pool =
+      StartWorkers(workers, work, [&](std::exception_ptr e, int32_t started) {
+        fail(std::move(e));
+        const std::lock_guard<std::mutex> lock(mutex);
+        running -= workers - started;  // those never started never count down
+      });
   {
     std::unique_lock<std::mutex> lock(mutex);
     while (running > 0) {

@@ -2,6 +2,7 @@
 #include "model/StepWorkers.h"
 
 #include <cassert>
+#include <utility>
 
 #include "model/Simd.h"
 #include "model/UsableCores.h"
@@ -74,11 +75,20 @@ void StepWorkers::RunErased(Erased run, void* task) {
     round_.fetch_add(1, std::memory_order_release);
   }
   started_.notify_all();
-  run(task, 0);
+  // The task lives on the caller's stack: even a part that throws waits for the others.
+  std::exception_ptr failure;
+  try {
+    run(task, 0);
+  } catch (...) {
+    failure = std::current_exception();
+  }
   const auto allDone = [this] { return unfinished_.load(std::memory_order_acquire) == 0; };
-  if (SpinUntil(allDone)) return;
-  std::unique_lock<std::mutex> lock(mutex_);
-  finished_.wait(lock, allDone);
+  if (!SpinUntil(allDone)) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    finished_.wait(lock, allDone);
+  }
+  if (!failure && workerFailure_) failure = std::exchange(workerFailure_, nullptr);
+  if (failure) std::rethrow_exception(failure);
 }
 
 void StepWorkers::Serve(int32_t part) {
@@ -94,7 +104,13 @@ void StepWorkers::Serve(int32_t part) {
     }
     if (stopping_.load(std::memory_order_acquire)) return;
     served = round_.load(std::memory_order_acquire);
-    run_(task_, part);
+    try {
+      run_(task_, part);
+    } catch (...) {
+      // No exception may leave a thread: the caller rethrows it after the round.
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (!workerFailure_) workerFailure_ = std::current_exception();
+    }
     if (unfinished_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
       // Through the lock, so that a caller about to sleep cannot miss the end of the round.
       { const std::lock_guard<std::mutex> lock(mutex_); }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -11,7 +12,8 @@
 // Runs one task split into Count() parts: part 0 on the calling thread, each other part on a
 // thread of its own that waits between rounds. A round allocates nothing. The parts must not
 // write to the same memory except through atomics; Run returns when every part has ended, and
-// everything a part wrote is then visible to the caller.
+// everything a part wrote is then visible to the caller. A part's exception is rethrown by Run
+// once every part has ended.
 //
 // A pass is a few rounds a millisecond apart at most, and on the virtual machines measured a
 // sleeping thread took tens of microseconds to wake, which cost more than a round's work at
@@ -60,6 +62,9 @@ class StepWorkers {
   std::atomic<uint64_t> round_{0};      // rises by one per Run; a worker serves each round once
   std::atomic<int32_t> unfinished_{0};  // workers still in the current round
   std::atomic<bool> stopping_{false};
+  // A part's exception (std::bad_alloc while its lists grow), set under mutex_ before the
+  // part counts itself finished, and rethrown by Run once the round has ended.
+  std::exception_ptr workerFailure_;
   std::vector<std::thread> threads_;
   int32_t cores_ = 1;  // the process's usable cores when the workers started
 };

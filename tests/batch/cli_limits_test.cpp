@@ -21,6 +21,14 @@ namespace {
 
 using namespace cli;
 
+// The address and thread sanitizers reserve terabytes of address space up front: no limit
+// on it can hold them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kAddressSpaceLimited = false;
+#else
+constexpr bool kAddressSpaceLimited = true;
+#endif
+
 // Slow enough that the step draws no warning: standard error holds the one line looked for.
 const std::vector<std::string> kQuietRun = Join(kSmallRun, {"-v", "0.3"});
 const std::vector<std::string> kSeeded = Join(kQuietRun, {"-s", "5", "-j", "1"});
@@ -171,11 +179,10 @@ TEST_P(SystemRefuses, EndsWithOneLineAndTheOldOutput) {
   const FailureCase& c = GetParam();
   rlim_t addressSpace = 0;
   if (c.limitsMemory) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizers reserve terabytes of address space up front";
-#else
+    if (!kAddressSpaceLimited) {
+      GTEST_SKIP() << "the sanitizers reserve terabytes of address space up front";
+    }
     addressSpace = SmallRunAddressSpace() + (8 << 20);
-#endif
   }
   TempDir dir;
   const std::string output = dir / "result.json";

@@ -97,10 +97,10 @@ TEST(ThreadedRunTest, CountChangedDuringTheRun) {
 TEST(ThreadedRunTest, MoreThreadsThanCores) {
   SeededRandom randomA(902);
   SeededRandom randomB(902);
-  SimulationRun alone(1500, 0.01, 0.3, 2, 1.0, randomA);
-  SimulationRun shared(1500, 0.01, 0.3, 2, 1.0, randomB);
+  SimulationRun alone(1500, 0.02, 0.3, 2, 1.0, randomA);
+  SimulationRun shared(1500, 0.02, 0.3, 2, 1.0, randomB);
   shared.model.SetThreads(UsableCores() + 2);
-  const int steps = ScaledSteps(300);
+  const int steps = ScaledSteps(1000);
   for (int step = 0; step < steps; ++step) {
     alone.Advance(kStepMs);
     shared.Advance(kStepMs);

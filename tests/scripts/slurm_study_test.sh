@@ -28,6 +28,10 @@ refused=(
   "--shards 2 --runs 4 --dir $fresh -- -n 60 -s 2027 --bin-width 0.05 -f csv|JSON only"
   "--shards 2 --runs 4 --dir $fresh -- -n 60 -s 2027 --bin-width 0.05 --format=csv|JSON only"
   "--shards 2 --runs 4 --dir $fresh -- -n 60 -s 2027 --bin-width 0.05 -fcsv|JSON only"
+  "--shards 2 --runs 4 --dir $fresh -- -n 60 -s 2027 --bin-width 0.05 --form csv|JSON only"
+  "--shards 2 --runs 4 --dir $fresh -- -n 60 -s 2027 --bin-width 0.05 --out x.json|set by slurm-study"
+  "--shards 2 --runs 4 --dir $fresh -- -n 60 -s 2027 --bin-width 0.05 --fir=3|set by slurm-study"
+  "--shards 2 --runs 4 --dir $fresh -- -n 60 -s 2027 --bin-width 0.05 --s 3|ambiguous"
   "--shards 2 --runs 010 --dir $fresh ${study[*]}|leading zeros"
   "--shards 2 --runs 10 --first-run 0100 --dir $fresh ${study[*]}|leading zeros"
   "--shards 2 --runs 08 --dir $fresh ${study[*]}|leading zeros"
@@ -65,7 +69,7 @@ fi
 # and not to the tasks, and --replace clears the earlier study it names.
 rm -f "$work/sbatch-called" "$work/tool-called"
 if ! "$script" --shards 2 --runs 4 --dir "$work/earlier" --replace -- -n 60 -s 2027 \
-  --bin-width 0.05 --chart1 "$work/c1.png" --chart-size=300x200 -f json >"$work/out" 2>"$work/err"; then
+  --bin-w 0.05 --chart1 "$work/c1.png" --chart-s=300x200 -f json >"$work/out" 2>"$work/err"; then
   echo "the accepted request failed:" >&2
   cat "$work/err" >&2
   failures=$((failures + 1))
