@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/CollisionModel.h"
+#include "model/SweepWide.h"
 
 namespace {
 
@@ -93,6 +94,91 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"MovingApartStillExchanges", 0.4, 0, {-1, 0}, {1, 0}, true, {1, 0}, {-1, 0}},
         PairCase{"AxisCloseButApart", 0.36, 0.36, {1, 0}, {0, 0}, false, {1, 0}, {0, 0}}),
     [](const auto& info) { return info.param.name; });
+
+// A pair at an exact distance from each other: b = a + d, every coordinate and difference a
+// binary fraction, so that the pass computes d exactly; contact distance s = r + r.
+struct DistanceCase {
+  std::string name;
+  double r;
+  Vector a;
+  Vector d;
+  bool contact;
+};
+
+void PrintTo(const DistanceCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// One way of finding the pairs in contact.
+struct PairWay {
+  std::string name;
+  CollisionModel::PairSearch search;
+  SweepForm form;
+  int32_t threads;
+};
+
+std::vector<PairWay> EveryPairWay() {
+  using Search = CollisionModel::PairSearch;
+  std::vector<PairWay> ways{{"AllPairs", Search::kAllPairs, SweepForm::kScalar, 1},
+                            {"Grid", Search::kGrid, SweepForm::kScalar, 1},
+                            {"GridTwoThreads", Search::kGrid, SweepForm::kScalar, 2}};
+  for (const SweepForm form : AvailableSweepForms()) {
+    const char* name = form == SweepForm::kScalar ? "SweepScalar"
+                       : form == SweepForm::kSse2 ? "SweepSse2"
+                                                  : "SweepAvx2";
+    ways.push_back({name, Search::kSweep, form, 1});
+  }
+  return ways;
+}
+
+// Exactly the contact distance apart counts as contact, one unit in the last place farther
+// does not, one nearer does; along both axes each way, and along a 3-4-5 diagonal on which
+// the squared distance is exact too.
+const double kHalf = 0.5;
+const double kHalfUp = std::nextafter(0.5, 1.0);
+const double kHalfDown = std::nextafter(0.5, 0.0);
+const DistanceCase kDistanceCases[] = {
+    {"RightAtContact", 0.25, {-0.25, 0.1}, {kHalf, 0}, true},
+    {"RightOneUlpInside", 0.25, {-0.25, 0.1}, {kHalfDown, 0}, true},
+    {"RightOneUlpOutside", 0.25, {-0.25, 0.1}, {kHalfUp, 0}, false},
+    {"LeftAtContact", 0.25, {0.25, -0.1}, {-kHalf, 0}, true},
+    {"LeftOneUlpOutside", 0.25, {0.25, -0.1}, {-kHalfUp, 0}, false},
+    {"UpAtContact", 0.25, {0.1, -0.25}, {0, kHalf}, true},
+    {"UpOneUlpInside", 0.25, {0.1, -0.25}, {0, kHalfDown}, true},
+    {"UpOneUlpOutside", 0.25, {0.1, -0.25}, {0, kHalfUp}, false},
+    {"DownAtContact", 0.25, {-0.1, 0.25}, {0, -kHalf}, true},
+    {"DownOneUlpOutside", 0.25, {-0.1, 0.25}, {0, -kHalfUp}, false},
+    {"DiagonalAtContact", 0.3125, {-0.1875, -0.25}, {0.375, kHalf}, true},
+    {"DiagonalOneUlpInside", 0.3125, {-0.1875, -0.25}, {0.375, kHalfDown}, true},
+    {"DiagonalOneUlpOutside", 0.3125, {-0.1875, -0.25}, {0.375, kHalfUp}, false},
+    {"OtherDiagonalAtContact", 0.3125, {0.25, 0.1875}, {-kHalf, -0.375}, true},
+    {"OtherDiagonalOneUlpOutside", 0.3125, {0.25, 0.1875}, {-kHalfUp, -0.375}, false},
+};
+
+class ExactDistanceTest : public ::testing::TestWithParam<std::tuple<DistanceCase, PairWay>> {};
+
+TEST_P(ExactDistanceTest, ContactUpToTheSumOfRadiiInEveryWayOfFindingPairs) {
+  const auto& [c, way] = GetParam();
+  const Vector b{c.a.x + c.d.x, c.a.y + c.d.y};
+  // The pass computes b - a: the case stands for what it says only if that is d exactly.
+  ASSERT_EQ(b.x - c.a.x, c.d.x);
+  ASSERT_EQ(b.y - c.a.y, c.d.y);
+  CollisionModel m = TwoDiscs(Disc(c.a.x, c.a.y, 0, 1, c.r, 0), Disc(b.x, b.y, 0, -1, c.r, 1));
+  m.SearchPairsBy(way.search);
+  m.UseSweepForm(way.form);
+  m.SetThreads(way.threads);
+  m.Update();
+  EXPECT_EQ(m.contacts.Get(0, 1), c.contact);
+  // The normal components exchanged only in contact.
+  EXPECT_EQ(m.discs[0].vel.y == 1, !c.contact || c.d.y == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, ExactDistanceTest,
+                         ::testing::Combine(::testing::ValuesIn(kDistanceCases),
+                                            ::testing::ValuesIn(EveryPairWay())),
+                         [](const auto& info) {
+                           return std::get<0>(info.param).name + "_" + std::get<1>(info.param).name;
+                         });
 
 TEST(ModelTest, PersistingOverlapExchangesOnceAndReContactExchangesAgain) {
   CollisionModel m = TwoDiscs(Disc(0, 0, 1, 0, 0.25, 0), Disc(0.4, 0, -1, 0, 0.25, 1));
