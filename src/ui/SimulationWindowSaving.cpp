@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "files/OutputFile.h"
-#include "page/PageFigures.h"
+#include "report/PageFigures.h"
 #include "report/Writers.h"
 #include "ui/SimulationWindow.h"
 

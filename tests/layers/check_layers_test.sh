@@ -28,7 +28,7 @@ plants=(
   'report/Fit.h|#include <QString>'
   'page/SimulationPage.h|#include "painters/PixelCanvas.h"'
   'page/SimulationPage.cpp|#include <QLocale>'
-  'report/Summary.h|#include "page/SimulationPage.h"'
+  'page/SimulationPage.h|#include "report/Summary.h"'
   'batch/Runner.cpp|#include "page/SimulationPage.h"'
   'painters/ChartPainters.h|#include "page/SimulationPage.h"'
 )

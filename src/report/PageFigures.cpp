@@ -1,5 +1,5 @@
 // The current run's figures through the report layer, from the run itself and its steps.
-#include "page/PageFigures.h"
+#include "report/PageFigures.h"
 
 #include "report/RunResult.h"
 #include "run/RunDefaults.h"
