@@ -28,19 +28,25 @@ std::optional<RunResult> RunOne(const RunParameters& p, uint64_t seed,
   SeededRandom random(seed);
   SimulationRun controller(p.discs, p.radius, p.length, p.group, p.speed, random, p.dynamics);
   controller.model.SetThreads(p.threads);
+  // The tracer's record is handed over after every step and dropped, so that a run's memory
+  // does not grow with its points or intervals.
+  RunCollector collector(controller);
+  Particle& tracer = controller.model.discs.front();
+  collector.TakeRecord(tracer);
   // Every worker adding to one shared counter after each step of a few microseconds keeps its
   // cache line moving between cores; steps are handed over in batches instead.
   int64_t unreported = 0;
   for (int64_t step = 0; step < p.steps; ++step) {
     if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return std::nullopt;
     controller.Advance(kStepMs);
+    collector.TakeRecord(tracer);
     if (++unreported == kReportedSteps || step + 1 == p.steps) {
       if (stepsDone != nullptr) stepsDone->fetch_add(unreported, std::memory_order_relaxed);
       unreported = 0;
     }
   }
 
-  return CollectResult(controller, seed);
+  return collector.Result(seed);
 }
 
 std::optional<MergedResult> RunAll(const RunParameters& p, uint64_t seed, int32_t runs,

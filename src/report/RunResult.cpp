@@ -62,3 +62,40 @@ RunResult CollectResult(SimulationRun& run, uint64_t seed) {
   }
   return r;
 }
+
+RunCollector::RunCollector(const SimulationRun& run)
+    : intervals_(run.intervalLength, false), lengths_(run.groupSize, false) {}
+
+void RunCollector::TakeRecord(Particle& tracer) {
+  const std::vector<Vector>& points = tracer.trajectory;
+  const std::vector<PathPoint>& kinds = tracer.pointKinds;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const Vector& p = points[i];
+    intervals_.Take(p, i < kinds.size() && kinds[i] == PathPoint::kWall);
+    lengths_.Take(p);
+    if (points_++ > 0) pathLength_ += VecLen(VecSub(p, previous_));
+    previous_ = p;
+  }
+  // The capacity stays, so that the next steps record without allocating.
+  tracer.trajectory.clear();
+  tracer.pointKinds.clear();
+}
+
+RunResult RunCollector::Result(uint64_t seed) const {
+  RunResult r;
+  r.seed = seed;
+  r.intervals = intervals_.Closed();
+  r.wallBounces = intervals_.CountedWallBounces();
+  r.discCollisions = intervals_.CountedCollisions() - r.wallBounces;
+  for (const auto& node : intervals_.Histogram())
+    r.collisionCounts.emplace_back(node.data->key, node.data->value);
+  // GroupLengths leaves the largest length out with all its occurrences.
+  const LengthTree& lengths = lengths_.Lengths();
+  for (const auto& node : lengths) {
+    if (&node == lengths.last) break;
+    r.groupLengths.emplace_back(node.data->key, node.data->value);
+  }
+  r.tracerPoints = points_;
+  r.pathLength = pathLength_;
+  return r;
+}

@@ -8,6 +8,8 @@
 
 #include "report/GroupLengthMoments.h"
 #include "run/SimulationRun.h"
+#include "stats/GrowingIntervals.h"
+#include "stats/GrowingLengths.h"
 #include "stats/Records.h"
 #include "stats/RedBlackTree.h"
 
@@ -61,3 +63,24 @@ struct MergedResult {
 // counts split by what turned the tracer, its group lengths and its whole path. Refills the
 // run's count tree.
 RunResult CollectResult(SimulationRun& run, uint64_t seed);
+
+// The figures of a run gathered while its tracer moves, so that the tracer's record can be
+// dropped after every step: what CollectResult gives for the whole record, bit for bit. Its
+// memory grows only with the run's distinct group lengths, not with its intervals or points.
+class RunCollector {
+ public:
+  explicit RunCollector(const SimulationRun& run);
+  RunCollector(const RunCollector&) = delete;
+  RunCollector& operator=(const RunCollector&) = delete;
+
+  // Takes the points the tracer recorded since the last call, then clears its record.
+  void TakeRecord(Particle& tracer);
+  RunResult Result(uint64_t seed) const;
+
+ private:
+  GrowingIntervals intervals_;
+  GrowingLengths lengths_;
+  int64_t points_ = 0;
+  double pathLength_ = 0;  // box units, added in path order as CollectResult adds it
+  Vector previous_{0.0, 0.0};
+};

@@ -17,18 +17,26 @@
 // record it follows must only grow; a new run needs a new object.
 class GrowingLengths {
  public:
-  explicit GrowingLengths(int32_t k);  // k >= 1 collisions per group
+  // k >= 1 collisions per group. Without binning only the lengths are kept (Binned() stays
+  // empty), for a caller that bins them itself.
+  explicit GrowingLengths(int32_t k, bool binning = true);
   GrowingLengths(const GrowingLengths&) = delete;
   GrowingLengths& operator=(const GrowingLengths&) = delete;
 
   // Takes the points beyond those already taken; returns whether Binned() changed.
   bool Extend(const std::vector<Vector>& points);
+  // Takes the record's next point: the same as Extend with a record one point longer, for a
+  // caller that drops the points it has handed over. Returns whether Binned() changed.
+  bool Take(const Vector& point);
 
   // Bin index -> number of lengths, as BinLengths fills it; nullptr while fewer than two
   // distinct lengths are known (BinLengths then returns nullptr too).
   const CountTree* Binned() const;
   double BinWidth() const { return binWidth_; }
   std::size_t PointsTaken() const { return taken_; }
+  // Every group length so far with its occurrences, the largest included (GroupLengths drops
+  // it).
+  const LengthTree& Lengths() const { return lengths_; }
   int32_t GroupSize() const { return groupSize_; }
 
  private:
@@ -40,6 +48,7 @@ class GrowingLengths {
   void BinAll();
 
   int32_t groupSize_;
+  bool binning_;
   std::size_t taken_ = 0;
   double sum_ = 0.0;     // box units, the free paths of the current group
   int32_t inGroup_ = 0;  // points taken into the current group (the start counts as one)
