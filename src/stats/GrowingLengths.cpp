@@ -14,7 +14,11 @@ constexpr double kMaxBinsPerLargestLength = 20.0;
 }  // namespace
 
 GrowingLengths::GrowingLengths(int32_t k, bool binning)
-    : groupSize_(k), binning_(binning), lengths_(CompareLengthRecords), edges_{0.0}, binned_(CompareCountRecords) {}
+    : groupSize_(k),
+      binning_(binning),
+      lengths_(CompareLengthRecords),
+      edges_{0.0},
+      binned_(CompareCountRecords) {}
 
 bool GrowingLengths::Extend(const std::vector<Vector>& points) {
   bool changed = false;
