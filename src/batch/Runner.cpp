@@ -52,6 +52,13 @@ std::optional<RunResult> RunOne(const RunParameters& p, uint64_t seed,
 std::optional<MergedResult> RunAll(const RunParameters& p, uint64_t seed, int32_t runs,
                                    int32_t jobs, const ProgressFn& progress,
                                    const std::atomic<bool>* cancel, int32_t progressPeriodMs) {
+  return RunAll(p, seed, runs, jobs, std::nullopt, progress, cancel, progressPeriodMs);
+}
+
+std::optional<MergedResult> RunAll(const RunParameters& p, uint64_t seed, int32_t runs,
+                                   int32_t jobs, std::optional<double> fixedBinWidth,
+                                   const ProgressFn& progress, const std::atomic<bool>* cancel,
+                                   int32_t progressPeriodMs) {
   const int32_t workers = jobs < runs ? (jobs < 1 ? 1 : jobs) : runs;
   const int64_t totalSteps = p.steps * runs;
   std::atomic<int64_t> stepsDone{0};
@@ -66,7 +73,7 @@ std::optional<MergedResult> RunAll(const RunParameters& p, uint64_t seed, int32_
   std::map<int32_t, RunResult> waiting;
   int32_t nextMerge = 0;
   int32_t running = workers;
-  MergedResult merged;
+  MergedResult merged(fixedBinWidth);
 
   auto work = [&] {
     for (;;) {

@@ -33,3 +33,10 @@ std::optional<MergedResult> RunAll(const RunParameters& p, uint64_t seed, int32_
                                    int32_t jobs, const ProgressFn& progress = nullptr,
                                    const std::atomic<bool>* cancel = nullptr,
                                    int32_t progressPeriodMs = 100);
+// The same, the group lengths binned as each run is merged in bins of fixedBinWidth (box
+// units) when given (see MergedResult).
+std::optional<MergedResult> RunAll(const RunParameters& p, uint64_t seed, int32_t runs,
+                                   int32_t jobs, std::optional<double> fixedBinWidth,
+                                   const ProgressFn& progress = nullptr,
+                                   const std::atomic<bool>* cancel = nullptr,
+                                   int32_t progressPeriodMs = 100);

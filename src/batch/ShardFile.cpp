@@ -78,19 +78,36 @@ bool Column(const JsonValue& root, const char* list, const char* index, const ch
   return true;
 }
 
+// An exact sum, written as the text ExactSum::HexText gives.
+bool Exact(const JsonValue& object, const char* key, ExactSum& out) {
+  const JsonValue* v = object.Find(key);
+  if (v == nullptr || v->kind != JsonValue::Kind::kString) return false;
+  const std::optional<ExactSum> sum = ExactSum::Parse(v->text);
+  if (!sum) return false;
+  out = *sum;
+  return true;
+}
+
 bool Study(const JsonValue& root, StudyTotals& t) {
   const JsonValue* study = root.Find("study");
   if (study == nullptr) return false;
   const JsonValue* seed = study->Find("seed");
   const JsonValue* first = study->Find("first_run");
   const JsonValue* fixed = study->Find("fixed_bin_width");
-  const JsonValue* lengths = List(*study, "path_lengths");
+  const JsonValue* firstSeed = root.Find("first_seed");
+  const JsonValue* lastSeed = root.Find("last_seed");
   int64_t runs = 0;
-  if (seed == nullptr || first == nullptr || fixed == nullptr || lengths == nullptr ||
-      !Uint(*seed, t.seed) || !Uint(*first, t.firstRun) || !Int(*study, "runs", runs) ||
-      !Int(*study, "free_paths", t.freePaths) ||
+  uint64_t firstSeedValue = 0;
+  uint64_t lastSeedValue = 0;
+  if (seed == nullptr || first == nullptr || fixed == nullptr || firstSeed == nullptr ||
+      lastSeed == nullptr || !Uint(*seed, t.seed) || !Uint(*first, t.firstRun) ||
+      !Uint(*firstSeed, firstSeedValue) || !Uint(*lastSeed, lastSeedValue) ||
+      !Int(*study, "runs", runs) || !Int(*study, "free_paths", t.freePaths) ||
       !Int(*study, "disc_collisions", t.discCollisions) ||
-      !Int(*study, "wall_bounces", t.wallBounces) || !Real(root, "bin_width", t.binWidth)) {
+      !Int(*study, "wall_bounces", t.wallBounces) || !Real(root, "bin_width", t.binWidth) ||
+      !Exact(*study, "path_length", t.pathLength) ||
+      !Exact(*study, "group_length_sum", t.groupLengthSum) ||
+      !Exact(*study, "group_length_squares", t.groupLengthSquares)) {
     return false;
   }
   if (fixed->kind != JsonValue::Kind::kNull) {
@@ -98,35 +115,9 @@ bool Study(const JsonValue& root, StudyTotals& t) {
     if (!w || *w != t.binWidth) return false;
     t.bins.fixedWidth = *w;
   }
-  for (const JsonValue& v : lengths->items) {
-    const std::optional<double> l = v.AsReal();
-    if (!l) return false;
-    t.pathLengths.push_back(*l);
-  }
-  const JsonValue* seeds = List(root, "seeds");
-  if (seeds == nullptr) return false;
-  for (const JsonValue& v : seeds->items) {
-    uint64_t s = 0;
-    if (!Uint(v, s) || s != t.seed + t.firstRun + t.seeds.size()) return false;
-    t.seeds.push_back(s);
-  }
-  return static_cast<int64_t>(t.seeds.size()) == runs &&
-         static_cast<int64_t>(t.pathLengths.size()) == runs;
-}
-
-// Each run's moments of its group lengths, one object a run.
-bool Moments(const JsonValue& study, StudyTotals& t) {
-  const JsonValue* runs = List(study, "group_lengths");
-  if (runs == nullptr) return false;
-  for (const JsonValue& run : runs->items) {
-    GroupLengthMoments m;
-    if (!Int(run, "groups", m.groups) || !Real(run, "sum", m.sum) ||
-        !Real(run, "squares", m.squares)) {
-      return false;
-    }
-    t.groupMoments.push_back(m);
-  }
-  return t.groupMoments.size() == t.seeds.size();
+  t.runs = static_cast<uint64_t>(runs);
+  // Run i of the study was seeded SEED + i.
+  return runs >= 1 && firstSeedValue == t.FirstSeed() && lastSeedValue == t.LastSeed();
 }
 
 int64_t Sum(const std::vector<int64_t>& v) {
@@ -157,8 +148,8 @@ std::optional<ShardFile> ReadShard(const std::string& name, std::string_view tex
   ShardFile shard{name, version->text, {}};
   StudyTotals& t = shard.totals;
   const bool read =
-      Parameters(*root, t) && Study(*root, t) && Moments(*root->Find("study"), t) &&
-      Int(*root, "intervals", t.intervals) && Int(*root, "tracer_points", t.tracerPoints) &&
+      Parameters(*root, t) && Study(*root, t) && Int(*root, "intervals", t.intervals) &&
+      Int(*root, "tracer_points", t.tracerPoints) &&
       Column(*root, "collision_histogram", "collisions", "intervals", t.collisionCounts) &&
       Column(*root, "path_length_histogram", "bin", "groups", t.lengthGroups);
   // Every collision counted in an interval was a disc's or a wall's.
@@ -166,11 +157,8 @@ std::optional<ShardFile> ReadShard(const std::string& name, std::string_view tex
   for (std::size_t k = 0; k < t.collisionCounts.size(); ++k) {
     counted += static_cast<int64_t>(k) * t.collisionCounts[k];
   }
-  // And every group binned was one of a run's.
-  int64_t grouped = 0;
-  for (const GroupLengthMoments& m : t.groupMoments) grouped += m.groups;
   if (!read || Sum(t.collisionCounts) != t.intervals ||
-      t.discCollisions + t.wallBounces != counted || grouped != Sum(t.lengthGroups)) {
+      t.discCollisions + t.wallBounces != counted) {
     error = quoted + " is a damaged result of " + kProgramName +
             ": a key is missing, of the wrong type or disagrees with the others";
     return std::nullopt;

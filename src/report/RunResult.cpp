@@ -1,6 +1,7 @@
 // Collecting a run's figures and adding runs up in run order.
 #include "report/RunResult.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -13,10 +14,12 @@ int32_t SaturatedAdd(int32_t a, int32_t b) {
 
 }  // namespace
 
-MergedResult::MergedResult() : groupLengths(std::make_unique<LengthTree>(CompareLengthRecords)) {}
+MergedResult::MergedResult(std::optional<double> fixedBinWidth)
+    : fixedBinWidth(fixedBinWidth),
+      groupLengths(std::make_unique<LengthTree>(CompareLengthRecords)) {}
 
 void MergedResult::Add(const RunResult& run) {
-  seeds.push_back(run.seed);
+  if (runs++ == 0) firstSeed = run.seed;
   for (const auto& [collisions, count] : run.collisionCounts) {
     const auto k = static_cast<std::size_t>(collisions);
     if (collisionCounts.size() <= k) collisionCounts.resize(k + 1, 0);
@@ -27,9 +30,31 @@ void MergedResult::Add(const RunResult& run) {
   wallBounces += run.wallBounces;
   tracerPoints += run.tracerPoints;
   if (run.tracerPoints > 0) freePaths += run.tracerPoints - 1;
-  pathLength += run.pathLength;
-  pathLengths.push_back(run.pathLength);
-  groupMoments.push_back(MomentsOf(run.groupLengths));
+  pathLength.Add(run.pathLength);
+  for (const auto& [length, count] : run.groupLengths) {
+    const auto times = static_cast<uint32_t>(count);
+    groups += count;
+    groupLengthSum.Add(length, times);
+    groupLengthSquares.AddSquare(length, times);
+  }
+  if (!run.groupLengths.empty())
+    longestGroup = std::max(longestGroup, run.groupLengths.back().first);
+  if (fixedBinWidth) {
+    const double width = *fixedBinWidth;
+    // The same edges, and the same bin for each length, as binning the lengths of all runs
+    // at once: bin i holds e(i - 1) < x <= e(i).
+    tooManyBins = tooManyBins || longestGroup / width > static_cast<double>(kMaxFixedBins);
+    if (tooManyBins) return;
+    if (edges_.empty()) edges_.push_back(0.0);
+    while (edges_.back() < longestGroup) edges_.push_back(edges_.back() + width);
+    for (const auto& [length, count] : run.groupLengths) {
+      const auto bin = static_cast<std::size_t>(
+          std::lower_bound(edges_.begin(), edges_.end(), length) - edges_.begin());
+      if (fixedBins.size() <= bin) fixedBins.resize(bin + 1, 0);
+      fixedBins[bin] += count;
+    }
+    return;
+  }
   LengthRecord probe(0.0, 0);
   for (const auto& [length, count] : run.groupLengths) {
     probe.key = length;

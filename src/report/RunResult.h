@@ -3,15 +3,19 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
-#include "report/GroupLengthMoments.h"
 #include "run/SimulationRun.h"
+#include "stats/ExactSum.h"
 #include "stats/GrowingIntervals.h"
 #include "stats/GrowingLengths.h"
 #include "stats/Records.h"
 #include "stats/RedBlackTree.h"
+
+// Most bins a fixed --bin-width may give the longest group.
+constexpr int64_t kMaxFixedBins = 100000;
 
 struct RunParameters {
   int32_t discs;
@@ -39,24 +43,42 @@ struct RunResult {
   double pathLength = 0;  // the tracer's whole path, box units
 };
 
-// Sum of runs, added in run order so that the floating-point sums never depend on timing.
+// Sum of runs, added in run order. Every sum is exact (integer, or an ExactSum), so it would
+// be the same in any order; a finished run costs no memory here beyond its distinct group
+// lengths while the bins rise, and none at all with a fixed bin width.
 struct MergedResult {
-  MergedResult();
+  // fixedBinWidth (box units, > 0): the group lengths are binned as each run is added, in the
+  // bins of that width whose edges are its running sum; absent: they are kept in groupLengths
+  // for the rising width, which only the longest of all of them decides.
+  explicit MergedResult(std::optional<double> fixedBinWidth = std::nullopt);
   void Add(const RunResult& run);
 
-  std::vector<uint64_t> seeds;
+  uint64_t firstSeed = 0;  // of the first run added
+  uint64_t runs = 0;
   std::vector<int64_t> collisionCounts;  // index = collisions, value = intervals
   int64_t intervals = 0;
   int64_t discCollisions = 0;
   int64_t wallBounces = 0;
   int64_t tracerPoints = 0;
   int64_t freePaths = 0;
-  double pathLength = 0;                         // the sum of pathLengths, added in run order
-  std::vector<double> pathLengths;               // each run's tracer path, box units, in run order
-  std::vector<GroupLengthMoments> groupMoments;  // each run's, in run order
-  // Group lengths of all runs in one tree; equal lengths share a pair (counts saturate at
-  // the largest int32_t).
+  ExactSum pathLength;  // the runs' whole tracer paths, box units
+  // Of the group lengths kept (each run's largest is dropped): their number, their sum (box
+  // units) and the sum of their squares (box units²).
+  int64_t groups = 0;
+  ExactSum groupLengthSum;
+  ExactSum groupLengthSquares;
+  double longestGroup = 0;  // box units; 0 with no group
+  std::optional<double> fixedBinWidth;
+  // With a fixed width: index = bin, value = groups (bin 0 holds the lengths not above 0).
+  // Left unfilled from the first run whose longest group needs more than kMaxFixedBins bins.
+  std::vector<int64_t> fixedBins;
+  bool tooManyBins = false;
+  // Without a fixed width: the group lengths of all runs in one tree; equal lengths share a
+  // pair (counts saturate at the largest int32_t).
   std::unique_ptr<LengthTree> groupLengths;
+
+ private:
+  std::vector<double> edges_;  // e(0) = 0, e(i) = e(i - 1) + fixedBinWidth, as far as needed
 };
 
 // The figures of a run with the given seed as it stands: its complete intervals, the collision

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -15,7 +16,8 @@ constexpr int kLimbBits = 64;
 
 // x = mantissa · 2^exponent with an integer mantissa below 2^53; x finite and > 0.
 std::pair<uint64_t, int> Decompose(double x) {
-  const auto bits = std::bit_cast<uint64_t>(x);
+  uint64_t bits = 0;  // std::bit_cast is missing from the web edition's library
+  std::memcpy(&bits, &x, sizeof bits);
   const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
   const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
   if (biased == 0) return {fraction, -1074};  // subnormal

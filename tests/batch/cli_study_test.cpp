@@ -135,7 +135,9 @@ TEST(Merge, ShardFarIntoAStudyKeepsExactSeeds) {
                              "999999998", "--runs", "2"});
   ASSERT_EQ(o.status, 0) << o.err;
   // 18446744073709551610 + 999999998 wraps modulo 2^64 to 999999992.
-  EXPECT_NE(o.out.find("\"seeds\": [999999992, 999999993]"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("\"first_seed\": 999999992,\n  \"last_seed\": 999999993,"),
+            std::string::npos)
+      << o.out;
   EXPECT_NE(o.out.find("\"first_run\": 999999998, \"runs\": 2"), std::string::npos);
   EXPECT_NE(o.out.find("\"seed\": 18446744073709551610"), std::string::npos);
 }
