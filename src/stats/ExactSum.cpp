@@ -111,6 +111,24 @@ std::optional<std::vector<uint64_t>> Minus(std::vector<uint64_t> a,
   return a;
 }
 
+// 0 to 15 for a lower-case hexadecimal digit, -1 for anything else.
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// "+12" or "-3": a sign, then at most five decimal digits.
+std::optional<int64_t> SignedDecimal(std::string_view text) {
+  if (text.size() < 2 || text.size() > 6 || (text[0] != '+' && text[0] != '-')) return std::nullopt;
+  int64_t value = 0;
+  for (const char c : text.substr(1)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return text[0] == '-' ? -value : value;
+}
+
 }  // namespace
 
 void ExactSum::AddAt(ExactSumWide value, int bit) {
@@ -220,41 +238,23 @@ std::string ExactSum::HexText() const {
 std::optional<ExactSum> ExactSum::Parse(std::string_view text) {
   ExactSum sum;
   if (text == "0x0p+0") return sum;
-  if (text.size() < 6 || text.substr(0, 3) != "0x1") return std::nullopt;
   const std::size_t p = text.find('p');
-  if (p == std::string_view::npos || p + 2 >= text.size()) return std::nullopt;
+  if (text.substr(0, 3) != "0x1" || p == std::string_view::npos) return std::nullopt;
   std::string_view digits = text.substr(3, p - 3);
-  if (!digits.empty()) {
-    if (digits.front() != '.' || digits.size() < 2) return std::nullopt;
-    digits.remove_prefix(1);
-  }
-  const char sign = text[p + 1];
-  const std::string_view power = text.substr(p + 2);
-  if ((sign != '+' && sign != '-') || power.size() > 5) return std::nullopt;
-  int64_t exponent = 0;
-  for (const char c : power) {
-    if (c < '0' || c > '9') return std::nullopt;
-    exponent = exponent * 10 + (c - '0');
-  }
-  if (sign == '-') exponent = -exponent;
-  const int64_t top = exponent - kLowestBit;
+  if (!digits.empty() && (digits.front() != '.' || digits.size() < 2)) return std::nullopt;
+  if (!digits.empty()) digits.remove_prefix(1);
+  const std::optional<int64_t> exponent = SignedDecimal(text.substr(p + 1));
+  if (!exponent) return std::nullopt;
+  const int64_t top = *exponent - kLowestBit;
   const auto fractionBits = static_cast<int64_t>(4 * digits.size());
-  if (top >= static_cast<int64_t>(kLimbs) * kLimbBits - kLimbBits || top - fractionBits < 0)
+  if (top >= static_cast<int64_t>(kLimbs - 1) * kLimbBits || top - fractionBits < 0)
     return std::nullopt;
   sum.AddAt(1, static_cast<int>(top));
   for (std::size_t d = 0; d < digits.size(); ++d) {
-    const char c = digits[d];
-    int value = 0;
-    if (c >= '0' && c <= '9') {
-      value = c - '0';
-    } else if (c >= 'a' && c <= 'f') {
-      value = c - 'a' + 10;
-    } else {
-      return std::nullopt;
-    }
-    if (value != 0)
-      sum.AddAt(static_cast<ExactSumWide>(value),
-                static_cast<int>(top - 4 * static_cast<int64_t>(d + 1)));
+    const int value = HexDigit(digits[d]);
+    if (value < 0) return std::nullopt;
+    sum.AddAt(static_cast<ExactSumWide>(value),
+              static_cast<int>(top - 4 * static_cast<int64_t>(d + 1)));
   }
   // One text per value: trailing zeros, upper-case digits or "+0" exponents are not this form.
   if (sum.HexText() != text) return std::nullopt;
