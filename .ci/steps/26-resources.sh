@@ -65,6 +65,14 @@ if short and longer:
     if at_most > LIMIT / 2:
         failures.append(f"-t 1e6 extrapolates to {at_most / MIB:.0f} MiB, over half the limit")
 
+# With a fixed bin width a run bins its groups as they come and keeps none: no growth at all.
+fixed_run = [*long_run, "--bin-width", "0.05"]
+short = run("-t 1e4 -L 0.001 --bin-width 0.05", ["-t", "10000", *fixed_run], 30)
+longer = run("-t 2e4 -L 0.001 --bin-width 0.05", ["-t", "20000", *fixed_run], 30)
+if short and longer and longer - short > 1024 * 1024:
+    failures.append(f"with --bin-width the run grew by {(longer - short) / MIB:.1f} MiB "
+                    "from 1e4 to 2e4 simulated seconds")
+
 # Many finished runs cost nothing each, and a result's size does not grow with them. The
 # one-disc runs are 3 simulated seconds long, to keep the step short; what a run costs once
 # finished does not depend on its length.

@@ -24,13 +24,14 @@ constexpr int64_t kReportedSteps = 256;
 }  // namespace
 
 std::optional<RunResult> RunOne(const RunParameters& p, uint64_t seed,
-                                const std::atomic<bool>* cancel, std::atomic<int64_t>* stepsDone) {
+                                const std::atomic<bool>* cancel, std::atomic<int64_t>* stepsDone,
+                                const FixedBinEdges* fixedBins) {
   SeededRandom random(seed);
   SimulationRun controller(p.discs, p.radius, p.length, p.group, p.speed, random, p.dynamics);
   controller.model.SetThreads(p.threads);
   // The tracer's record is handed over after every step and dropped, so that a run's memory
   // does not grow with its points or intervals.
-  RunCollector collector(controller);
+  RunCollector collector(controller, fixedBins);
   Particle& tracer = controller.model.discs.front();
   collector.TakeRecord(tracer);
   // Every worker adding to one shared counter after each step of a few microseconds keeps its
@@ -79,7 +80,8 @@ std::optional<MergedResult> RunAll(const RunParameters& p, uint64_t seed, int32_
     for (;;) {
       const int32_t i = nextRun.fetch_add(1);
       if (i >= runs || stop.load()) break;
-      std::optional<RunResult> r = RunOne(p, seed + static_cast<uint64_t>(i), cancel, &stepsDone);
+      std::optional<RunResult> r =
+          RunOne(p, seed + static_cast<uint64_t>(i), cancel, &stepsDone, merged.fixedEdges.get());
       if (!r) {
         stop.store(true);
         break;

@@ -18,10 +18,12 @@ int64_t StepCount(double seconds);
 
 // Runs one simulation with SeededRandom(seed) for p.steps steps of kStepMs (simulated time in
 // either dynamics), adding the steps done to *stepsDone in batches (all of them by the end) when
-// given, and stops early (returning nothing) once *cancel is set.
+// given, and stops early (returning nothing) once *cancel is set. With fixedBins, its group
+// lengths are binned as they come (RunResult::binnedGroups) instead of kept.
 std::optional<RunResult> RunOne(const RunParameters& p, uint64_t seed,
                                 const std::atomic<bool>* cancel = nullptr,
-                                std::atomic<int64_t>* stepsDone = nullptr);
+                                std::atomic<int64_t>* stepsDone = nullptr,
+                                const FixedBinEdges* fixedBins = nullptr);
 
 // Progress callback: steps done so far out of all runs' steps; called on the calling thread.
 using ProgressFn = std::function<void(int64_t done, int64_t total)>;

@@ -28,6 +28,34 @@ struct RunParameters {
   int32_t threads = 1;  // that share each run; the result does not depend on it
 };
 
+// The edges of bins of a fixed width (box units, > 0): e(0) = 0, e(i) = e(i - 1) + width, the
+// running sum of the window's binning, as far as lengths that kMaxFixedBins bins hold reach.
+// Bin 0 holds the lengths not above 0, bin i >= 1 those above e(i - 1) and not above e(i).
+class FixedBinEdges {
+ public:
+  explicit FixedBinEdges(double width);
+  double Width() const { return width_; }
+  // The bin of a length; nothing beyond the last edge (then more than kMaxFixedBins bins).
+  std::optional<std::size_t> BinOf(double length) const;
+
+ private:
+  double width_;
+  std::vector<double> edges_;
+};
+
+// Group lengths binned as they come: their number, exact sums and bins.
+struct BinnedGroups {
+  void Add(double length, int32_t count, const FixedBinEdges& edges);
+  void Add(const BinnedGroups& other);
+
+  int64_t groups = 0;
+  ExactSum sum;               // box units
+  ExactSum squares;           // box units²
+  std::vector<int64_t> bins;  // index = bin, value = groups
+  double longest = 0;         // box units; 0 with no group
+  bool beyondEdges = false;   // a length fell beyond the last edge and is in no bin
+};
+
 // What one run leaves behind, collected once after its last step.
 struct RunResult {
   uint64_t seed = 0;
@@ -37,8 +65,11 @@ struct RunResult {
   // The collisions counted in the complete intervals, split by what turned the tracer.
   int64_t discCollisions = 0;
   int64_t wallBounces = 0;
-  // (group length, groups with it), rising lengths, as GroupLengths gives them.
+  // (group length, groups with it), rising lengths, as GroupLengths gives them; empty when
+  // the run binned them itself.
   std::vector<std::pair<double, int32_t>> groupLengths;
+  // The same lengths binned in fixed bins as the run went, when it was asked to.
+  std::optional<BinnedGroups> binnedGroups;
   int64_t tracerPoints = 0;
   double pathLength = 0;  // the tracer's whole path, box units
 };
@@ -69,6 +100,7 @@ struct MergedResult {
   ExactSum groupLengthSquares;
   double longestGroup = 0;  // box units; 0 with no group
   std::optional<double> fixedBinWidth;
+  std::shared_ptr<const FixedBinEdges> fixedEdges;  // of fixedBinWidth; shared with the runs
   // With a fixed width: index = bin, value = groups (bin 0 holds the lengths not above 0).
   // Left unfilled from the first run whose longest group needs more than kMaxFixedBins bins.
   std::vector<int64_t> fixedBins;
@@ -76,9 +108,6 @@ struct MergedResult {
   // Without a fixed width: the group lengths of all runs in one tree; equal lengths share a
   // pair (counts saturate at the largest int32_t).
   std::unique_ptr<LengthTree> groupLengths;
-
- private:
-  std::vector<double> edges_;  // e(0) = 0, e(i) = e(i - 1) + fixedBinWidth, as far as needed
 };
 
 // The figures of a run with the given seed as it stands: its complete intervals, the collision
@@ -88,10 +117,12 @@ RunResult CollectResult(SimulationRun& run, uint64_t seed);
 
 // The figures of a run gathered while its tracer moves, so that the tracer's record can be
 // dropped after every step: what CollectResult gives for the whole record, bit for bit. Its
-// memory grows only with the run's distinct group lengths, not with its intervals or points.
+// memory does not grow with the run's intervals or points; it grows with its distinct group
+// lengths unless they are binned as they come in the fixed bins of `edges` (then the result's
+// binnedGroups holds them, and what MergedResult makes of them is the same).
 class RunCollector {
  public:
-  explicit RunCollector(const SimulationRun& run);
+  explicit RunCollector(const SimulationRun& run, const FixedBinEdges* edges = nullptr);
   RunCollector(const RunCollector&) = delete;
   RunCollector& operator=(const RunCollector&) = delete;
 
@@ -100,8 +131,17 @@ class RunCollector {
   RunResult Result(uint64_t seed) const;
 
  private:
+  void TakeLength(double length);
+
   GrowingIntervals intervals_;
-  GrowingLengths lengths_;
+  GrowingLengths lengths_;  // without fixed bins
+  // With them: the groups binned so far, all but the longest length so far with all its
+  // occurrences, which GroupLengths leaves out if nothing longer comes.
+  const FixedBinEdges* edges_;
+  GroupCutter groups_;
+  BinnedGroups binned_;
+  double longest_ = 0;
+  int32_t longestCount_ = 0;
   int64_t points_ = 0;
   double pathLength_ = 0;  // box units, added in path order as CollectResult adds it
   Vector previous_{0.0, 0.0};

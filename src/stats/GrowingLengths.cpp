@@ -14,31 +14,35 @@ constexpr double kMaxBinsPerLargestLength = 20.0;
 }  // namespace
 
 GrowingLengths::GrowingLengths(int32_t k, bool binning)
-    : groupSize_(k),
+    : cutter_(k),
       binning_(binning),
       lengths_(CompareLengthRecords),
       edges_{0.0},
       binned_(CompareCountRecords) {}
 
-bool GrowingLengths::Extend(const std::vector<Vector>& points) {
-  bool changed = false;
-  for (std::size_t i = taken_; i < points.size(); ++i) changed = Take(points[i]) || changed;
-  return changed;
-}
-
-bool GrowingLengths::Take(const Vector& point) {
-  // The same operations in the same order as GroupLengths: a group is recorded when the point
-  // after its last one arrives.
-  bool changed = false;
+std::optional<double> GroupCutter::Take(const Vector& point) {
+  std::optional<double> complete;
   if (inGroup_ >= groupSize_) {
-    changed = Record(sum_);
+    complete = sum_;
     sum_ = 0.0;
     inGroup_ = 0;
   }
   if (taken_++ > 0) sum_ += VecLen(VecSub(point, prev_));
   prev_ = point;
   ++inGroup_;
+  return complete;
+}
+
+bool GrowingLengths::Extend(const std::vector<Vector>& points) {
+  bool changed = false;
+  for (std::size_t i = cutter_.PointsTaken(); i < points.size(); ++i)
+    changed = Take(points[i]) || changed;
   return changed;
+}
+
+bool GrowingLengths::Take(const Vector& point) {
+  const std::optional<double> length = cutter_.Take(point);
+  return length && Record(*length);
 }
 
 const CountTree* GrowingLengths::Binned() const {

@@ -76,6 +76,19 @@ TEST(RunOne, CollectsWhatTheWholeRecordOfTheRunGives) {
     EXPECT_EQ(r->groupLengths, expected.groupLengths);
     EXPECT_EQ(r->tracerPoints, expected.tracerPoints);
     EXPECT_EQ(r->pathLength, expected.pathLength);
+    // Binned as they come in fixed bins, the same lengths: none kept, the same count, sums and
+    // bins as binning the record's lengths.
+    const FixedBinEdges edges(0.04);
+    const std::optional<RunResult> binned = RunOne(p, 77, nullptr, nullptr, &edges);
+    ASSERT_TRUE(binned && binned->binnedGroups);
+    EXPECT_TRUE(binned->groupLengths.empty());
+    BinnedGroups fromRecord;
+    for (const auto& [length, count] : expected.groupLengths) fromRecord.Add(length, count, edges);
+    EXPECT_EQ(binned->binnedGroups->groups, fromRecord.groups);
+    EXPECT_EQ(binned->binnedGroups->sum, fromRecord.sum);
+    EXPECT_EQ(binned->binnedGroups->squares, fromRecord.squares);
+    EXPECT_EQ(binned->binnedGroups->bins, fromRecord.bins);
+    EXPECT_EQ(binned->binnedGroups->longest, expected.groupLengths.back().first);
     // And the window's own statistics agree with that record.
     const auto lines = whole.BuildIntervals();
     EXPECT_EQ(expected.intervals, static_cast<int64_t>(lines->size()));
