@@ -87,6 +87,44 @@ void Runs(benchmark::State& state, int32_t runs, int32_t jobs) {
   state.counters["jobs"] = jobs;
 }
 
+// The tool's peak memory on cases that once grew with a run's length or with the runs: one
+// run of short intervals over more and more simulated seconds, and studies of one-disc runs.
+void Peak(benchmark::State& state, const std::vector<std::string>& args) {
+  double peak = 0;
+  for (auto _ : state) {
+    const std::optional<Finished> f = RunTool(args);
+    if (!f) {
+      state.SkipWithError("freepath-batch did not run to success");
+      return;
+    }
+    state.SetIterationTime(f->seconds);
+    peak = std::max(peak, f->peakMiB);
+  }
+  state.counters["peak_RSS_MiB"] = peak;
+}
+
+void RegisterPeaks() {
+  for (const char* seconds : {"10000", "100000"}) {
+    const std::string name = std::string("PeakRSS/batch/N=100/L=0.001/t=") + seconds + "s";
+    benchmark::RegisterBenchmark(name.c_str(), Peak,
+                                 std::vector<std::string>{"--seed", kSeed, "-L", "0.001", "-t",
+                                                          seconds, "--jobs", "1", "--no-progress"})
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  }
+  for (const char* runs : {"400000", "4000000"}) {
+    const std::string name = std::string("PeakRSS/batch/runs=") + runs + "/N=1/t=3s";
+    benchmark::RegisterBenchmark(
+        name.c_str(), Peak,
+        std::vector<std::string>{"--seed", kSeed, "-n", "1", "-t", "3", "--runs", runs, "--jobs",
+                                 "2", "--no-progress"})
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  }
+}
+
 int NoFlush(int /*fd*/) {
   return 0;
 }
@@ -118,6 +156,7 @@ void CommitOutput(benchmark::State& state, bool durable) {
 }
 
 void RegisterAll() {
+  RegisterPeaks();
   benchmark::RegisterBenchmark("CommitOutput/bytes=3000/flushed", CommitOutput, true)
       ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("CommitOutput/bytes=3000/not_flushed", CommitOutput, false)

@@ -92,7 +92,8 @@ What the output holds (the JSON keys; CSV gives the same figures as
   tool                   this program's name and version
   parameters             the options above and the number of steps
   dynamics               stepped or exact, as --dynamics asked
-  seeds                  the seed of every run
+  first_seed, last_seed  the seeds of the first and the last run (run i is
+                         seeded SEED + i, modulo 2^64)
   tracer_points          points recorded on the tracer's path: its start
                          and every collision
   intervals              complete intervals of length L on that path
@@ -143,9 +144,10 @@ What the output holds (the JSON keys; CSV gives the same figures as
   tool                   name and version of the tool that wrote the result
   study                  the seed, the first run and the number of runs, the
                          fixed bin width (null: rising), the free paths,
-                         each run's path length and its group lengths'
-                         count, sum and squared deviations: what a merge
-                         reads back
+                         and the exact sums of the runs' path lengths, of
+                         the group lengths and of their squares, as
+                         hexadecimal texts (C's strtod, Python's
+                         float.fromhex): what a merge reads back
 A figure that is undefined (such as a mean over no intervals) is null in JSON
 and nan in CSV; a fit that cannot be made (too few bins for one degree of
 freedom) has its degrees of freedom and p-value null, and its reason.

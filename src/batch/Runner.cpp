@@ -40,28 +40,42 @@ std::vector<std::thread> StartWorkers(int32_t count, Work& work, Failed&& failed
 }  // namespace
 
 std::optional<RunResult> RunOne(const RunParameters& p, uint64_t seed,
-                                const std::atomic<bool>* cancel, std::atomic<int64_t>* stepsDone) {
+                                const std::atomic<bool>* cancel, std::atomic<int64_t>* stepsDone,
+                                const FixedBinEdges* fixedBins) {
   SeededRandom random(seed);
   SimulationRun controller(p.discs, p.radius, p.length, p.group, p.speed, random, p.dynamics);
   controller.model.SetThreads(p.threads);
+  // The tracer's record is handed over after every step and dropped, so that a run's memory
+  // does not grow with its points or intervals.
+  RunCollector collector(controller, fixedBins);
+  Particle& tracer = controller.model.discs.front();
+  collector.TakeRecord(tracer);
   // Every worker adding to one shared counter after each step of a few microseconds keeps its
   // cache line moving between cores; steps are handed over in batches instead.
   int64_t unreported = 0;
   for (int64_t step = 0; step < p.steps; ++step) {
     if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return std::nullopt;
     controller.Advance(kStepMs);
+    collector.TakeRecord(tracer);
     if (++unreported == kReportedSteps || step + 1 == p.steps) {
       if (stepsDone != nullptr) stepsDone->fetch_add(unreported, std::memory_order_relaxed);
       unreported = 0;
     }
   }
 
-  return CollectResult(controller, seed);
+  return collector.Result(seed);
 }
 
 std::optional<MergedResult> RunAll(const RunParameters& p, uint64_t seed, int32_t runs,
                                    int32_t jobs, const ProgressFn& progress,
                                    const std::atomic<bool>* cancel, int32_t progressPeriodMs) {
+  return RunAll(p, seed, runs, jobs, std::nullopt, progress, cancel, progressPeriodMs);
+}
+
+std::optional<MergedResult> RunAll(const RunParameters& p, uint64_t seed, int32_t runs,
+                                   int32_t jobs, std::optional<double> fixedBinWidth,
+                                   const ProgressFn& progress, const std::atomic<bool>* cancel,
+                                   int32_t progressPeriodMs) {
   const int32_t workers = std::min(std::max(jobs, 1), runs);
   const int64_t totalSteps = p.steps * runs;
   std::atomic<int64_t> stepsDone{0};
@@ -76,7 +90,7 @@ std::optional<MergedResult> RunAll(const RunParameters& p, uint64_t seed, int32_
   std::map<int32_t, RunResult> waiting;
   int32_t nextMerge = 0;
   int32_t running = workers;
-  MergedResult merged;
+  MergedResult merged(fixedBinWidth);
 
   // The first failure of a worker (memory, a thread that could not start), rethrown on the
   // calling thread once every worker has ended: an exception leaving a thread ends the process.
@@ -92,7 +106,8 @@ std::optional<MergedResult> RunAll(const RunParameters& p, uint64_t seed, int32_
       for (;;) {
         const int32_t i = nextRun.fetch_add(1);
         if (i >= runs || stop.load()) break;
-        std::optional<RunResult> r = RunOne(p, seed + static_cast<uint64_t>(i), cancel, &stepsDone);
+        std::optional<RunResult> r =
+            RunOne(p, seed + static_cast<uint64_t>(i), cancel, &stepsDone, merged.fixedEdges.get());
         if (!r) {
           stop.store(true);
           break;

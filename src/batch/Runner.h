@@ -18,10 +18,12 @@ int64_t StepCount(double seconds);
 
 // Runs one simulation with SeededRandom(seed) for p.steps steps of kStepMs (simulated time in
 // either dynamics), adding the steps done to *stepsDone in batches (all of them by the end) when
-// given, and stops early (returning nothing) once *cancel is set.
+// given, and stops early (returning nothing) once *cancel is set. With fixedBins, its group
+// lengths are binned as they come (RunResult::binnedGroups) instead of kept.
 std::optional<RunResult> RunOne(const RunParameters& p, uint64_t seed,
                                 const std::atomic<bool>* cancel = nullptr,
-                                std::atomic<int64_t>* stepsDone = nullptr);
+                                std::atomic<int64_t>* stepsDone = nullptr,
+                                const FixedBinEdges* fixedBins = nullptr);
 
 // Progress callback: steps done so far out of all runs' steps; called on the calling thread.
 using ProgressFn = std::function<void(int64_t done, int64_t total)>;
@@ -33,5 +35,12 @@ using ProgressFn = std::function<void(int64_t done, int64_t total)>;
 // other runs and is rethrown here once every worker has ended.
 std::optional<MergedResult> RunAll(const RunParameters& p, uint64_t seed, int32_t runs,
                                    int32_t jobs, const ProgressFn& progress = nullptr,
+                                   const std::atomic<bool>* cancel = nullptr,
+                                   int32_t progressPeriodMs = 100);
+// The same, the group lengths binned as each run is merged in bins of fixedBinWidth (box
+// units) when given (see MergedResult).
+std::optional<MergedResult> RunAll(const RunParameters& p, uint64_t seed, int32_t runs,
+                                   int32_t jobs, std::optional<double> fixedBinWidth,
+                                   const ProgressFn& progress = nullptr,
                                    const std::atomic<bool>* cancel = nullptr,
                                    int32_t progressPeriodMs = 100);

@@ -145,49 +145,46 @@ bool Bins(const JsonValue& root, const JsonValue& study, StudyTotals& t, Fault& 
   return true;
 }
 
+// An exact sum, written as the text ExactSum::HexText gives (never negative).
+bool Exact(const JsonValue& object, const char* key, ExactSum& out) {
+  const std::optional<JsonValue> v = object.Find(key);
+  if (!v || v->kind != JsonValue::Kind::kString) return false;
+  const std::optional<ExactSum> sum = ExactSum::Parse(v->text);
+  if (!sum) return false;
+  out = *sum;
+  return true;
+}
+
 bool Study(const JsonValue& root, StudyTotals& t, Fault& fault) {
   const std::optional<JsonValue> study = root.Find("study");
-  if (!study) return false;
-  const std::optional<JsonValue> lengths = List(*study, "path_lengths");
+  const std::optional<JsonValue> firstSeed = root.Find("first_seed");
+  const std::optional<JsonValue> lastSeed = root.Find("last_seed");
   int64_t runs = 0;
-  if (!lengths || !Int(*study, "runs", runs) || !Int(*study, "free_paths", t.freePaths) ||
+  uint64_t firstSeedValue = 0;
+  uint64_t lastSeedValue = 0;
+  if (!study || !firstSeed || !lastSeed || !Uint(*firstSeed, firstSeedValue) ||
+      !Uint(*lastSeed, lastSeedValue) || !Int(*study, "runs", runs) ||
+      !Int(*study, "free_paths", t.freePaths) ||
       !Int(*study, "disc_collisions", t.discCollisions) ||
-      !Int(*study, "wall_bounces", t.wallBounces) || !Bins(root, *study, t, fault)) {
+      !Int(*study, "wall_bounces", t.wallBounces) || !Int(*study, "length_groups", t.groups) ||
+      !Bins(root, *study, t, fault) || !Exact(*study, "path_length", t.pathLength) ||
+      !Exact(*study, "group_length_sum", t.groupLengthSum) ||
+      !Exact(*study, "group_length_squares", t.groupLengthSquares)) {
     return false;
-  }
-  for (const JsonValue& v : lengths->Items()) {
-    const std::optional<double> l = v.AsReal();
-    if (!l || *l < 0) return false;
-    t.pathLengths.push_back(*l);
-  }
-  const std::optional<JsonValue> seeds = List(root, "seeds");
-  if (!seeds) return false;
-  for (const JsonValue& v : seeds->Items()) {
-    uint64_t s = 0;
-    if (!Uint(v, s) || s != t.seed + t.firstRun + t.seeds.size()) return false;
-    t.seeds.push_back(s);
   }
   if (runs < 1) {
     fault.why = "runs is " + std::to_string(runs) + ": every result holds one run at least";
     return false;
   }
-  return static_cast<int64_t>(t.seeds.size()) == runs &&
-         static_cast<int64_t>(t.pathLengths.size()) == runs;
-}
-
-// Each run's moments of its group lengths, one object a run.
-bool Moments(const JsonValue& study, StudyTotals& t) {
-  const std::optional<JsonValue> runs = List(study, "group_lengths");
-  if (!runs) return false;
-  for (const JsonValue& run : runs->Items()) {
-    GroupLengthMoments m;
-    if (!Int(run, "groups", m.groups) || !Real(run, "sum", m.sum) ||
-        !Real(run, "squares", m.squares) || m.sum < 0 || m.squares < 0) {
-      return false;
-    }
-    t.groupMoments.push_back(m);
+  t.runs = static_cast<uint64_t>(runs);
+  // Run i of the study was seeded SEED + i.
+  if (firstSeedValue != t.FirstSeed() || lastSeedValue != t.LastSeed()) {
+    fault.why = "its seeds " + std::to_string(firstSeedValue) + " to " +
+                std::to_string(lastSeedValue) + " are not those of its runs, " +
+                std::to_string(t.FirstSeed()) + " to " + std::to_string(t.LastSeed());
+    return false;
   }
-  return t.groupMoments.size() == t.seeds.size();
+  return true;
 }
 
 // Sums in 64 bits, false when one leaves them: no result of this tool counts so far.
@@ -200,13 +197,13 @@ bool Sum(const std::vector<int64_t>& v, int64_t& sum) {
 }
 
 // Every collision counted in an interval was a disc's or a wall's, every interval is in the
-// histogram, every group binned was one of a run's, and every run's path has one point more
-// than its free paths.
+// histogram, every group binned is one of the study's groups, and every run's path has one
+// point more than its free paths.
 std::string Disagreement(const StudyTotals& t) {
   int64_t intervals = 0;
   int64_t counted = 0;
   int64_t binned = 0;
-  int64_t grouped = 0;
+  const int64_t grouped = t.groups;
   int64_t collisions = 0;
   bool fits = Sum(t.collisionCounts, intervals) && Sum(t.lengthGroups, binned) &&
               !__builtin_add_overflow(t.discCollisions, t.wallBounces, &collisions);
@@ -214,9 +211,6 @@ std::string Disagreement(const StudyTotals& t) {
     int64_t product = 0;
     fits = !__builtin_mul_overflow(static_cast<int64_t>(k), t.collisionCounts[k], &product) &&
            !__builtin_add_overflow(counted, product, &counted);
-  }
-  for (const GroupLengthMoments& m : t.groupMoments) {
-    fits = fits && !__builtin_add_overflow(grouped, m.groups, &grouped);
   }
   if (!fits) return "its counts add up to more than a 64-bit count holds";
   if (intervals != t.intervals) {
@@ -277,7 +271,7 @@ std::optional<ShardFile> ReadShard(const std::string& name, std::string_view tex
   StudyTotals& t = shard.totals;
   Fault fault;
   const bool read =
-      Parameters(*root, t, fault) && Study(*root, t, fault) && Moments(*root->Find("study"), t) &&
+      Parameters(*root, t, fault) && Study(*root, t, fault) &&
       Int(*root, "intervals", t.intervals) && Int(*root, "tracer_points", t.tracerPoints) &&
       Column(*root, "collision_histogram", "collisions", "intervals", t.collisionCounts) &&
       Column(*root, "path_length_histogram", "bin", "groups", t.lengthGroups);
@@ -288,7 +282,6 @@ std::optional<ShardFile> ReadShard(const std::string& name, std::string_view tex
         (fault.why.empty() ? "a key is missing, of the wrong type or out of its range" : fault.why);
     return std::nullopt;
   }
-  Sum(t.lengthGroups, t.groups);
   return shard;
 }
 

@@ -192,7 +192,8 @@ Study StudyOfRuns(const BatchOptions& o) {
   ProgressFn progress;
   if (showProgress) progress = [&bar](int64_t done, int64_t total) { bar.Show(done, total); };
   // Run i of the study is seeded SEED + i, so a shard is a slice of the whole study.
-  const std::optional<MergedResult> merged = RunAll(p, seed + o.firstRun, o.runs, jobs, progress);
+  const std::optional<MergedResult> merged =
+      RunAll(p, seed + o.firstRun, o.runs, jobs, o.binWidth, progress);
   bar.Finish();
   if (!merged) return Failed(Failure("the runs were cancelled"));
   std::string error;

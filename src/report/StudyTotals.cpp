@@ -1,36 +1,17 @@
 // Totals of a study: binning the merged group lengths, and appending one shard to another.
 #include "report/StudyTotals.h"
 
+#include <cassert>
 #include <cmath>
 
 #include "stats/PathLengths.h"
 
 namespace {
 
-// The lengths of `tree` (rising) in bins of `width` whose edges are a running sum of the width,
-// as the window's binning makes them: bin 0 holds the lengths not above 0, bin i >= 1 those
-// above edge i - 1 and not above edge i.
-bool BinFixed(const LengthTree& tree, double width, std::vector<int64_t>& bins,
-              std::string& error) {
-  if (tree.last == nullptr) return true;
-  const double longest = tree.last->data->key;
-  if (longest / width > static_cast<double>(kMaxFixedBins)) {
-    error = "--bin-width " + std::to_string(width) + " gives the longest group (" +
-            std::to_string(longest) + ") more than " + std::to_string(kMaxFixedBins) +
-            " bins: choose a wider bin";
-    return false;
-  }
-  double edge = 0.0;
-  std::size_t bin = 0;
-  for (const auto& node : tree) {
-    while (node.data->key > edge) {
-      edge = edge + width;
-      ++bin;
-    }
-    if (bins.size() <= bin) bins.resize(bin + 1, 0);
-    bins[bin] += node.data->value;
-  }
-  return true;
+std::string TooManyBins(double width, double longest) {
+  return "--bin-width " + std::to_string(width) + " gives the longest group (" +
+         std::to_string(longest) + ") more than " + std::to_string(kMaxFixedBins) +
+         " bins: choose a wider bin";
 }
 
 // The window's rising width, by its own binning code.
@@ -56,21 +37,28 @@ std::optional<StudyTotals> TotalsOf(const RunParameters& p, double seconds, uint
   t.seconds = seconds;
   t.seed = seed;
   t.firstRun = firstRun;
-  t.seeds = merged.seeds;
+  t.runs = merged.runs;
   t.collisionCounts = merged.collisionCounts;
   t.intervals = merged.intervals;
   t.discCollisions = merged.discCollisions;
   t.wallBounces = merged.wallBounces;
   t.tracerPoints = merged.tracerPoints;
   t.freePaths = merged.freePaths;
-  t.pathLengths = merged.pathLengths;
-  t.groupMoments = merged.groupMoments;
+  t.pathLength = merged.pathLength;
+  t.groupLengthSum = merged.groupLengthSum;
+  t.groupLengthSquares = merged.groupLengthSquares;
   t.bins = bins;
-  for (const auto& node : *merged.groupLengths) t.groups += node.data->value;
+  assert(merged.fixedBinWidth == bins.fixedWidth);  // the runs were binned as they were added
   if (bins.fixedWidth) {
     t.binWidth = *bins.fixedWidth;
-    if (!BinFixed(*merged.groupLengths, t.binWidth, t.lengthGroups, error)) return std::nullopt;
+    if (merged.tooManyBins) {
+      error = TooManyBins(t.binWidth, merged.longestGroup);
+      return std::nullopt;
+    }
+    t.lengthGroups = merged.fixedBins;
+    for (const int64_t n : t.lengthGroups) t.groups += n;
   } else {
+    for (const auto& node : *merged.groupLengths) t.groups += node.data->value;
     BinRising(*merged.groupLengths, t.binWidth, t.lengthGroups);
   }
   return t;
@@ -81,7 +69,7 @@ bool AppendTotals(StudyTotals& into, const StudyTotals& next) {
   const auto add = [&fits](int64_t& sum, int64_t more) {
     fits = !__builtin_add_overflow(sum, more, &sum) && fits;
   };
-  into.seeds.insert(into.seeds.end(), next.seeds.begin(), next.seeds.end());
+  fits = !__builtin_add_overflow(into.runs, next.runs, &into.runs) && fits;
   if (into.collisionCounts.size() < next.collisionCounts.size())
     into.collisionCounts.resize(next.collisionCounts.size(), 0);
   for (std::size_t k = 0; k < next.collisionCounts.size(); ++k)
@@ -91,9 +79,10 @@ bool AppendTotals(StudyTotals& into, const StudyTotals& next) {
   add(into.wallBounces, next.wallBounces);
   add(into.tracerPoints, next.tracerPoints);
   add(into.freePaths, next.freePaths);
-  into.pathLengths.insert(into.pathLengths.end(), next.pathLengths.begin(), next.pathLengths.end());
-  into.groupMoments.insert(into.groupMoments.end(), next.groupMoments.begin(),
-                           next.groupMoments.end());
+  // Exact sums hold 2^64 additions of any double: no shard can make them overflow.
+  into.pathLength.Add(next.pathLength);
+  into.groupLengthSum.Add(next.groupLengthSum);
+  into.groupLengthSquares.Add(next.groupLengthSquares);
   if (into.lengthGroups.size() < next.lengthGroups.size())
     into.lengthGroups.resize(next.lengthGroups.size(), 0);
   for (std::size_t b = 0; b < next.lengthGroups.size(); ++b)

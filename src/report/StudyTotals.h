@@ -8,9 +8,6 @@
 
 #include "report/RunResult.h"
 
-// Most bins a fixed --bin-width may give the longest group.
-constexpr int64_t kMaxFixedBins = 100000;
-
 // How the path-length bins are chosen: fixed by the user, or the window's rising width.
 struct BinChoice {
   std::optional<double>
@@ -24,7 +21,7 @@ struct StudyTotals {
   double seconds = 0;     // as asked; parameters.steps is what was run
   uint64_t seed = 0;      // the study's SEED: run i was seeded with SEED + i (modulo 2^64)
   uint64_t firstRun = 0;  // the index i of the first run here
-  std::vector<uint64_t> seeds;
+  uint64_t runs = 0;      // seeded SEED + firstRun, SEED + firstRun + 1, ...
   std::vector<int64_t> collisionCounts;  // index = collisions, value = intervals
   int64_t intervals = 0;
   // The collisions counted in the intervals, split by what turned the tracer.
@@ -32,17 +29,23 @@ struct StudyTotals {
   int64_t wallBounces = 0;
   int64_t tracerPoints = 0;
   int64_t freePaths = 0;
-  std::vector<double> pathLengths;               // each run's tracer path, box units, in run order
-  std::vector<GroupLengthMoments> groupMoments;  // each run's group lengths, in run order
+  ExactSum pathLength;  // the runs' whole tracer paths, box units
+  // Of the groups binned: the sum of their lengths (box units) and of their squares (box
+  // units²), exactly, so that shards merged in any order give the study's own figures.
+  ExactSum groupLengthSum;
+  ExactSum groupLengthSquares;
   BinChoice bins;
   double binWidth = 0;                // box units, the width used
   std::vector<int64_t> lengthGroups;  // index = bin, value = groups of k collisions in it
   int64_t groups = 0;
 
-  uint64_t Runs() const { return seeds.size(); }
+  uint64_t Runs() const { return runs; }
+  uint64_t FirstSeed() const { return seed + firstRun; }  // modulo 2^64
+  uint64_t LastSeed() const { return FirstSeed() + runs - 1; }
 };
 
-// The totals of runs done here, binned as `bins` says. Nothing, with `error` set, when a fixed
+// The totals of runs done here, binned as `bins` says (merged was made with the same fixed
+// width, or none). Nothing, with `error` set, when a fixed
 // width would give the longest group more than kMaxFixedBins bins.
 std::optional<StudyTotals> TotalsOf(const RunParameters& p, double seconds, uint64_t seed,
                                     uint64_t firstRun, const BinChoice& bins,

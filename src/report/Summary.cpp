@@ -64,9 +64,12 @@ void LengthFigures(Summary& s, const PoissonLaw& poisson) {
 
 void LengthLawFigures(Summary& s) {
   const RunParameters& p = s.parameters;
-  const LengthSpread spread = CombinedSpread(s.totals.groupMoments);
-  s.meanGroupLength = spread.mean;
-  s.groupLengthVariance = spread.variance;
+  if (s.totals.groups > 0) {
+    const auto n = static_cast<double>(s.totals.groups);
+    s.meanGroupLength = s.totals.groupLengthSum.Rounded() / n;
+    s.groupLengthVariance =
+        s.totals.groupLengthSquares.SpreadAbout(s.totals.groupLengthSum, s.totals.groups);
+  }
   const double rate = LengthLawRate(p.discs, p.radius);
   s.lengthLawRate = rate;
   s.lengthLawMean = LengthLawMean(p.group, rate);
@@ -84,7 +87,6 @@ Summary Summarize(const StudyTotals& totals, const PoissonLaw& poisson) {
   const RunParameters& p = totals.parameters;
   s.parameters = p;
   s.seconds = totals.seconds;
-  s.seeds = totals.seeds;
   s.tracerPoints = totals.tracerPoints;
   s.intervals = totals.intervals;
   s.warnings = InputWarnings(p);
@@ -97,9 +99,7 @@ Summary Summarize(const StudyTotals& totals, const PoissonLaw& poisson) {
   s.stepPerFreePath = StepPerFreePath(p);
   s.expectedStepDeficit = ExpectedStepDeficit(p);
   if (totals.freePaths > 0) {
-    double path = 0;  // in run order, as the runs were merged
-    for (const double length : totals.pathLengths) path += length;
-    s.meanFreePath = path / static_cast<double>(totals.freePaths);
+    s.meanFreePath = totals.pathLength.Rounded() / static_cast<double>(totals.freePaths);
   }
   s.meanFreePathTheory = p.length / s.poissonMean;
   LengthFigures(s, poisson);
@@ -118,6 +118,6 @@ Summary Summarize(const StudyTotals& totals, const PoissonLaw& poisson) {
 Summary Summarize(const RunParameters& p, double seconds, const MergedResult& merged,
                   const PoissonLaw& poisson) {
   std::string unused;  // the rising width never fails
-  const uint64_t seed = merged.seeds.empty() ? 0 : merged.seeds.front();
-  return Summarize(*TotalsOf(p, seconds, seed, 0, BinChoice{}, merged, unused), poisson);
+  return Summarize(*TotalsOf(p, seconds, merged.firstSeed, 0, BinChoice{}, merged, unused),
+                   poisson);
 }

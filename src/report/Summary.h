@@ -29,7 +29,6 @@ struct LengthRow {
 struct Summary {
   RunParameters parameters;
   double seconds;  // as asked; parameters.steps is what was run
-  std::vector<uint64_t> seeds;
   int64_t tracerPoints = 0;
   int64_t intervals = 0;
   std::vector<CollisionRow> collisionHistogram;
@@ -80,6 +79,6 @@ struct Summary {
 
 // Derives every figure from a study's totals.
 Summary Summarize(const StudyTotals& totals, const PoissonLaw& poisson);
-// The same for runs seeded from merged.seeds[0] on, in the window's rising bins (from 0.03).
+// The same for runs seeded from merged.firstSeed on, in the window's rising bins (from 0.03).
 Summary Summarize(const RunParameters& p, double seconds, const MergedResult& merged,
                   const PoissonLaw& poisson);

@@ -108,19 +108,12 @@ std::string StudyJson(const StudyTotals& t) {
       ", \"fixed_bin_width\": " + (t.bins.fixedWidth ? FormatNumber(*t.bins.fixedWidth) : "null") +
       ", \"free_paths\": " + FormatInt(t.freePaths) +
       ", \"disc_collisions\": " + FormatInt(t.discCollisions) +
-      ", \"wall_bounces\": " + FormatInt(t.wallBounces) + ", \"path_lengths\": [";
-  for (std::size_t i = 0; i < t.pathLengths.size(); ++i) {
-    if (i > 0) out += ", ";
-    out += FormatNumber(t.pathLengths[i]);
-  }
-  out += "], \"group_lengths\": [";
-  for (std::size_t i = 0; i < t.groupMoments.size(); ++i) {
-    const GroupLengthMoments& m = t.groupMoments[i];
-    if (i > 0) out += ", ";
-    out += "{\"groups\": " + FormatInt(m.groups) + ", \"sum\": " + FormatNumber(m.sum) +
-           ", \"squares\": " + FormatNumber(m.squares) + "}";
-  }
-  return out + "]}";
+      ", \"wall_bounces\": " + FormatInt(t.wallBounces) +
+      ", \"length_groups\": " + FormatInt(t.groups) +
+      ", \"path_length\": " + JsonString(t.pathLength.HexText()) +
+      ", \"group_length_sum\": " + JsonString(t.groupLengthSum.HexText()) +
+      ", \"group_length_squares\": " + JsonString(t.groupLengthSquares.HexText());
+  return out + "}";
 }
 
 constexpr std::size_t kFits = 3;
@@ -155,12 +148,8 @@ std::string WriteJson(const Summary& s) {
                     "\", \"version\": \"" + ToolVersion() + "\"},\n  \"parameters\": ";
   JsonObject(out, ParameterFigures(s));
   out += ",\n  \"dynamics\": \"" + std::string(DynamicsName(s.parameters.dynamics)) + "\"";
-  out += ",\n  \"seeds\": [";
-  for (std::size_t i = 0; i < s.seeds.size(); ++i) {
-    if (i > 0) out += ", ";
-    out += FormatInt(s.seeds[i]);
-  }
-  out += "],\n";
+  out += ",\n  \"first_seed\": " + FormatInt(s.totals.FirstSeed()) + ",\n";
+  out += "  \"last_seed\": " + FormatInt(s.totals.LastSeed()) + ",\n";
   out += "  \"tracer_points\": " + FormatInt(s.tracerPoints) + ",\n";
   out += "  \"intervals\": " + FormatInt(s.intervals) + ",\n";
   out += "  \"collision_histogram\": [";
@@ -220,12 +209,8 @@ std::string WriteCsv(const Summary& s) {
   line("tool.version", ToolVersion());
   for (const Figure& f : ParameterFigures(s)) line("parameters." + f.name, Text(f, "nan"));
   line("dynamics", DynamicsName(s.parameters.dynamics));
-  std::string seeds;
-  for (std::size_t i = 0; i < s.seeds.size(); ++i) {
-    if (i > 0) seeds += ' ';
-    seeds += FormatInt(s.seeds[i]);
-  }
-  line("seeds", seeds);
+  line("first_seed", FormatInt(s.totals.FirstSeed()));
+  line("last_seed", FormatInt(s.totals.LastSeed()));
   line("tracer_points", FormatInt(s.tracerPoints));
   line("intervals", FormatInt(s.intervals));
   line("mean_collisions", Optional(s.meanCollisions, "nan"));
@@ -252,19 +237,10 @@ std::string WriteCsv(const Summary& s) {
   line("study.free_paths", FormatInt(t.freePaths));
   line("study.disc_collisions", FormatInt(t.discCollisions));
   line("study.wall_bounces", FormatInt(t.wallBounces));
-  std::string lengths;
-  for (std::size_t i = 0; i < t.pathLengths.size(); ++i) {
-    if (i > 0) lengths += ' ';
-    lengths += FormatNumber(t.pathLengths[i]);
-  }
-  line("study.path_lengths", lengths);
-  std::string moments;
-  for (std::size_t i = 0; i < t.groupMoments.size(); ++i) {
-    const GroupLengthMoments& m = t.groupMoments[i];
-    if (i > 0) moments += ' ';
-    moments += FormatInt(m.groups) + ':' + FormatNumber(m.sum) + ':' + FormatNumber(m.squares);
-  }
-  line("study.group_lengths", moments);
+  line("study.length_groups", FormatInt(t.groups));
+  line("study.path_length", t.pathLength.HexText());
+  line("study.group_length_sum", t.groupLengthSum.HexText());
+  line("study.group_length_squares", t.groupLengthSquares.HexText());
   const ChiSquareFit* fits[kFits] = {&s.fitWindowLaw, &s.fitMeasuredMean, &s.fitLengthLaw};
   for (std::size_t i = 0; i < kFits; ++i) {
     for (const Figure& f : FitFigures(*fits[i])) {

@@ -13,25 +13,36 @@ constexpr double kMaxBinsPerLargestLength = 20.0;
 
 }  // namespace
 
-GrowingLengths::GrowingLengths(int32_t k)
-    : groupSize_(k), lengths_(CompareLengthRecords), edges_{0.0}, binned_(CompareCountRecords) {}
+GrowingLengths::GrowingLengths(int32_t k, bool binning)
+    : cutter_(k),
+      binning_(binning),
+      lengths_(CompareLengthRecords),
+      edges_{0.0},
+      binned_(CompareCountRecords) {}
+
+std::optional<double> GroupCutter::Take(const Vector& point) {
+  std::optional<double> complete;
+  if (inGroup_ >= groupSize_) {
+    complete = sum_;
+    sum_ = 0.0;
+    inGroup_ = 0;
+  }
+  if (taken_++ > 0) sum_ += VecLen(VecSub(point, prev_));
+  prev_ = point;
+  ++inGroup_;
+  return complete;
+}
 
 bool GrowingLengths::Extend(const std::vector<Vector>& points) {
   bool changed = false;
-  // The same operations in the same order as GroupLengths: a group is recorded when the point
-  // after its last one arrives.
-  for (std::size_t i = taken_; i < points.size(); ++i) {
-    if (inGroup_ >= groupSize_) {
-      changed = Record(sum_) || changed;
-      sum_ = 0.0;
-      inGroup_ = 0;
-    }
-    if (i > 0) sum_ += VecLen(VecSub(points[i], prev_));
-    prev_ = points[i];
-    ++inGroup_;
-  }
-  if (points.size() > taken_) taken_ = points.size();
+  for (std::size_t i = cutter_.PointsTaken(); i < points.size(); ++i)
+    changed = Take(points[i]) || changed;
   return changed;
+}
+
+bool GrowingLengths::Take(const Vector& point) {
+  const std::optional<double> length = cutter_.Take(point);
+  return length && Record(*length);
 }
 
 const CountTree* GrowingLengths::Binned() const {
@@ -43,13 +54,14 @@ bool GrowingLengths::Record(double length) {
   const LengthRecord probe(length, 0);
   if (RedBlackNode<LengthRecord>* node = lengths_.Find(probe)) {
     node->data->value += 1;
+    if (!binning_) return false;
     // A further occurrence of the largest length stays left out.
     if (node == lengths_.last) return false;
     Include(length, 1);
     return true;
   }
   const RedBlackNode<LengthRecord>* largest = lengths_.last;
-  if (largest == nullptr) {
+  if (largest == nullptr || !binning_) {
     lengths_.Insert(std::make_unique<LengthRecord>(length, 1));
     return false;
   }

@@ -137,7 +137,9 @@ TEST(Merge, ShardFarIntoAStudyKeepsExactSeeds) {
                              "999999998", "--runs", "2"});
   ASSERT_EQ(o.status, 0) << o.err;
   // 18446744073709551610 + 999999998 wraps modulo 2^64 to 999999992.
-  EXPECT_NE(o.out.find("\"seeds\": [999999992, 999999993]"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("\"first_seed\": 999999992,\n  \"last_seed\": 999999993,"),
+            std::string::npos)
+      << o.out;
   EXPECT_NE(o.out.find("\"first_run\": 999999998, \"runs\": 2"), std::string::npos);
   EXPECT_NE(o.out.find("\"seed\": 18446744073709551610"), std::string::npos);
 }
@@ -352,13 +354,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, EditedShard,
     ::testing::Values(
         // The runs and the tracer's points.
-        EditedCase{"NoRunsButPoints",
-                   {{"\"runs\": ", "0"},
-                    {"\"seeds\": ", "[]"},
-                    {"\"path_lengths\": ", "[]"},
-                    {"\"group_lengths\": ", "[]"},
-                    {"\"path_length_histogram\": ", "[]"}},
-                   {"damaged", "runs is 0"}},
+        EditedCase{"NoRunsButPoints", {{"\"runs\": ", "0"}}, {"damaged", "runs is 0"}},
         EditedCase{"FreePathsOneMore", {{"\"free_paths\": ", "+=1"}}, {"free_paths 55"}},
         EditedCase{"TracerPointsOneMore", {{"\"tracer_points\": ", "+=1"}}, {"tracer_points 58"}},
         // Parameters that the command line refuses, or a gas that cannot exist.
@@ -394,9 +390,10 @@ INSTANTIATE_TEST_SUITE_P(
         EditedCase{"DiscsNegative", {{"\"discs\": ", "-1"}}, {"discs -1", "--discs"}},
         EditedCase{"StepsReal", {{"\"steps\": ", "200.0"}}, {"damaged"}},
         EditedCase{"IntervalsExponent", {{"\"intervals\": ", "2.3e1"}}, {"damaged"}},
-        EditedCase{"NegativePathLength", {{"\"path_lengths\": [", "-2.8"}}, {"damaged"}},
-        EditedCase{"NegativeSum", {{"\"sum\": ", "-1.18"}}, {"damaged"}},
-        EditedCase{"NegativeSquares", {{"\"squares\": ", "-0.07"}}, {"damaged"}},
+        EditedCase{"NegativePathLength", {{"\"path_length\": ", "\"-0x1.4p+4\""}}, {"damaged"}},
+        EditedCase{"NegativeSum", {{"\"group_length_sum\": ", "\"-0x1p+0\""}}, {"damaged"}},
+        EditedCase{"NegativeSquares", {{"\"group_length_squares\": ", "\"-0x1p-2\""}}, {"damaged"}},
+        EditedCase{"SumWrittenOtherwise", {{"\"path_length\": ", "\"20.5\""}}, {"damaged"}},
         EditedCase{"NegativeCount",
                    {{"\"wall_bounces\": ", "-7"}, {"\"disc_collisions\": ", "+=14"}},
                    {"damaged"}},
@@ -407,9 +404,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"{\"collisions\": 1, \"intervals\": ", "+=1"}},
                    {"67 intervals"}},
         EditedCase{"LengthBinOneMore", {{"\"groups\": ", "+=1"}}, {"24 groups", "runs' 23"}},
-        EditedCase{"GroupCountOneMore",
-                   {{"\"group_lengths\": [{\"groups\": ", "+=1"}},
-                   {"23 groups", "runs' 24"}},
+        EditedCase{
+            "GroupCountOneMore", {{"\"length_groups\": ", "+=1"}}, {"23 groups", "runs' 24"}},
         EditedCase{"CountsOverflowInOneShard",
                    {{"{\"collisions\": 0, \"intervals\": ", kHuge},
                     {"{\"collisions\": 1, \"intervals\": ", kHuge}},

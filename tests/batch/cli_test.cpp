@@ -76,17 +76,16 @@ TEST(Reproducibility, ExactDynamicsNamedAndByteIdenticalWhateverTheJobs) {
 TEST(Reproducibility, AClockSeedIsReportedAndRepeatsTheRun) {
   const Outcome clocked = RunTool(Join(kSmallRun, {"--runs", "3"}));
   ASSERT_EQ(clocked.status, 0) << clocked.err;
-  const QJsonArray seeds = ParseJson(clocked.out)["seeds"].toArray();
-  ASSERT_EQ(seeds.size(), 3);
-  // Seeds above 2^53 lose digits as JSON doubles, so the first one is read from the text.
-  const std::size_t open = clocked.out.find("\"seeds\": [");
-  ASSERT_NE(open, std::string::npos);
-  const std::string first = clocked.out.substr(open + 10, clocked.out.find(',', open) - open - 10);
+  // Seeds above 2^53 lose digits as JSON doubles, so they are read from the text.
+  const auto seedAt = [&](const std::string& key) {
+    const std::size_t at = clocked.out.find("\"" + key + "\": ");
+    EXPECT_NE(at, std::string::npos) << key;
+    const std::size_t from = at + key.size() + 4;
+    return clocked.out.substr(from, clocked.out.find(',', from) - from);
+  };
+  const std::string first = seedAt("first_seed");
   const uint64_t seed = std::strtoull(first.c_str(), nullptr, 10);
-  const std::string expectedSeeds = "\"seeds\": [" + std::to_string(seed) + ", " +
-                                    std::to_string(seed + 1) + ", " + std::to_string(seed + 2) +
-                                    "]";
-  EXPECT_NE(clocked.out.find(expectedSeeds), std::string::npos) << "run i is seeded seed + i";
+  EXPECT_EQ(seedAt("last_seed"), std::to_string(seed + 2)) << "run i is seeded seed + i";
   const Outcome again = RunTool(Join(kSmallRun, {"--runs", "3", "-s", first}));
   EXPECT_EQ(again.out, clocked.out);
 }
@@ -173,7 +172,8 @@ TEST(Figures, KnownSmallRunsKeepTheirInvariants) {
   EXPECT_EQ(p["discs"].toInt(), 50);
   EXPECT_EQ(p["seconds"].toDouble(), 30);
   EXPECT_EQ(p["steps"].toInt(), 2000);
-  EXPECT_EQ(j["seeds"].toArray(), (QJsonArray{17, 18}));
+  EXPECT_EQ(j["first_seed"].toInteger(), 17);
+  EXPECT_EQ(j["last_seed"].toInteger(), 18);
 
   const Reference ref = RunByHand(50, 17, 2, 2000);
   EXPECT_EQ(j["tracer_points"].toInteger(), ref.tracerPoints);
@@ -304,50 +304,19 @@ TEST(Figures, CsvCarriesTheSameNumbersAsJson) {
         const QJsonValue w = v.toObject()[inner];
         jsonScalars += w.isObject() ? static_cast<std::size_t>(w.toObject().size()) : 1;
       }
-    } else if (!v.isArray() || key == "seeds") {
+    } else if (!v.isArray()) {
       ++jsonScalars;
     }
   }
   EXPECT_EQ(scalars.size(), jsonScalars);
   for (const auto& [name, value] : scalars) {
-    if (name == "seeds") {
-      EXPECT_EQ(value, "23 24 25");
+    if (name == "first_seed" || name == "last_seed") {
+      EXPECT_EQ(value, name == "first_seed" ? "23" : "25");
       continue;
     }
     if (name.rfind("tool.", 0) == 0) {
       EXPECT_EQ(value, At(j, name).toString().toStdString()) << name;
       EXPECT_FALSE(value.empty()) << name;
-      continue;
-    }
-    if (name == "study.path_lengths") {  // one figure per run, space-separated
-      std::istringstream figures(value);
-      const QJsonArray runs = At(j, name).toArray();
-      ASSERT_EQ(runs.size(), 3);
-      for (const QJsonValue& run : runs) {
-        std::string figure;
-        ASSERT_TRUE(figures >> figure);
-        ExpectSameNumber(figure, run, name);
-      }
-      continue;
-    }
-    if (name == "study.group_lengths") {  // groups:sum:squares per run, space-separated
-      std::istringstream figures(value);
-      const QJsonArray runs = At(j, name).toArray();
-      ASSERT_EQ(runs.size(), 3);
-      for (const QJsonValue& run : runs) {
-        std::string figure;
-        ASSERT_TRUE(figures >> figure);
-        std::istringstream parts(figure);
-        std::string groups;
-        std::string sum;
-        std::string squares;
-        ASSERT_TRUE(std::getline(parts, groups, ':') && std::getline(parts, sum, ':') &&
-                    std::getline(parts, squares))
-            << figure;
-        ExpectSameNumber(groups, run.toObject()["groups"], name + ".groups");
-        ExpectSameNumber(sum, run.toObject()["sum"], name + ".sum");
-        ExpectSameNumber(squares, run.toObject()["squares"], name + ".squares");
-      }
       continue;
     }
     if (name == "dynamics") {  // the one text among the figures

@@ -13,9 +13,9 @@
 #include "model/Random.h"
 #include "report/DenseGasLaw.h"
 #include "report/Fit.h"
-#include "report/GroupLengthMoments.h"
 #include "run/RunDefaults.h"
 #include "run/SimulationRun.h"
+#include "stats/ExactSum.h"
 #include "stats/PathLengths.h"
 
 namespace {
@@ -71,16 +71,19 @@ TEST(ExactGasPhysics, GroupLengthsFollowChartTwosLawAtTheMeasuredRate) {
     for (std::size_t c = 0; c < std::size(kGroupSizes); ++c) {
       const int32_t k = kGroupSizes[c];
       const std::unique_ptr<LengthTree> lengths = GroupLengths(points, k);
-      std::vector<std::pair<double, int32_t>> counted;
+      ExactSum sum;
+      ExactSum squares;
+      int64_t groups = 0;
       for (const RedBlackNode<LengthRecord>& node : *lengths) {
-        counted.emplace_back(node.data->key, node.data->value);
+        const auto count = static_cast<uint32_t>(node.data->value);
+        sum.Add(node.data->key, count);
+        squares.AddSquare(node.data->key, count);
+        groups += count;
       }
-      const GroupLengthMoments m = MomentsOf(counted);
-      const auto groups = static_cast<double>(m.groups);
-      const double mean = m.sum / groups;
-      const double squares = m.squares;
+      const double mean = sum.Rounded() / static_cast<double>(groups);
+      const double variance = squares.SpreadAbout(sum, groups);
       ratios[c].mean.push_back(mean / LengthLawMean(k, rate));
-      ratios[c].variance.push_back(squares / groups / (k / (rate * rate)));
+      ratios[c].variance.push_back(variance / (k / (rate * rate)));
     }
   }
   for (std::size_t c = 0; c < std::size(kGroupSizes); ++c) {

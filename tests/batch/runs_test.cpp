@@ -44,26 +44,56 @@ TEST(RunOne, ReportsEveryStepDone) {
   }
 }
 
-TEST(RunOne, CollectsWhatTheWindowsRunHoldsAfterItsSteps) {
-  const RunParameters p = kSmall;
-  const std::optional<RunResult> r = RunOne(p, 77);
-  ASSERT_TRUE(r);
+// The run hands its tracer's record over after every step and drops it; what it collects is
+// what the whole record of the same run gives, in either dynamics, for short intervals (many
+// per free path), groups of one and a lone disc that meets only walls.
+TEST(RunOne, CollectsWhatTheWholeRecordOfTheRunGives) {
+  const struct {
+    const char* name;
+    RunParameters p;
+  } cases[] = {
+      {"small gas", kSmall},
+      {"short intervals", RunParameters{40, 0.05, 0.001, 2, 1.0, 150}},
+      {"groups of one, exact", RunParameters{40, 0.05, 0.2, 1, 1.0, 150, Dynamics::kExact}},
+      {"one disc", RunParameters{1, 0.05, 0.7, 3, 2.0, 2000}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunParameters& p = c.p;
+    const std::optional<RunResult> r = RunOne(p, 77);
+    ASSERT_TRUE(r);
 
-  SeededRandom random(77);
-  SimulationRun c(p.discs, p.radius, p.length, p.group, p.speed, random);
-  for (int64_t i = 0; i < p.steps; ++i) c.Advance(15);
-  const auto lines = c.BuildIntervals();
-  const auto histogram = CountsOf(c.CountHistogram(lines.get()));
-  ASSERT_FALSE(histogram.empty()) << "the run is too short to test anything";
-  EXPECT_EQ(r->collisionCounts, histogram);
-  EXPECT_EQ(r->intervals, static_cast<int64_t>(lines->size()));
-  const auto lengths = c.GroupLengths();
-  EXPECT_EQ(r->groupLengths, LengthsOf(lengths.get()));
-  const auto& points = c.Tracer().trajectory;
-  EXPECT_EQ(r->tracerPoints, static_cast<int64_t>(points.size()));
-  double path = 0;
-  for (std::size_t i = 1; i < points.size(); ++i) path += VecLen(VecSub(points[i], points[i - 1]));
-  EXPECT_EQ(r->pathLength, path);
+    SeededRandom random(77);
+    SimulationRun whole(p.discs, p.radius, p.length, p.group, p.speed, random, p.dynamics);
+    for (int64_t i = 0; i < p.steps; ++i) whole.Advance(15);
+    const RunResult expected = CollectResult(whole, 77);
+    ASSERT_FALSE(expected.collisionCounts.empty()) << "the run is too short to test anything";
+    ASSERT_FALSE(expected.groupLengths.empty()) << "the run is too short to test anything";
+    EXPECT_EQ(r->collisionCounts, expected.collisionCounts);
+    EXPECT_EQ(r->intervals, expected.intervals);
+    EXPECT_EQ(r->discCollisions, expected.discCollisions);
+    EXPECT_EQ(r->wallBounces, expected.wallBounces);
+    EXPECT_EQ(r->groupLengths, expected.groupLengths);
+    EXPECT_EQ(r->tracerPoints, expected.tracerPoints);
+    EXPECT_EQ(r->pathLength, expected.pathLength);
+    // Binned as they come in fixed bins, the same lengths: none kept, the same count, sums and
+    // bins as binning the record's lengths.
+    const FixedBinEdges edges(0.04);
+    const std::optional<RunResult> binned = RunOne(p, 77, nullptr, nullptr, &edges);
+    ASSERT_TRUE(binned && binned->binnedGroups);
+    EXPECT_TRUE(binned->groupLengths.empty());
+    BinnedGroups fromRecord;
+    for (const auto& [length, count] : expected.groupLengths) fromRecord.Add(length, count, edges);
+    EXPECT_EQ(binned->binnedGroups->groups, fromRecord.groups);
+    EXPECT_EQ(binned->binnedGroups->sum, fromRecord.sum);
+    EXPECT_EQ(binned->binnedGroups->squares, fromRecord.squares);
+    EXPECT_EQ(binned->binnedGroups->bins, fromRecord.bins);
+    EXPECT_EQ(binned->binnedGroups->longest, expected.groupLengths.back().first);
+    // And the window's own statistics agree with that record.
+    const auto lines = whole.BuildIntervals();
+    EXPECT_EQ(expected.intervals, static_cast<int64_t>(lines->size()));
+    EXPECT_EQ(expected.groupLengths, LengthsOf(whole.GroupLengths().get()));
+  }
 }
 
 // Every collision counted in an interval is either a disc's or a wall's: the split adds up to
@@ -91,15 +121,44 @@ TEST(RunOne, SplitsTheCountedCollisionsIntoDiscsAndWalls) {
 }
 
 void ExpectSameMerge(const MergedResult& a, const MergedResult& b) {
-  EXPECT_EQ(a.seeds, b.seeds);
+  EXPECT_EQ(a.firstSeed, b.firstSeed);
+  EXPECT_EQ(a.runs, b.runs);
   EXPECT_EQ(a.collisionCounts, b.collisionCounts);
   EXPECT_EQ(a.intervals, b.intervals);
   EXPECT_EQ(a.discCollisions, b.discCollisions);
   EXPECT_EQ(a.wallBounces, b.wallBounces);
   EXPECT_EQ(a.tracerPoints, b.tracerPoints);
   EXPECT_EQ(a.freePaths, b.freePaths);
-  EXPECT_EQ(a.pathLength, b.pathLength);  // bit for bit: added in run order
+  EXPECT_EQ(a.pathLength, b.pathLength);
+  EXPECT_EQ(a.groups, b.groups);
+  EXPECT_EQ(a.groupLengthSum, b.groupLengthSum);
+  EXPECT_EQ(a.groupLengthSquares, b.groupLengthSquares);
+  EXPECT_EQ(a.fixedBins, b.fixedBins);
   EXPECT_EQ(LengthsOf(a.groupLengths.get()), LengthsOf(b.groupLengths.get()));
+}
+
+// Binned as each run is added, the groups fall in the bins that binning all the runs' lengths
+// at once gives: edges a running sum of the width, bin i holding e(i - 1) < x <= e(i).
+TEST(RunAll, FixedBinsFilledRunByRunAsAllLengthsTogether) {
+  const double width = 0.07;
+  const auto kept = RunAll(kSmall, 300, 6, 3);
+  const auto binned = RunAll(kSmall, 300, 6, 3, width);
+  ASSERT_TRUE(kept && binned);
+  std::vector<int64_t> expected;
+  double edge = 0.0;
+  std::size_t bin = 0;
+  for (const auto& node : *kept->groupLengths) {
+    while (node.data->key > edge) {
+      edge = edge + width;
+      ++bin;
+    }
+    if (expected.size() <= bin) expected.resize(bin + 1, 0);
+    expected[bin] += node.data->value;
+  }
+  ASSERT_GT(expected.size(), 5U) << "too few bins to test anything";
+  EXPECT_EQ(binned->fixedBins, expected);
+  EXPECT_EQ(binned->groupLengths->first, nullptr) << "no length kept once binned";
+  EXPECT_EQ(binned->groupLengthSum, kept->groupLengthSum);
 }
 
 TEST(RunAll, SameResultWhateverTheNumberOfThreads) {
@@ -139,7 +198,8 @@ TEST(RunAll, RunIUsesSeedPlusIWrappingAround) {
   p.steps = 3;
   const auto merged = RunAll(p, top - 1, 3, 2);
   ASSERT_TRUE(merged);
-  EXPECT_EQ(merged->seeds, (std::vector<uint64_t>{top - 1, top, 0}));
+  EXPECT_EQ(merged->firstSeed, top - 1);
+  EXPECT_EQ(merged->runs, 3U);
   // The merge of three single runs equals the runs of those seeds added up.
   MergedResult byHand;
   for (uint64_t s : {top - 1, top, uint64_t{0}}) byHand.Add(*RunOne(p, s));
@@ -180,7 +240,8 @@ TEST(MergedResult, AddsCountsByKeyAndSharesEqualLengths) {
   MergedResult m;
   m.Add(a);
   m.Add(b);
-  EXPECT_EQ(m.seeds, (std::vector<uint64_t>{1, 2}));
+  EXPECT_EQ(m.firstSeed, 1U);
+  EXPECT_EQ(m.runs, 2U);
   EXPECT_EQ(m.collisionCounts, (std::vector<int64_t>{3, 2, 3, 0, 1}));
   EXPECT_EQ(m.intervals, 9);
   EXPECT_EQ(m.tracerPoints, 7);

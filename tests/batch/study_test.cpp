@@ -120,7 +120,7 @@ TEST(Quoted, EscapesWhatATerminalWouldActOn) {
 
 // Totals of two synthetic runs, as a shard starting at run `first` of a study seeded 100.
 StudyTotals Shard(uint64_t first, double pathScale) {
-  MergedResult m;
+  MergedResult m(0.02);
   for (int i = 0; i < 2; ++i) {
     RunResult r;
     r.seed = 100 + first + static_cast<uint64_t>(i);
@@ -151,9 +151,11 @@ TEST(ShardFile, ReadsBackTheTotalsItWasWrittenFrom) {
   const StudyTotals& b = back->totals;
   EXPECT_EQ(b.seed, 100U);
   EXPECT_EQ(b.firstRun, 4U);
-  EXPECT_EQ(b.seeds, t.seeds);
+  EXPECT_EQ(b.Runs(), t.Runs());
   EXPECT_EQ(b.collisionCounts, t.collisionCounts);
-  EXPECT_EQ(b.pathLengths, t.pathLengths);
+  EXPECT_EQ(b.pathLength, t.pathLength);
+  EXPECT_EQ(b.groupLengthSum, t.groupLengthSum);
+  EXPECT_EQ(b.groupLengthSquares, t.groupLengthSquares);
   EXPECT_EQ(b.lengthGroups, t.lengthGroups);
   EXPECT_EQ(b.groups, t.groups);
   EXPECT_EQ(b.freePaths, t.freePaths);
@@ -165,17 +167,19 @@ TEST(ShardFile, ReadsBackTheTotalsItWasWrittenFrom) {
 }
 
 TEST(ShardFile, RefusesAResultWhoseSeedsDisagreeWithItsStudy) {
-  std::string text = JsonOf(Shard(0, 1));
-  const std::string seeds = "\"seeds\": [100, 101]";
-  ASSERT_NE(text.find(seeds), std::string::npos);
-  text.replace(text.find(seeds), seeds.size(), "\"seeds\": [100, 102]");
-  std::string error;
-  EXPECT_FALSE(ReadShard("s.json", text, error));
-  EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+  for (const auto& [key, edited] : {std::pair{"\"first_seed\": 100", "\"first_seed\": 101"},
+                                    std::pair{"\"last_seed\": 101", "\"last_seed\": 102"}}) {
+    std::string text = JsonOf(Shard(0, 1));
+    ASSERT_NE(text.find(key), std::string::npos) << key;
+    text.replace(text.find(key), std::string(key).size(), edited);
+    std::string error;
+    EXPECT_FALSE(ReadShard("s.json", text, error)) << edited;
+    EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+  }
 }
 
 // Merged in any order, the shards give what one pass over all their runs gives, to the bit:
-// the path lengths are added again in run order.
+// the exact sums of the path lengths do not depend on how the runs were grouped.
 TEST(MergeShards, AppendsInRunOrderWhateverTheOrderGiven) {
   std::string error;
   const auto read = [&](const StudyTotals& t, const char* name) {
@@ -186,15 +190,14 @@ TEST(MergeShards, AppendsInRunOrderWhateverTheOrderGiven) {
   const std::optional<StudyTotals> merged = MergeShards(shards, error);
   ASSERT_TRUE(merged) << error;
   EXPECT_EQ(merged->firstRun, 0U);
-  EXPECT_EQ(merged->seeds, (std::vector<uint64_t>{100, 101, 102, 103, 104, 105}));
-  double path = 0;
-  for (const double scale : {1.0, 3.0, 5.0}) {
-    path += 0.1 * scale;
-    path += 0.1 * scale + 0.7;
+  EXPECT_EQ(merged->Runs(), 6U);
+  EXPECT_EQ(merged->LastSeed(), 105U);
+  ExactSum path;
+  for (const double scale : {5.0, 1.0, 3.0}) {
+    path.Add(0.1 * scale + 0.7);
+    path.Add(0.1 * scale);
   }
-  double again = 0;
-  for (const double l : merged->pathLengths) again += l;
-  EXPECT_EQ(again, path);
+  EXPECT_EQ(merged->pathLength, path);
   EXPECT_EQ(merged->intervals, 3 * (8 + 9));
   EXPECT_EQ(merged->collisionCounts, (std::vector<int64_t>{3 * 7, 0, 3 * 10}));
 }

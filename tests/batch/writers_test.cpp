@@ -76,7 +76,8 @@ TEST(Json, KeysInTheirDocumentedOrder) {
                         "\"seconds\"",
                         "\"steps\"",
                         "\"dynamics\"",
-                        "\"seeds\"",
+                        "\"first_seed\"",
+                        "\"last_seed\"",
                         "\"tracer_points\"",
                         "\"intervals\"",
                         "\"collision_histogram\"",
@@ -117,8 +118,9 @@ TEST(Json, KeysInTheirDocumentedOrder) {
                         "\"bins\"",
                         "\"warnings\"",
                         "\"study\"",
-                        "\"path_lengths\"",
-                        "\"group_lengths\""};
+                        "\"path_length\"",
+                        "\"group_length_sum\"",
+                        "\"group_length_squares\""};
   std::size_t at = 0;
   for (const char* key : keys) {
     const std::size_t found = json.find(key, at);
@@ -127,7 +129,7 @@ TEST(Json, KeysInTheirDocumentedOrder) {
   }
   EXPECT_NE(json.find("{\"collisions\": 2, \"intervals\": 0, \"poisson\": "), std::string::npos)
       << "a count between the observed ones shows with 0 intervals";
-  EXPECT_NE(json.find("\"seeds\": [9]"), std::string::npos);
+  EXPECT_NE(json.find("\"first_seed\": 9,\n  \"last_seed\": 9,"), std::string::npos);
   EXPECT_NE(json.find("\"steps\": 20"), std::string::npos);
   EXPECT_NE(json.find("\"dynamics\": \"stepped\""), std::string::npos);
   EXPECT_EQ(json.back(), '\n');

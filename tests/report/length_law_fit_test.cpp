@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "report/Fit.h"
-#include "report/GroupLengthMoments.h"
+#include "report/RunResult.h"
+#include "report/Summary.h"
+#include "stats/PoissonLaw.h"
 
 namespace {
 
@@ -128,14 +130,26 @@ struct SpreadCase {
 
 class LengthSpreadOfRuns : public ::testing::TestWithParam<SpreadCase> {};
 
+// The mean and variance that the figures show for runs with these group lengths.
+std::pair<std::optional<double>, std::optional<double>> ShownSpread(
+    const std::vector<std::vector<std::pair<double, int32_t>>>& runs) {
+  MergedResult merged;
+  for (const auto& lengths : runs) {
+    RunResult run;
+    run.groupLengths = lengths;
+    merged.Add(run);
+  }
+  const PoissonLaw poisson;
+  const Summary s = Summarize(RunParameters{20, 0.03, 0.3, 2, 1, 100}, 1.5, merged, poisson);
+  return {s.meanGroupLength, s.groupLengthVariance};
+}
+
 TEST_P(LengthSpreadOfRuns, EqualsTheSpreadOfAllTheirLengths) {
-  std::vector<GroupLengthMoments> moments;
-  for (const auto& run : GetParam().runs) moments.push_back(MomentsOf(run));
-  const LengthSpread spread = CombinedSpread(moments);
+  const auto [shownMean, shownVariance] = ShownSpread(GetParam().runs);
   const auto [mean, variance] = DirectSpread(GetParam().runs);
-  ASSERT_TRUE(spread.mean && spread.variance);
-  EXPECT_NEAR(*spread.mean, mean, 1e-14 * mean);
-  EXPECT_NEAR(*spread.variance, variance, 1e-9 * variance);
+  ASSERT_TRUE(shownMean && shownVariance);
+  EXPECT_NEAR(*shownMean, mean, 1e-14 * mean);
+  EXPECT_NEAR(*shownVariance, variance, 1e-9 * variance);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -147,18 +161,22 @@ INSTANTIATE_TEST_SUITE_P(
                                  {{{1000.001, 1}, {1000.002, 1}}, {{1000.003, 2}}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LengthSpreadOfRuns, OneRunGivesItsOwnSumsExactly) {
-  const GroupLengthMoments m = MomentsOf({{0.1, 2}, {0.25, 1}, {0.4, 3}});
-  EXPECT_EQ(m.groups, 6);
-  const LengthSpread spread = CombinedSpread({GroupLengthMoments{}, m});
-  EXPECT_EQ(*spread.mean, m.sum / 6);
-  EXPECT_EQ(*spread.variance, m.squares / 6);
+// The sums are exact, so the figures are the same bits however the lengths fall into runs.
+TEST(LengthSpreadOfRuns, SameBitsHoweverTheLengthsFallIntoRuns) {
+  const auto together = ShownSpread({{{0.1, 2}, {0.25, 1}, {0.4, 3}, {0.7, 1}}});
+  for (const auto& runs : std::vector<std::vector<std::vector<std::pair<double, int32_t>>>>{
+           {{{0.4, 3}}, {{0.1, 2}, {0.7, 1}}, {{0.25, 1}}},
+           {{{0.7, 1}}, {{0.25, 1}, {0.4, 3}}, {}, {{0.1, 2}}}}) {
+    const auto apart = ShownSpread(runs);
+    EXPECT_EQ(apart.first, together.first);
+    EXPECT_EQ(apart.second, together.second);
+  }
 }
 
 TEST(LengthSpreadOfRuns, AbsentWithoutAnyGroup) {
-  const LengthSpread spread = CombinedSpread({GroupLengthMoments{}, GroupLengthMoments{}});
-  EXPECT_FALSE(spread.mean.has_value());
-  EXPECT_FALSE(spread.variance.has_value());
+  const auto [mean, variance] = ShownSpread({{}, {}});
+  EXPECT_FALSE(mean.has_value());
+  EXPECT_FALSE(variance.has_value());
 }
 
 }  // namespace

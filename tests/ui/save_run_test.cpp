@@ -133,7 +133,8 @@ void SaveRunTest::savedRunEqualsHeadlessRun() {
   const QJsonDocument document = QJsonDocument::fromJson(saved, &error);
   QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
   const QJsonObject figures = document.object();
-  QCOMPARE(figures["seeds"].toArray(), QJsonArray{static_cast<qint64>(kSeed)});
+  QCOMPARE(figures["first_seed"].toInteger(), static_cast<qint64>(kSeed));
+  QCOMPARE(figures["last_seed"].toInteger(), static_cast<qint64>(kSeed));
   QCOMPARE(figures["parameters"].toObject()["steps"].toInt(), kSteps);
   QVERIFY(!figures["collision_histogram"].toArray().isEmpty());
   QVERIFY(!figures["path_length_histogram"].toArray().isEmpty());
@@ -217,7 +218,7 @@ void SaveRunTest::ctrlSSavesThroughTheDialog() {
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(ReadAll(base + ".json"), &error);
   QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
-  QCOMPARE(document.object()["seeds"].toArray(), QJsonArray{static_cast<qint64>(kSeed)});
+  QCOMPARE(document.object()["first_seed"].toInteger(), static_cast<qint64>(kSeed));
   QCOMPARE(document.object()["parameters"].toObject()["steps"].toInt(), kSteps);
   QCOMPARE(ReadAll(base + ".json"), QByteArray::fromStdString(WriteJson(*form->RunFigures())));
   const qreal ratio = form->devicePixelRatioF();
