@@ -192,12 +192,12 @@ TEST(InformationOptions, HelpAndVersionStopParsing) {
 TEST(InformationOptions, HelpNamesEveryOptionWithItsRange) {
   const std::string help = HelpText();
   for (const char* piece :
-       {"--discs",           "--radius",   "--length",  "--group",      "--speed",
-        "--seconds",         "--seed",     "--runs",    "--jobs",       "--format",
-        "--output",          "--chart1",   "--chart2",  "--chart-size", "--progress",
-        "--no-progress",     "--help",     "--version", "1 to 10000000",  "0 < R < 0.5",
-        "0.001 <= L <= 100", "1 to 10000", "1 to 1024", "441x162",      "545x162",
-        "Examples:",         "--dynamics", "exact",     "--threads",    "1 to 256"}) {
+       {"--discs",           "--radius",   "--length",  "--group",       "--speed",
+        "--seconds",         "--seed",     "--runs",    "--jobs",        "--format",
+        "--output",          "--chart1",   "--chart2",  "--chart-size",  "--progress",
+        "--no-progress",     "--help",     "--version", "1 to 10000000", "0 < R < 0.5",
+        "0.001 <= L <= 100", "1 to 10000", "1 to 1024", "441x162",       "545x162",
+        "Examples:",         "--dynamics", "exact",     "--threads",     "1 to 256"}) {
     EXPECT_NE(help.find(piece), std::string::npos) << piece;
   }
 }
