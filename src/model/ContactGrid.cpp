@@ -8,6 +8,7 @@
 
 #include "model/ContactFlags.h"
 #include "model/GridSort.h"
+#include "model/Particle.h"
 #include "model/Simd.h"
 #include "model/StepWorkers.h"
 
@@ -150,16 +151,6 @@ void ContactGrid::MergePart(int32_t p) {
   }
 }
 
-namespace {
-
-// Touching's three comparisons, every one made: the pairs proposed pass the first two, and
-// the third, which about one pair in five fails, was a branch guessed wrong that often.
-inline bool TouchingWithoutBranch(double dx, double dy, double s) {
-  return !(std::fabs(dx) > s) & !(std::fabs(dy) > s) & !(dx * dx + dy * dy > s * s);
-}
-
-}  // namespace
-
 // The slots are scanned a few hundred at a time, and each stretch's proposed pairs get their
 // exact test at once, while its slots and the row of cells above them are still in the core's
 // nearest caches: tested after the whole scan, a large gas's slots came back from the
@@ -180,7 +171,11 @@ void ContactGrid::FindTouchingIn(const CellOrder& cells, int32_t stride, double 
 // it, on the slots' copies of the discs' values. Which of the two is the lower index does not
 // matter to the test, whose differences only change sign and whose sum of radii does not change
 // at all, only to the key. Every pair is written and kept by advancing the count by the test's
-// outcome, which no branch has to guess.
+// outcome. The test's last comparison, which about one pair in five fails, is that outcome
+// itself and no branch to guess; the per-axis ones before it are branches, which the scan's
+// pairs nearly always pass. (A form of the test with no branch at all, kept beside it for the
+// grid alone, was no faster: 2.18 against 2.15 ms a step at 100 000 discs on one thread, 1.57
+// against 1.53 on two, load 11 on 15 cores.)
 void ContactGrid::KeepTouching(const CellOrder& cells, const std::vector<uint64_t>& nearPairs,
                                std::size_t near, std::vector<uint64_t>& touching,
                                std::vector<uint64_t>& where) {
@@ -194,8 +189,8 @@ void ContactGrid::KeepTouching(const CellOrder& cells, const std::vector<uint64_
       const DiscSlot& b = slots[static_cast<std::size_t>(nearPairs[q] & 0xffffffffu)];
       touching[overlapping] = ContactFlags::Key(std::min(a.disc, b.disc), std::max(a.disc, b.disc));
       where[overlapping] = nearPairs[q];
-      overlapping += static_cast<std::size_t>(
-          TouchingWithoutBranch(b.x - a.x, b.y - a.y, sumOfRadii(a.disc, b.disc)));
+      overlapping +=
+          static_cast<std::size_t>(Touching(b.x - a.x, b.y - a.y, sumOfRadii(a.disc, b.disc)));
     }
   };
   if (cells.uniformRadius) {
