@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The release build of freepath-batch under an address-space limit of 2 GB, in a table of cases
-# that once grew without bound: a long run with short intervals, and studies of many one-disc
-# runs with their shards and merge. Each case must end in a success or a refusal (exit 0, 1 or
-# 2 with a message), never in a signal, and stay within the peak memory it is given.
+# that once grew without bound: a long run with short intervals, studies of many one-disc runs
+# with their shards and merge, a hostile 20 MB file, more threads or discs than the machine has
+# room for. Each case must end as the table says, a success within the peak memory it is given
+# or a refusal (exit 2 with a message), never in a signal.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -22,9 +23,10 @@ LIMIT = 2_000_000_000  # bytes of address space
 MIB = 1024 * 1024
 failures = []
 
-def run(name, args, peak_mib, max_bytes=None, output=None):
-    """Runs the tool under the limit; returns its peak resident memory in bytes. Every case
-    here is one the tool can do within the limit, so a refusal fails the step too."""
+def run(name, args, peak_mib, max_bytes=None, output=None, refused=False):
+    """Runs the tool under the limit; returns its peak resident memory in bytes. A case the
+    tool can do within the limit must succeed, so a refusal fails the step too; a case marked
+    refused must end in exit 2 with a message, at the peak it is given."""
     err = os.path.join(work, "stderr")
     with open(err, "wb") as e:
         p = subprocess.Popen(["prlimit", f"--as={LIMIT}", tool, *args],
@@ -38,15 +40,18 @@ def run(name, args, peak_mib, max_bytes=None, output=None):
         verdict.append(f"killed by signal {-code}")
     elif code not in (0, 1, 2):
         verdict.append(f"exit {code}")
-    elif code != 0:
+    elif refused and (code != 2 or not message):
+        verdict.append(f"exit {code}" + ("" if message else " without a message") +
+                       ", not a refusal")
+    elif not refused and code != 0:
         verdict.append(f"exit {code}" + ("" if message else " without a message"))
-    if code == 0 and peak > peak_mib * MIB:
+    if (code == 0 or refused) and peak > peak_mib * MIB:
         verdict.append(f"peak {peak / MIB:.1f} MiB above {peak_mib} MiB")
     if code == 0 and output and max_bytes and os.path.getsize(output) > max_bytes:
         verdict.append(f"{os.path.getsize(output)} bytes written, above {max_bytes}")
     size = f", {os.path.getsize(output)} B written" if code == 0 and output else ""
     print(f"26-resources: {name}: exit {code}, peak {peak / MIB:.1f} MiB{size}"
-          + (f" ({message.splitlines()[-1]})" if message else ""))
+          + (f" ({message.splitlines()[0 if refused else -1]})" if message else ""))
     if verdict:
         failures.append(f"{name}: " + "; ".join(verdict))
     return peak if code == 0 else None
@@ -93,6 +98,27 @@ run("the same 4e6 runs at once", [*fixed, "--runs", "4000000", "-o", whole], 50,
 if os.path.exists(merged) and os.path.exists(whole):
     if open(merged, "rb").read() != open(whole, "rb").read():
         failures.append("the merge of the shards differs from the study run at once")
+
+# What the machine cannot hold is refused up front, in one message: a hostile file of 20 MB
+# (an array of ten million numbers, which a reader building a tree of values took 1.5 GB for),
+# more threads than the cores can run, a study whose runs cannot fit in memory at once.
+hostile = os.path.join(work, "hostile.json")
+with open(hostile, "w") as f:  # in pieces: a child's peak counts what it held before its exec
+    f.write("[")
+    for _ in range(9_999):
+        f.write("0," * 1000)
+    f.write("0," * 999 + "0]")
+run("merge of a 20 MB array", ["merge", hostile, "-o", os.path.join(work, "h.json")], 100,
+    refused=True)
+run("--jobs 1024 --threads 256", ["-n", "10", "-v", "0.1", "-t", "1", "--runs", "2048", "--jobs", "1024",
+                                  "--threads", "256", "-o", os.path.join(work, "t.json")], 50,
+    refused=True)
+run("-n 1e7 --jobs 16 --runs 16", ["-n", "10000000", "-r", "0.0001", "-v", "0.001", "-t", "1", "--runs", "16",
+                                   "--jobs", "16", "-o", os.path.join(work, "n.json")], 50,
+    refused=True)
+for name in ("h.json", "t.json", "n.json"):
+    if os.path.exists(os.path.join(work, name)):
+        failures.append(f"a refused case wrote {name}")
 
 if failures:
     for f in failures:
