@@ -173,19 +173,19 @@ TEST_P(ThreadedJumpTest, EqualsOneThreadBitForBit) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, ThreadedJumpTest, ::testing::Values(2, 3, 8));
 
-// A large gas on cells about as tall as the spacing of a column of touching discs, numbered
-// from the top. The column reaches from a few rows above the boundary between the two
-// threads' stretches of slots, within the band near it, to far below the band: its group
-// crosses the boundary and leaves the band at its lower end alone, through the column disc
-// on the band's last slot. (A column that left the band above too would show from there that
-// the group reaches far.) Of a set of discs parked along the floor and the ceiling,
+// A gas on cells about as tall as the spacing of a column of touching discs (one column disc
+// to a cell, or now and then two), numbered from the top. The column reaches from a few rows above
+// the boundary between the two threads' stretches of slots, within the band near it, to far below
+// the band: its group crosses the boundary and leaves the band at its lower end alone, through the
+// column disc on the band's last slot. (A column that left the band above too would show from there
+// that the group reaches far.) Of a set of discs parked along the floor and the ceiling,
 // `belowColumn` lie on the floor: each of them moves every slot of the column up by one,
 // while the boundary stays where it is.
-constexpr int32_t kEdgeDiscs = 20000;
-constexpr double kEdgeRadius = 0.004;
+constexpr int32_t kEdgeDiscs = 6000;
+constexpr double kEdgeRadius = 0.006;
 constexpr int32_t kEdgeColumn = 60;
 constexpr double kColumnX = 0.3;
-constexpr int32_t kParked = 128;  // more than the slots between two discs of the column
+constexpr int32_t kParked = 64;  // more than the slots between two discs of the column
 
 std::vector<Particle> GasWithColumnShifted(int32_t belowColumn) {
   std::vector<Particle> discs;
