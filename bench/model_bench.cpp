@@ -15,7 +15,7 @@
 #include "CountingAllocator.h"
 #include "IndependentPlainLoop.h"
 #include "model/ReferenceModel.h"
-#include "model/SweepWide.h"
+#include "model/sweep/SweepWide.h"
 #include "model/UsableCores.h"
 #include "run/RunDefaults.h"
 #include "run/SimulationRun.h"

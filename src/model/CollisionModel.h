@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "model/ContactFlags.h"
-#include "model/ContactGrid.h"
+#include "model/grid/ContactGrid.h"
 #include "model/DiscList.h"
 #include "model/Particle.h"
 #include "model/StepWorkers.h"
-#include "model/SweepPass.h"
+#include "model/sweep/SweepPass.h"
 
 // Elastic pair collisions and reflection at the walls of the box [-1, 1] x [-1, 1]. A pass
 // changes velocities only, never positions; a contact is resolved once, on the pass where it

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "model/CollisionModel.h"
-#include "model/GridSort.h"
+#include "model/grid/GridSort.h"
 
 namespace {
 

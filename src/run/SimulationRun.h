@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "model/CollisionModel.h"
-#include "model/EventDrivenGas.h"
+#include "model/exact/EventDrivenGas.h"
 #include "model/Random.h"
 #include "stats/BrokenLine.h"
 #include "stats/PathLengths.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "model/CellList.h"
+#include "model/exact/CellList.h"
 #include "model/Random.h"
 
 namespace {

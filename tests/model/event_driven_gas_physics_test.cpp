@@ -8,7 +8,7 @@
 
 #include "model/CollisionModel.h"
 #include "model/ContactFlags.h"
-#include "model/EventDrivenGas.h"
+#include "model/exact/EventDrivenGas.h"
 #include "model/Random.h"
 
 namespace {

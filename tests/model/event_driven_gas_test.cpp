@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "model/ContactFlags.h"
-#include "model/EventDrivenGas.h"
-#include "model/EventQueue.h"
+#include "model/exact/EventDrivenGas.h"
+#include "model/exact/EventQueue.h"
 
 namespace {
 

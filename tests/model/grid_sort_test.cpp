@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "model/GridSort.h"
+#include "model/grid/GridSort.h"
 
 namespace {
 

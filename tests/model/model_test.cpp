@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/CollisionModel.h"
-#include "model/SweepWide.h"
+#include "model/sweep/SweepWide.h"
 
 namespace {
 

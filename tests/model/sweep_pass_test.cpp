@@ -12,7 +12,7 @@
 #include "TestScale.h"
 #include "model/ReferenceModel.h"
 #include "model/ScriptedRandom.h"
-#include "model/SweepWide.h"
+#include "model/sweep/SweepWide.h"
 #include "run/RunDefaults.h"
 #include "run/SimulationRun.h"
 

@@ -1,10 +1,10 @@
 // The sweep's keys: made by the move, spread into the arrays of the window tests.
-#include "model/SweepKeys.h"
+#include "model/sweep/SweepKeys.h"
 
 #include <cstdlib>
 
 #include "model/Simd.h"
-#include "model/SweepWide.h"
+#include "model/sweep/SweepWide.h"
 
 namespace {
 

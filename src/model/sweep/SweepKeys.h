@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "model/DiscList.h"
-#include "model/SweepWide.h"
+#include "model/sweep/SweepWide.h"
 
 // Key units per box unit: 2^19, so that a key of the box (0 to 2^20) takes 21 bits and a
 // word holds the keys of both axes and the slot: x << 43 | y << 22 | slot. A pair is proposed

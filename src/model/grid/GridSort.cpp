@@ -1,5 +1,5 @@
 // The sorting steps of the grid pass: pair keys into (i, j) order, cell counts into starts.
-#include "model/GridSort.h"
+#include "model/grid/GridSort.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // The heap operations of the event queue, with the events' total order.
-#include "model/EventQueue.h"
+#include "model/exact/EventQueue.h"
 
 #include <algorithm>
 

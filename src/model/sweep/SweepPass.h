@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/DiscList.h"
-#include "model/SweepWide.h"
+#include "model/sweep/SweepWide.h"
 
 // Below a few thousand discs a grid spends its pass on its cells (clearing, counting, summing
 // thousands of them) rather than on the discs. This pass keeps instead the order of the centres

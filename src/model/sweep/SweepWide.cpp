@@ -1,11 +1,11 @@
 // The sweep's loops in AVX2, and the forms of them this processor can run.
-#include "model/SweepWide.h"
+#include "model/sweep/SweepWide.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "model/Simd.h"
-#include "model/SweepKeys.h"
+#include "model/sweep/SweepKeys.h"
 
 #if FREEPATH_AVX2_DISPATCH
 #include <immintrin.h>

@@ -1,13 +1,13 @@
 // The uniform grid that finds the discs in contact: the scan of neighbouring cells and the
 // exact test of the pairs it proposes.
-#include "model/ContactGrid.h"
+#include "model/grid/ContactGrid.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "model/ContactFlags.h"
-#include "model/GridSort.h"
+#include "model/grid/GridSort.h"
 #include "model/Particle.h"
 #include "model/Simd.h"
 #include "model/StepWorkers.h"

@@ -1,5 +1,5 @@
 // The event loop of the exact gas: predicting, invalidating and handling its events.
-#include "model/EventDrivenGas.h"
+#include "model/exact/EventDrivenGas.h"
 
 #include <algorithm>
 #include <cassert>

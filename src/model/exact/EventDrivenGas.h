@@ -6,8 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "model/CellList.h"
-#include "model/EventQueue.h"
+#include "model/exact/CellList.h"
+#include "model/exact/EventQueue.h"
 #include "model/Particle.h"
 
 // What the gas has met since it began.

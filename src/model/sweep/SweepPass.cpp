@@ -1,15 +1,15 @@
 // The pass for small gases: the order along x restored, each window swept, the pairs settled.
-#include "model/SweepPass.h"
+#include "model/sweep/SweepPass.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "model/ContactFlags.h"
-#include "model/GridSort.h"
+#include "model/grid/GridSort.h"
 #include "model/Simd.h"
-#include "model/SweepKeys.h"
-#include "model/SweepWide.h"
+#include "model/sweep/SweepKeys.h"
+#include "model/sweep/SweepWide.h"
 
 namespace {}  // namespace
 

@@ -1,5 +1,5 @@
 // Sizing the cells and moving discs between their lists.
-#include "model/CellList.h"
+#include "model/exact/CellList.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,8 +1,8 @@
 // The move, the binning and the counting sort of the grid shared among the step's threads.
 #include <algorithm>
 
-#include "model/ContactGrid.h"
-#include "model/GridSort.h"
+#include "model/grid/ContactGrid.h"
+#include "model/grid/GridSort.h"
 #include "model/StepWorkers.h"
 
 namespace {

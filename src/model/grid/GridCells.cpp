@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/ContactGrid.h"
-#include "model/GridSort.h"
+#include "model/grid/ContactGrid.h"
+#include "model/grid/GridSort.h"
 #include "model/Simd.h"
 #include "model/StepWorkers.h"
 
