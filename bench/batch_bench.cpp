@@ -67,40 +67,40 @@ int32_t Cores() {
   return UsableCores();
 }
 
-void Runs(benchmark::State& state, int32_t runs, int32_t jobs) {
-  const std::vector<std::string> args = {
-      "--seed",       kSeed, "--runs", std::to_string(runs), "--jobs", std::to_string(jobs),
-      "--no-progress"};
+// Each iteration one run of the tool, timed by its own clock; the largest peak resident memory
+// in MiB, or nothing (with the benchmark skipped) when a run failed.
+std::optional<double> TimeTool(benchmark::State& state, const std::vector<std::string>& args) {
   double peak = 0;
   for (auto _ : state) {
     const std::optional<Finished> f = RunTool(args);
     if (!f) {
       state.SkipWithError("freepath-batch did not run to success");
-      return;
+      return std::nullopt;
     }
     state.SetIterationTime(f->seconds);
     peak = std::max(peak, f->peakMiB);
   }
+  return peak;
+}
+
+void Runs(benchmark::State& state, int32_t runs, int32_t jobs) {
+  const std::vector<std::string> args = {
+      "--seed",       kSeed, "--runs", std::to_string(runs), "--jobs", std::to_string(jobs),
+      "--no-progress"};
+  const std::optional<double> peak = TimeTool(state, args);
+  if (!peak) return;
   const double discSteps = static_cast<double>(state.iterations()) * runs * kSteps * kDiscs;
   state.counters["disc_steps/s"] = benchmark::Counter(discSteps, benchmark::Counter::kIsRate);
-  state.counters["peak_RSS_MiB"] = peak;
+  state.counters["peak_RSS_MiB"] = *peak;
   state.counters["jobs"] = jobs;
 }
 
 // The tool's peak memory on cases that once grew with a run's length or with the runs: one
 // run of short intervals over more and more simulated seconds, and studies of one-disc runs.
 void Peak(benchmark::State& state, const std::vector<std::string>& args) {
-  double peak = 0;
-  for (auto _ : state) {
-    const std::optional<Finished> f = RunTool(args);
-    if (!f) {
-      state.SkipWithError("freepath-batch did not run to success");
-      return;
-    }
-    state.SetIterationTime(f->seconds);
-    peak = std::max(peak, f->peakMiB);
-  }
-  state.counters["peak_RSS_MiB"] = peak;
+  const std::optional<double> peak = TimeTool(state, args);
+  if (!peak) return;
+  state.counters["peak_RSS_MiB"] = *peak;
 }
 
 void RegisterPeaks() {

@@ -25,6 +25,16 @@ void PrintTo(const ThreadedCase& c, std::ostream* os) {
   *os << c.name;
 }
 
+// Positions, velocities and contacts of two gases equal bit for bit; the first disc that
+// differs is named.
+void ExpectSameGas(const CollisionModel& a, const CollisionModel& b) {
+  for (std::size_t i = 0; i < a.discs.size(); ++i) {
+    ASSERT_EQ(std::memcmp(&a.discs[i].pos, &b.discs[i].pos, sizeof(Vector)), 0) << "disc " << i;
+    ASSERT_EQ(std::memcmp(&a.discs[i].vel, &b.discs[i].vel, sizeof(Vector)), 0) << "disc " << i;
+  }
+  ASSERT_EQ(a.contacts.Pairs(), b.contacts.Pairs());
+}
+
 class ThreadedRunTest : public ::testing::TestWithParam<ThreadedCase> {};
 
 TEST_P(ThreadedRunTest, EqualsOneThreadBitForBit) {
@@ -39,19 +49,12 @@ TEST_P(ThreadedRunTest, EqualsOneThreadBitForBit) {
     alone.Advance(kStepMs);
     shared.Advance(kStepMs);
     if (step % 500 != 499 && step != steps - 1) continue;
-    const CollisionModel& a = alone.model;
-    const CollisionModel& b = shared.model;
-    for (std::size_t i = 0; i < a.discs.size(); ++i) {
-      ASSERT_EQ(std::memcmp(&a.discs[i].pos, &b.discs[i].pos, sizeof(Vector)), 0)
-          << "step " << step << " disc " << i;
-      ASSERT_EQ(std::memcmp(&a.discs[i].vel, &b.discs[i].vel, sizeof(Vector)), 0)
-          << "step " << step << " disc " << i;
-    }
-    const auto& ta = a.discs.front().trajectory;
-    const auto& tb = b.discs.front().trajectory;
-    ASSERT_EQ(ta.size(), tb.size()) << "step " << step;
+    SCOPED_TRACE("step " + std::to_string(step));
+    ASSERT_NO_FATAL_FAILURE(ExpectSameGas(alone.model, shared.model));
+    const auto& ta = alone.Tracer().trajectory;
+    const auto& tb = shared.Tracer().trajectory;
+    ASSERT_EQ(ta.size(), tb.size());
     ASSERT_EQ(std::memcmp(ta.data(), tb.data(), ta.size() * sizeof(Vector)), 0);
-    ASSERT_EQ(a.contacts.Pairs(), b.contacts.Pairs()) << "step " << step;
   }
   // The run must have had contacts to share, or equality would prove nothing.
   EXPECT_GT(alone.Tracer().trajectory.size(), 10u);
@@ -83,13 +86,7 @@ TEST(ThreadedRunTest, CountChangedDuringTheRun) {
     alone.Advance(kStepMs);
     shared.Advance(kStepMs);
   }
-  const CollisionModel& a = alone.model;
-  const CollisionModel& b = shared.model;
-  for (std::size_t i = 0; i < a.discs.size(); ++i) {
-    ASSERT_EQ(std::memcmp(&a.discs[i].pos, &b.discs[i].pos, sizeof(Vector)), 0) << i;
-    ASSERT_EQ(std::memcmp(&a.discs[i].vel, &b.discs[i].vel, sizeof(Vector)), 0) << i;
-  }
-  ASSERT_EQ(a.contacts.Pairs(), b.contacts.Pairs());
+  ExpectSameGas(alone.model, shared.model);
 }
 
 // More threads than cores: the workers sleep between rounds at once instead of spinning, and
@@ -105,13 +102,7 @@ TEST(ThreadedRunTest, MoreThreadsThanCores) {
     alone.Advance(kStepMs);
     shared.Advance(kStepMs);
   }
-  const CollisionModel& a = alone.model;
-  const CollisionModel& b = shared.model;
-  for (std::size_t i = 0; i < a.discs.size(); ++i) {
-    ASSERT_EQ(std::memcmp(&a.discs[i].pos, &b.discs[i].pos, sizeof(Vector)), 0) << i;
-    ASSERT_EQ(std::memcmp(&a.discs[i].vel, &b.discs[i].vel, sizeof(Vector)), 0) << i;
-  }
-  ASSERT_EQ(a.contacts.Pairs(), b.contacts.Pairs());
+  ExpectSameGas(alone.model, shared.model);
   EXPECT_GT(alone.Tracer().trajectory.size(), 10u);
 }
 
