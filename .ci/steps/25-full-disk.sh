@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 TOOL=build/release/src/batch/freepath-batch
-RUN=(-t 30 -n 50 -s 3 --no-progress)
+# Slow enough that the step draws no warning: standard error holds only the failure.
+RUN=(-t 30 -n 50 -v 0.3 -s 3 --no-progress)
 
 scripts/install-deps
 [[ -x "$TOOL" ]] || { echo "25-full-disk: $TOOL is not built (run make test first)" >&2; exit 1; }
