@@ -113,7 +113,7 @@ run("merge of a 20 MB array", ["merge", hostile, "-o", os.path.join(work, "h.jso
 run("--jobs 1024 --threads 256", ["-n", "10", "-v", "0.1", "-t", "1", "--runs", "2048", "--jobs", "1024",
                                   "--threads", "256", "-o", os.path.join(work, "t.json")], 50,
     refused=True)
-run("-n 1e7 --jobs 16 --runs 16", ["-n", "10000000", "-r", "0.0001", "-v", "0.001", "-t", "1", "--runs", "16",
+run("-n 1e7 --jobs 16 --runs 16", ["-n", "10000000", "-r", "0.0001", "-v", "0.0005", "-t", "1", "--runs", "16",
                                    "--jobs", "16", "-o", os.path.join(work, "n.json")], 50,
     refused=True)
 for name in ("h.json", "t.json", "n.json"):
