@@ -15,8 +15,8 @@
 #include "CountingAllocator.h"
 #include "IndependentPlainLoop.h"
 #include "model/ReferenceModel.h"
-#include "model/sweep/SweepWide.h"
 #include "model/UsableCores.h"
+#include "model/sweep/SweepWide.h"
 #include "run/RunDefaults.h"
 #include "run/SimulationRun.h"
 

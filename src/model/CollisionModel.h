@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "model/ContactFlags.h"
-#include "model/grid/ContactGrid.h"
 #include "model/DiscList.h"
 #include "model/Particle.h"
 #include "model/StepWorkers.h"
+#include "model/grid/ContactGrid.h"
 #include "model/sweep/SweepPass.h"
 
 // Elastic pair collisions and reflection at the walls of the box [-1, 1] x [-1, 1]. A pass

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "model/CollisionModel.h"
-#include "model/exact/EventDrivenGas.h"
 #include "model/Random.h"
+#include "model/exact/EventDrivenGas.h"
 #include "stats/BrokenLine.h"
 #include "stats/PathLengths.h"
 #include "stats/Records.h"

@@ -7,8 +7,8 @@
 #include <set>
 #include <vector>
 
-#include "model/exact/CellList.h"
 #include "model/Random.h"
+#include "model/exact/CellList.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "model/CollisionModel.h"
 #include "model/ContactFlags.h"
-#include "model/exact/EventDrivenGas.h"
 #include "model/Random.h"
+#include "model/exact/EventDrivenGas.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "model/Particle.h"
 #include "model/exact/CellList.h"
 #include "model/exact/EventQueue.h"
-#include "model/Particle.h"
 
 // What the gas has met since it began.
 struct GasCounts {

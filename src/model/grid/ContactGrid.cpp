@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "model/ContactFlags.h"
-#include "model/grid/GridSort.h"
 #include "model/Particle.h"
 #include "model/Simd.h"
 #include "model/StepWorkers.h"
+#include "model/grid/GridSort.h"
 
 bool ContactGrid::FindTouchingPairs(CellOrder& cells, const std::vector<uint64_t>& before,
                                     std::vector<uint64_t>& touching) {

@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/grid/ContactGrid.h"
-#include "model/grid/GridSort.h"
 #include "model/Simd.h"
 #include "model/StepWorkers.h"
+#include "model/grid/ContactGrid.h"
+#include "model/grid/GridSort.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The move, the binning and the counting sort of the grid shared among the step's threads.
 #include <algorithm>
 
+#include "model/StepWorkers.h"
 #include "model/grid/ContactGrid.h"
 #include "model/grid/GridSort.h"
-#include "model/StepWorkers.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "model/ContactFlags.h"
-#include "model/grid/GridSort.h"
 #include "model/Simd.h"
+#include "model/grid/GridSort.h"
 #include "model/sweep/SweepKeys.h"
 #include "model/sweep/SweepWide.h"
 
