@@ -58,6 +58,100 @@
     return decimal ? decimal.value : '.';
   }
 
+  // ---- language ----
+  // Russian, the page's own language, unless the address's ?lang= or the choice remembered from
+  // the menu names one that the translation files have (kTranslations, which the build writes
+  // from them); the browser's language does not change it, as the environment's does not change
+  // the desktop program's. The decimal separator is the browser's, as the desktop's is the
+  // system's, whatever the language.
+  const kLanguageKey = 'freepath-language';
+  const kLanguages = ['ru', ...Object.keys(kTranslations).sort()];
+  let language = 'ru';
+
+  function RememberedLanguage() {
+    try {
+      return localStorage.getItem(kLanguageKey);
+    } catch (blocked) {  // storage refused, as in some private windows: nothing remembered
+      return null;
+    }
+  }
+  function StartLanguage() {
+    const asked = new URLSearchParams(location.search).get('lang');
+    for (const code of [asked, RememberedLanguage()]) {
+      if (kLanguages.includes(code)) return code;
+    }
+    return 'ru';
+  }
+
+  // The text of `source`, Russian as the code writes it, in the page's language: the entry of
+  // the translation files for it in `context` (compared with its white space made single
+  // spaces, as the build keys them), else the Russian itself.
+  function Translate(context, source) {
+    if (language === 'ru') return source;
+    const table = (kTranslations[language] || {})[context] || {};
+    const found = table[source.replace(/\s+/g, ' ').trim()];
+    return found === undefined ? source : found;
+  }
+  function WebText(key) {
+    return Translate('WebPage', kWebTexts[key]);
+  }
+  // The template with %1, %2, ... replaced by the values in order.
+  function Fill(template, ...values) {
+    return values.reduce((text, v, i) => text.split('%' + (i + 1)).join(String(v)), template);
+  }
+
+  // Every element marked data-tr: its Russian kept the first time, then its text in the page's
+  // language. A <br> of the Russian is a line break of the files' text and back; a
+  // data-tr-arg is the %1 of the files' text ("Страница %1").
+  function TranslateMarked() {
+    for (const el of document.querySelectorAll('[data-tr]')) {
+      if (el.dataset.source === undefined) el.dataset.source = el.innerHTML;
+      if (language === 'ru') {
+        el.innerHTML = el.dataset.source;
+        continue;
+      }
+      const context = el.dataset.tr || el.closest('[data-context]').dataset.context;
+      const arg = el.dataset.trArg;
+      let source = el.dataset.source.replace(/<br>/g, '\n');
+      if (arg !== undefined) source = source.replace(arg, '%1');
+      const text = arg === undefined ? Translate(context, source) : Fill(Translate(context, source), arg);
+      const lines = [];
+      text.split('\n').forEach((line, i) => {
+        if (i > 0) lines.push(document.createElement('br'));
+        lines.push(document.createTextNode(line));
+      });
+      el.replaceChildren(...lines);
+    }
+  }
+
+  // The theory pages typeset in the page's language, as the desktop's translations name them.
+  function TranslateTheoryPictures() {
+    for (let n = 1; n <= 4; ++n) {
+      const picture = document.getElementById('page' + n);
+      const file = Translate('TheoryWindow', `:/content/theory/page${n}.jpg`).replace(/^:\//, '');
+      if (picture.getAttribute('src') !== file) {
+        picture.src = file;
+        picture.srcset = `${file} 1x, ${file.replace(/\.jpg$/, '@2x.jpg')} 2x`;
+      }
+      picture.alt = Fill(WebText('theoryPage'), n);
+    }
+  }
+
+  // A language's name in itself, as a choice of languages shows it.
+  function LanguageName(code) {
+    const name = new Intl.DisplayNames([code], { type: 'language' }).of(code);
+    return name.charAt(0).toLocaleUpperCase(code) + name.slice(1);
+  }
+
+  const onLanguage = [];  // the texts that the page writes itself, rewritten at a change
+  function SetLanguage(code) {
+    language = code;
+    document.documentElement.lang = code;
+    TranslateMarked();
+    TranslateTheoryPictures();
+    for (const f of onLanguage) f();
+  }
+
   // ---- windows as pages ----
   const windows = Array.from(document.querySelectorAll('.window'));
   let current = null;
@@ -78,27 +172,65 @@
     if (current && Object.hasOwn(onHide, current.id)) onHide[current.id]();
     for (const w of windows) w.hidden = w !== next;
     current = next;
-    document.title = current.dataset.caption;
+    document.title = Translate(current.dataset.context, current.dataset.caption);
     Fit();
     if (Object.hasOwn(onShow, current.id)) onShow[current.id]();
     const first = current.querySelector('.client button, .client input');
     if (first) first.focus();
   }
 
+  // Each window's title bar; its caption is the page's one heading.
   for (const w of windows) {
     const bar = document.createElement('div');
     bar.className = 'title-bar';
-    bar.innerHTML = '<span></span>';
-    bar.firstChild.textContent = w.dataset.caption;
+    bar.appendChild(document.createElement('h1'));
     if (w.id !== 'menu') {
       const close = document.createElement('button');
       close.textContent = '×';
-      close.setAttribute('aria-label', 'Закрыть');
       close.addEventListener('click', () => Open('menu'));
       bar.appendChild(close);
     }
     w.prepend(bar);
   }
+  function WriteTitleBars() {
+    for (const w of windows) {
+      w.querySelector('.title-bar h1').textContent = Translate(w.dataset.context, w.dataset.caption);
+      const close = w.querySelector('.title-bar button');
+      if (close) close.setAttribute('aria-label', WebText('close'));
+    }
+    if (current) document.title = Translate(current.dataset.context, current.dataset.caption);
+  }
+  onLanguage.push(WriteTitleBars);
+
+  // The menu's choice of language, remembered for the next visit; a choice made here replaces
+  // the address's ?lang=, which a reload would otherwise bring back.
+  const languageChoice = document.getElementById('language');
+  for (const code of kLanguages) {
+    const option = document.createElement('option');
+    option.value = code;
+    option.lang = code;
+    option.textContent = LanguageName(code);
+    languageChoice.appendChild(option);
+  }
+  languageChoice.addEventListener('change', () => {
+    try {
+      localStorage.setItem(kLanguageKey, languageChoice.value);
+    } catch (blocked) {  // kept for this visit only
+    }
+    const address = new URL(location.href);
+    if (address.searchParams.has('lang')) {
+      address.searchParams.delete('lang');
+      history.replaceState(history.state, '', address);
+    }
+    SetLanguage(languageChoice.value);
+  });
+  onLanguage.push(() => {
+    document.getElementById('arena').setAttribute('aria-label', WebText('arena'));
+  });
+  onLanguage.push(() => {
+    languageChoice.value = language;
+    document.querySelector('label[for="language"]').textContent = WebText('language');
+  });
   for (const b of document.querySelectorAll('[data-open]')) {
     b.addEventListener('click', () => Open(b.dataset.open));
   }
@@ -237,6 +369,53 @@
       return changed;
     }
 
+    // ---- the run told to screen readers ----
+    // The pause button is pressed while the run is paused.
+    const pauseButton = document.getElementById('pause');
+    function WritePauseState() {
+      pauseButton.setAttribute('aria-pressed', core._fp_page_paused() === 1 ? 'true' : 'false');
+    }
+    // Each canvas's line of the run's description, a polite live region: rewritten at most every
+    // kDescriptionPeriodMs (a screen reader reads each change), and only where its text changed.
+    const kDescriptionPeriodMs = 3000;
+    const kFigureDigits = 3;  // significant digits of a mean read out
+    const descriptions = kPictures.map((id) => document.getElementById(id + '-description'));
+    const meansCell = core._malloc(5 * 8);
+    const seedCell = core._malloc(8);
+    let describedAt = -Infinity;
+    function DescriptionTexts() {
+      const figure = new Intl.NumberFormat(navigator.language, { maximumSignificantDigits: kFigureDigits });
+      const discs = core._fp_page_run_seed(seedCell);
+      const seed = (BigInt(core.getValue(seedCell, 'i32') >>> 0) << 32n) |
+        BigInt(core.getValue(seedCell + 4, 'i32') >>> 0);
+      const seconds = Math.floor(core._fp_page_elapsed());
+      let run = Fill(WebText('run'), seed, seconds, discs);
+      if (core._fp_page_paused() === 1) run += ' ' + WebText('paused');
+      core._fp_page_means(meansCell);
+      const mean = (i) => core.getValue(meansCell + 8 * i, 'double');
+      const counts = Number.isNaN(mean(0))
+        ? Translate('SimulationWindow', 'Интервалов пока нет.')
+        : Fill(WebText('countMeans'), figure.format(mean(0)), figure.format(mean(1)));
+      const lengths = Number.isNaN(mean(2))
+        ? Translate('SimulationWindow', 'Групп столкновений пока нет.')
+        : Fill(WebText('lengthMeans'), mean(4), figure.format(mean(2)), figure.format(mean(3)));
+      return [run, counts, lengths];
+    }
+    // `force`: at once (a new show, a new language); else only when the period has passed.
+    function DescribeRun(now, force = false) {
+      if (!force && now - describedAt < kDescriptionPeriodMs) return;
+      describedAt = now;
+      DescriptionTexts().forEach((text, i) => {
+        if (descriptions[i].textContent !== text) descriptions[i].textContent = text;
+      });
+    }
+    onLanguage.push(() => {
+      if (current && current.id === 'simulation') DescribeRun(performance.now(), true);
+    });
+    // A user who asks for less motion sees each run paused at its start (its paused view, the
+    // path cut into intervals) and starts it with the pause button.
+    const lessMotion = matchMedia('(prefers-reduced-motion: reduce)');
+
     const endDialog = document.getElementById('end-of-run');
     let running = false;
     let lastTick = 0;
@@ -253,9 +432,13 @@
         lastTick += due * kStepMs;
       }
       if (due > 0) {
-        if (core._fp_page_tick(due) === 1 && !endDialog.open) endDialog.showModal();
+        if (core._fp_page_tick(due) === 1) {
+          WritePauseState();
+          if (!endDialog.open) endDialog.showModal();
+        }
         PaintAll();
       }
+      DescribeRun(now);
       frameAsked = true;
       requestAnimationFrame(Frame);
     }
@@ -278,8 +461,11 @@
     onShow.simulation = () => {
       const seed = SeedOfShow();
       core._fp_page_show(Number(seed >> 32n), Number(seed & 0xffffffffn));
+      if (lessMotion.matches) core._fp_page_toggle_pause();
       WriteBars();
+      WritePauseState();
       PaintAll(true);
+      DescribeRun(performance.now(), true);
       if (performance.getEntriesByName('freepath-first-frame').length === 0) {
         performance.mark('freepath-first-frame');
       }
@@ -287,8 +473,9 @@
       Resume();
     };
     onHide.simulation = () => { running = false; };
-    document.getElementById('pause').addEventListener('click', () => {
+    pauseButton.addEventListener('click', () => {
       core._fp_page_toggle_pause();
+      WritePauseState();
       PaintAll();
     });
     // For tests and benchmarks: the page's state and its core, read-only by convention.
@@ -305,6 +492,7 @@
     }
   });
 
+  SetLanguage(StartLanguage());
   Open(new URLSearchParams(location.search).get('page') || 'menu');
 
   // Offline once loaded: the worker keeps the page's files. Browsers allow one only in a secure

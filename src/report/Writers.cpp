@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -133,9 +135,19 @@ void JsonObject(std::string& out, const std::vector<Figure>& figures) {
 std::string FormatNumber(double v) {
   if (!std::isfinite(v)) return "null";
   char buf[64];
+#if defined(__EMSCRIPTEN__)
+  // The web edition's C++ library has no to_chars for reals: the fewest significant digits that
+  // read back as v, in printf's %g form, which a JSON reader takes as well.
+  for (int digits = 1; digits <= std::numeric_limits<double>::max_digits10; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+    if (std::strtod(buf, nullptr) == v) break;
+  }
+  return std::string(buf);
+#else
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
   (void)ec;  // 64 characters hold the shortest form of every double
   return std::string(buf, end);
+#endif
 }
 
 std::string ToolVersion() {

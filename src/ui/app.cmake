@@ -82,13 +82,15 @@ qt_add_resources(freepath_app freepath_content
 )
 
 # English beside Russian: the texts are written in Russian in the code, and the English file is
-# compiled by lrelease and embedded under :/i18n. lupdate's sources are both window libraries.
+# compiled by lrelease and embedded under :/i18n. lupdate's sources are both window libraries
+# and the web page's own texts, so that one file holds every text of both front ends.
 find_package(Qt6 6.4 REQUIRED COMPONENTS LinguistTools)
 get_target_property(FREEPATH_UI_SOURCES freepath_ui SOURCES)
 get_target_property(FREEPATH_APP_SOURCES freepath_app SOURCES)
 set(FREEPATH_TRANSLATED_SOURCES ${FREEPATH_UI_SOURCES} ${FREEPATH_APP_SOURCES})
 list(FILTER FREEPATH_TRANSLATED_SOURCES INCLUDE REGEX "\\.cpp$")
 list(TRANSFORM FREEPATH_TRANSLATED_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+list(APPEND FREEPATH_TRANSLATED_SOURCES ${PROJECT_SOURCE_DIR}/web/page-texts.js)
 set(FREEPATH_TS_FILES ${CMAKE_CURRENT_SOURCE_DIR}/translations/freepath_en.ts)
 qt_add_translations(freepath_app
   TS_FILES ${FREEPATH_TS_FILES}

@@ -1,11 +1,13 @@
 // The C functions of the simulation page: the bars, the ticks, the pause and the pictures.
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "page/SimulationPage.h"
+#include "report/PageFigures.h"
 #include "run/SeedText.h"
 #include "web/PagePictures.h"
 #include "web/PageTextMeasure.h"
@@ -96,6 +98,32 @@ double fp_page_restarts() {
 int32_t fp_page_tracer_points() {
   if (!page || page->simulation.Run() == nullptr) return 0;
   return static_cast<int32_t>(page->simulation.Run()->Tracer().trajectory.size());
+}
+
+// The current run's seed, words[0] its high and words[1] its low 32 bits, and its disc count;
+// 0 (words untouched) before the first show.
+int32_t fp_page_run_seed(uint32_t* words) {
+  if (!page || page->simulation.Run() == nullptr) return 0;
+  const uint64_t seed = page->simulation.RunSeed();
+  words[0] = static_cast<uint32_t>(seed >> 32);
+  words[1] = static_cast<uint32_t>(seed & 0xffffffffU);
+  return static_cast<int32_t>(page->simulation.Run()->model.discs.size());
+}
+
+// The charts' measured means beside their laws', as the desktop's tooltips give them: out[0]
+// collisions per interval and out[1] the Poisson law's mean; out[2] the path over k collisions
+// (box units) and out[3] the Erlang law's mean k/nu0; out[4] k. A mean not yet measured is NaN.
+void fp_page_means(double* out) {
+  constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+  for (int i = 0; i < 5; ++i) out[i] = kNone;
+  if (!page) return;
+  const std::optional<Summary> figures = FiguresOf(page->simulation);
+  if (!figures) return;
+  out[0] = figures->meanCollisions.value_or(kNone);
+  out[1] = figures->poissonMean;
+  out[2] = figures->groups > 0 ? figures->meanGroupLength.value_or(kNone) : kNone;
+  out[3] = figures->lengthLawMean;
+  out[4] = page->simulation.Run()->groupSize;
 }
 
 int32_t fp_page_bar_min(int32_t bar) {

@@ -232,4 +232,39 @@ Mean free path: %7, by the law 1/ν₀ = %8
         <translation>Page %1</translation>
     </message>
 </context>
+<context>
+    <name>WebPage</name>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Язык</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Теория, страница %1</source>
+        <translation>Theory, page %1</translation>
+    </message>
+    <message>
+        <source>Газ в ящике: диски и путь меченой частицы</source>
+        <translation>The gas in the box: the discs and the tracer&apos;s path</translation>
+    </message>
+    <message>
+        <source>Зерно %1, прошло %2 с, частиц: %3.</source>
+        <translation>Seed %1, %2 s elapsed, %3 discs.</translation>
+    </message>
+    <message>
+        <source>Пауза.</source>
+        <translation>Paused.</translation>
+    </message>
+    <message>
+        <source>Столкновений за интервал: среднее %1, по закону Пуассона %2.</source>
+        <translation>Collisions per interval: mean %1, by the Poisson law %2.</translation>
+    </message>
+    <message>
+        <source>Путь за %1 столкн.: среднее %2, по закону Эрланга %3.</source>
+        <translation>Path over %1 collisions: mean %2, by the Erlang law %3.</translation>
+    </message>
+</context>
 </TS>
