@@ -22,10 +22,12 @@
   }
 
   // Reads the address's seed, if any, into addressSeed. False when the core refuses it: that is
-  // announced on the menu and no show may start, as the desktop program does not start on it.
+  // announced on the menu, in the page's language, and no show may start, as the desktop
+  // program does not start on it.
   function ReadAddressSeed(core) {
     const text = new URLSearchParams(location.search).get('seed');
     if (text === null) return true;
+    SetRefusalWords(core);
     const length = core.lengthBytesUTF8(text);
     const textCell = core._malloc(length + 1);
     const wordsCell = core._malloc(8);
@@ -44,6 +46,16 @@
     refusal.hidden = false;
     for (const b of document.querySelectorAll('[data-open="simulation"]')) b.disabled = true;
     return false;
+  }
+
+  // The core's words of a refusal in the page's language.
+  function SetRefusalWords(core) {
+    const words = WebText('seedRefusal');
+    const bytes = core.lengthBytesUTF8(words) + 1;
+    const wordsCell = core._malloc(bytes);
+    core.stringToUTF8(words, wordsCell, bytes);
+    core._fp_page_set_refusal_words(wordsCell);
+    core._free(wordsCell);
   }
 
   // Halves to even, as the desktop rounds logical to device pixels.
@@ -485,6 +497,10 @@
       AddressSeed() { return addressSeed; },
       Stop() { running = false; },
     };
+    // A refusal on the menu is said again in a newly chosen language.
+    onLanguage.push(() => {
+      if (!document.getElementById('seed-refusal').hidden) ReadAddressSeed(core);
+    });
     if (!ReadAddressSeed(core)) {
       if (current && current.id === 'simulation') Open('menu');
     } else if (current && current.id === 'simulation') {

@@ -12,6 +12,8 @@ const kWebTexts = {
   close: QT_TRANSLATE_NOOP('WebPage', 'Закрыть'),
   language: QT_TRANSLATE_NOOP('WebPage', 'Язык'),
   theoryPage: QT_TRANSLATE_NOOP('WebPage', 'Теория, страница %1'),
+  // A seed in the address that is refused: %1 as written, %2 "?seed=", %3 the largest seed.
+  seedRefusal: QT_TRANSLATE_NOOP('WebPage', 'зерно «%1» в %2 — не целое число от 0 до %3'),
   arena: QT_TRANSLATE_NOOP('WebPage', 'Газ в ящике: диски и путь меченой частицы'),
   // The run's description that a screen reader reads: seed, simulated seconds, disc count.
   run: QT_TRANSLATE_NOOP('WebPage', 'Зерно %1, прошло %2 с, частиц: %3.'),

@@ -16,7 +16,7 @@ std::optional<uint64_t> ReadSeed(std::string_view text) {
   return seed;
 }
 
-std::string SeedRefusal(std::string_view text, std::string_view where) {
+std::string SeedRefusal(std::string_view text, std::string_view where, std::string_view words) {
   // Control bytes shown as \xHH: a terminal must not obey them, nor a page lose what follows.
   std::string shown;
   for (const char c : text) {
@@ -28,6 +28,17 @@ std::string SeedRefusal(std::string_view text, std::string_view where) {
       shown += c;
     }
   }
-  return "seed \"" + shown + "\" for " + std::string(where) + " is not a whole number from 0 to " +
-         std::to_string(std::numeric_limits<uint64_t>::max());
+  const std::string largest = std::to_string(std::numeric_limits<uint64_t>::max());
+  // One pass over the words: a %2 that the seed's own text holds stays as written.
+  std::string refusal;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const char next = i + 1 < words.size() ? words[i + 1] : '\0';
+    if (words[i] == '%' && next >= '1' && next <= '3') {
+      refusal += next == '1' ? std::string_view(shown) : next == '2' ? where : largest;
+      ++i;
+    } else {
+      refusal += words[i];
+    }
+  }
+  return refusal;
 }

@@ -26,6 +26,8 @@ struct Page {
 };
 std::unique_ptr<Page> page;
 std::string seedRefusal;  // the message of the last seed refused
+// The words of a refusal in the page's language (SeedRefusal's placeholders).
+std::string refusalWords(kSeedRefusalWords);
 
 bool ValidBar(int32_t bar) {
   return bar >= 0 && bar < kBarCount;
@@ -50,7 +52,7 @@ int32_t fp_page_read_seed(const char* text, int32_t length, uint32_t* words) {
   const std::string_view written(text, length > 0 ? static_cast<std::size_t>(length) : 0);
   const std::optional<uint64_t> seed = ReadSeed(written);
   if (!seed) {
-    seedRefusal = SeedRefusal(written, "?seed=");
+    seedRefusal = SeedRefusal(written, "?seed=", refusalWords);
     return 0;
   }
   words[0] = static_cast<uint32_t>(*seed >> 32);
@@ -60,6 +62,12 @@ int32_t fp_page_read_seed(const char* text, int32_t length, uint32_t* words) {
 
 const char* fp_page_seed_refusal() {
   return seedRefusal.c_str();
+}
+
+// The words of the refusals read from now on (UTF-8, with SeedRefusal's %1, %2 and %3); the
+// desktop's English ones for nullptr.
+void fp_page_set_refusal_words(const char* words) {
+  refusalWords = words == nullptr ? std::string(kSeedRefusalWords) : std::string(words);
 }
 
 // A new show whose runs are seeded seed, seed + 1, ... (the page gives either the address's

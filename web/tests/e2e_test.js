@@ -447,7 +447,8 @@ async function Main() {
                        ['18446744073709551616', '18446744073709551616'], ['', ''],
                        ['5%00', '5\\x00'], ['%1B%5B31m', '\\x1b[31m'], ['%205', ' 5'], ['0x10', '0x10'], ['%2B5', '+5']];
       for (const [written, value] of refused) {
-        for (const query of [`seed=${written}`, `page=simulation&seed=${written}`]) {
+        // In English, the desktop's own words (words_test.js reads the Russian).
+        for (const query of [`lang=en&seed=${written}`, `lang=en&page=simulation&seed=${written}`]) {
           const seen = await addresses.visit(url, query);
           assert.deepEqual(seen.shown, ['menu'], query);
           assert.equal(seen.refusal, `seed "${value}" for ?seed= ${kSeedRange}`, query);

@@ -197,6 +197,18 @@ async function Main() {
         document.getElementById('exit').textContent]), ['ru', 'Выход']);
     });
 
+    await check('a refused ?seed= is said in the page\'s language, again at a new choice', async () => {
+      const kLargest = '18446744073709551615';
+      const refusal = () => tab.$eval('#seed-refusal', (r) => (r.hidden ? null : r.textContent));
+      await Visit(tab, url, 'seed=-1');
+      assert.equal(await refusal(), `зерно «-1» в ?seed= — не целое число от 0 до ${kLargest}`);
+      await tab.select('#language', 'en');
+      assert.equal(await refusal(), `seed "-1" for ?seed= is not a whole number from 0 to ${kLargest}`);
+      assert.deepEqual(await CyrillicTexts(tab, names), []);
+      await tab.select('#language', 'ru');
+      assert.equal(await refusal(), `зерно «-1» в ?seed= — не целое число от 0 до ${kLargest}`);
+    });
+
     await check('axe-core: no violation on any page, running and paused, in both languages', async () => {
       const found = [];
       for (const lang of ['ru', 'en']) {

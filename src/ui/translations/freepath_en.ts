@@ -266,5 +266,9 @@ Mean free path: %7, by the law 1/ν₀ = %8
         <source>Путь за %1 столкн.: среднее %2, по закону Эрланга %3.</source>
         <translation>Path over %1 collisions: mean %2, by the Erlang law %3.</translation>
     </message>
+    <message>
+        <source>зерно «%1» в %2 — не целое число от 0 до %3</source>
+        <translation>seed &quot;%1&quot; for %2 is not a whole number from 0 to %3</translation>
+    </message>
 </context>
 </TS>
