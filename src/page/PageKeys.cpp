@@ -47,6 +47,8 @@ const std::array<PageKey, 13> kPageKeys = {{
      false},
 }};
 
+const char* const kExactDynamicsText = FREEPATH_TRANSLATE_NOOP("PageKeys", "точная динамика");
+
 const PageKey& KeyOf(PageAction action) {
   for (const PageKey& key : kPageKeys) {
     if (key.action == action) return key;

@@ -51,11 +51,8 @@ const PageKey& KeyOf(PageAction action);
 
 // The state the front ends show next to the pause: empty in the default state (×1, the stepped
 // gas), else the slow-motion factor ("×1/4") and, for the exact gas, its name, joined by ", ".
-// dynamicsName is the translated kExactDynamicsText.
+// exactDynamicsName is the translated kExactDynamicsText.
 std::string ToolsStateText(int slowMotionDivisor, bool exactDynamics,
                            const std::string& exactDynamicsName);
-// The names the front ends translate in kPageKeysContext.
-inline constexpr const char* kExactDynamicsText =
-    FREEPATH_TRANSLATE_NOOP("PageKeys", "точная динамика");
-inline constexpr const char* kCorrectedLawsText =
-    FREEPATH_TRANSLATE_NOOP("PageKeys", "закон с поправками плотного газа");
+// The exact gas's name as ToolsStateText shows it, translated in kPageKeysContext.
+extern const char* const kExactDynamicsText;
