@@ -18,6 +18,7 @@
 #include "stats/PathLengths.h"
 #include "stats/PoissonLaw.h"
 #include "ui/App.h"
+#include "ui/CommandLine.h"
 #include "ui/KeyHelpWindow.h"
 #include "ui/PaintBox.h"
 #include "ui/SimulationWindow.h"
@@ -93,6 +94,7 @@ class LectureToolsTest : public QObject {
   void slowMotionStepsOnEveryFourthTick();
   void keyHelpListsEveryKeyInTheInstalledLanguage();
   void escapeClosesTheWindow();
+  void projectorOptionIsReadFromTheCommandLine();
   void chartsDrawTheCorrectedLaws();
 
  private:
@@ -234,6 +236,16 @@ void LectureToolsTest::keyHelpListsEveryKeyInTheInstalledLanguage() {
 void LectureToolsTest::escapeClosesTheWindow() {
   QTest::keyClick(form.get(), Qt::Key_Escape);
   QTRY_VERIFY(!form->isVisible());
+}
+
+void LectureToolsTest::projectorOptionIsReadFromTheCommandLine() {
+  QVERIFY(!ParseCommandLine({"freepath"}).projector);
+  const CommandLine line = ParseCommandLine({"freepath", "--projector", "--seed", "3"});
+  QCOMPARE(line.action, CommandLine::Action::Run);
+  QVERIFY(line.projector);
+  QCOMPARE(line.firstSeed.value_or(0), uint64_t{3});
+  QVERIFY(QString::fromStdString(HelpText()).contains(QStringLiteral("--projector")));
+  QCOMPARE(ParseCommandLine({"freepath", "--projector=1"}).action, CommandLine::Action::Error);
 }
 
 // With the laws corrected, chart 1's step line stands at the Poisson law of the page's
