@@ -6,6 +6,8 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
 #include <functional>
@@ -95,6 +97,7 @@ class LectureToolsTest : public QObject {
   void keyHelpListsEveryKeyInTheInstalledLanguage();
   void escapeClosesTheWindow();
   void projectorOptionIsReadFromTheCommandLine();
+  void exactRunSavesTheToolsJson();
   void chartsDrawTheCorrectedLaws();
 
  private:
@@ -246,6 +249,29 @@ void LectureToolsTest::projectorOptionIsReadFromTheCommandLine() {
   QCOMPARE(line.firstSeed.value_or(0), uint64_t{3});
   QVERIFY(QString::fromStdString(HelpText()).contains(QStringLiteral("--projector")));
   QCOMPARE(ParseCommandLine({"freepath", "--projector=1"}).action, CommandLine::Action::Error);
+}
+
+// E, then 3 s of ticks: the saved JSON is the headless tool's exact run of that seed.
+void LectureToolsTest::exactRunSavesTheToolsJson() {
+  QTest::keyClick(form.get(), Qt::Key_E);
+  for (int i = 0; i < 200; ++i) form->onTick();
+  QCOMPARE(form->Page().StepsThisRun(), int64_t{200});
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  const QString base = folder.filePath(QStringLiteral("exact"));
+  QCOMPARE(form->SaveRun(base), QString());
+  QFile saved(base + QStringLiteral(".json"));
+  QVERIFY(saved.open(QIODevice::ReadOnly));
+  QProcess tool;
+  tool.start(
+      QStringLiteral(FREEPATH_BATCH_EXECUTABLE),
+      {QStringLiteral("--seed"), QString::number(form->RunSeed()), QStringLiteral("--seconds"),
+       QStringLiteral("3"), QStringLiteral("--dynamics"), QStringLiteral("exact")});
+  QVERIFY(tool.waitForFinished(60000));
+  QCOMPARE(tool.exitCode(), 0);
+  const QByteArray json = saved.readAll();
+  QVERIFY(json.contains("\"dynamics\": \"exact\""));
+  QCOMPARE(json, tool.readAllStandardOutput());
 }
 
 // With the laws corrected, chart 1's step line stands at the Poisson law of the page's
