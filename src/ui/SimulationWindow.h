@@ -2,6 +2,7 @@
 // the timer loop, the arena and the two charts.
 #pragma once
 
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <optional>
 
 #include "page/SimulationPage.h"
+#include "painters/ArenaPainter.h"
 #include "painters/Canvas.h"
 #include "report/Summary.h"
 #include "ui/Anchors.h"
@@ -133,6 +135,10 @@ class SimulationWindow : public QWidget {
   // Opens the end-of-run message without waiting for it: the timer goes on ticking.
   void ShowEndOfRunMessage();
   void CentreOnScreen();
+  // The arena in the given profile and with or without the tracer's path: while running, from
+  // the kept layer of the square and the path (only the lines recorded since the last paint are
+  // drawn), else whole.
+  void PaintArenaIn(Canvas& canvas, const PainterProfile& profile, TracerPath tracerPath);
   // Space, F11 and Ctrl+S anywhere in the window.
   void BuildShortcuts();
   void UpdateRunTooltip();
@@ -141,4 +147,8 @@ class SimulationWindow : public QWidget {
   std::array<BarRow, kBarCount> rows_;
   Anchors* anchors_;
   QMessageBox* endOfRunBox_ = nullptr;  // made at the first stop; Qt's tree owns it
+  // The arena's square with the tracer's recorded path, in the paint box's pixels (transparent
+  // beyond what the path layer draws), and what it was drawn for.
+  QImage arenaLayer_;
+  PathLayer arenaLayerState_;
 };
