@@ -76,6 +76,10 @@ class SimulationWindow : public QWidget {
   void onTick();
   void onPauseClicked();
   void paintArena(Canvas& canvas);
+  // The arena in the given profile, with or without the tracer's path: while running, from the
+  // kept layer of the square and the path (only the lines recorded since the last paint are
+  // drawn on it), else whole. paintArena paints the designed profile with the path.
+  void PaintArenaIn(Canvas& canvas, const PainterProfile& profile, TracerPath tracerPath);
   void paintCountChart(Canvas& canvas);
   void paintLengthChart(Canvas& canvas);
 
@@ -135,10 +139,6 @@ class SimulationWindow : public QWidget {
   // Opens the end-of-run message without waiting for it: the timer goes on ticking.
   void ShowEndOfRunMessage();
   void CentreOnScreen();
-  // The arena in the given profile and with or without the tracer's path: while running, from
-  // the kept layer of the square and the path (only the lines recorded since the last paint are
-  // drawn), else whole.
-  void PaintArenaIn(Canvas& canvas, const PainterProfile& profile, TracerPath tracerPath);
   // Space, F11 and Ctrl+S anywhere in the window.
   void BuildShortcuts();
   void UpdateRunTooltip();
