@@ -6,15 +6,10 @@
 #include <cstddef>
 #include <string>
 
-const Rgb IntervalColors[2] = {Rgb{255, 0, 0}, Rgb{0, 128, 0}};
-
 namespace {
 
 constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kTracerColor{255, 0, 0};
-constexpr int kPathWidth = 2;      // pixels, the tracer's path while running
-constexpr int kIntervalWidth = 3;  // pixels, the intervals while paused
 // Tahoma 16 points at 96 dpi.
 constexpr int kLabelPixelHeight = 21;
 
@@ -45,9 +40,9 @@ void Line(PixelCanvas& canvas, Pixel a, Pixel b) {
 }  // namespace
 
 void DrawRecordedPath(PixelCanvas& canvas, int side, const std::vector<Vector>& path,
-                      std::size_t from) {
-  canvas.SetPenColor(kBlack);
-  canvas.SetPenWidth(canvas.Scaled(kPathWidth));
+                      std::size_t from, const PainterProfile& profile) {
+  canvas.SetPenColor(profile.pathColor);
+  canvas.SetPenWidth(canvas.Scaled(profile.pathWidth));
   for (std::size_t j = std::max<std::size_t>(from, 1); j < path.size(); ++j) {
     Line(canvas, Mapped(path[j - 1], side), Mapped(path[j], side));
   }
@@ -55,8 +50,9 @@ void DrawRecordedPath(PixelCanvas& canvas, int side, const std::vector<Vector>& 
 }
 
 void DrawDiscs(PixelCanvas& canvas, int side, const CollisionModel& model, bool pathDrawn,
-               bool traceShown) {
-  canvas.SetBrushColor(kBlack);
+               const PainterProfile& profile, TracerPath tracerPath) {
+  canvas.SetBrushColor(profile.discColor);
+  canvas.SetPenColor(profile.discColor);
   for (const Particle& disc : model.discs) {
     const double cx = ToScreen(disc.pos.x, side);
     const double cy = ToScreen(disc.pos.y, side);
@@ -64,22 +60,22 @@ void DrawDiscs(PixelCanvas& canvas, int side, const CollisionModel& model, bool 
     const int left = Round(cx - r);
     const int top = Round(cy - r);
     const int d = Round(2 * r);
-    if (disc.isTracer && traceShown) {
+    if (disc.isTracer) {
       const Pixel centre{Round(left + d / 2.0), Round(top + d / 2.0)};
       const std::vector<Vector>& path = disc.trajectory;
-      if (!pathDrawn) DrawRecordedPath(canvas, side, path, 0);
-      canvas.SetPenColor(kBlack);
-      canvas.SetPenWidth(canvas.Scaled(kPathWidth));
-      if (!path.empty()) Line(canvas, Mapped(path.back(), side), centre);
-      canvas.SetPenWidth(1);
-    }
-    if (disc.isTracer) {
-      canvas.SetBrushColor(kTracerColor);
-      canvas.SetPenColor(kTracerColor);
+      if (tracerPath == TracerPath::kShown) {
+        if (!pathDrawn) DrawRecordedPath(canvas, side, path, 0, profile);
+        canvas.SetPenColor(profile.pathColor);
+        canvas.SetPenWidth(canvas.Scaled(profile.pathWidth));
+        if (!path.empty()) Line(canvas, Mapped(path.back(), side), centre);
+        canvas.SetPenWidth(1);
+      }
+      canvas.SetBrushColor(profile.tracerColor);
+      canvas.SetPenColor(profile.tracerColor);
     }
     canvas.Ellipse(left, top, left + d, top + d);
-    canvas.SetBrushColor(kBlack);
-    canvas.SetPenColor(kBlack);
+    canvas.SetBrushColor(profile.discColor);
+    canvas.SetPenColor(profile.discColor);
   }
 }
 
@@ -88,41 +84,56 @@ double ToScreen(double v, double side) {
 }
 
 void PaintArena(PixelCanvas& canvas, int width, int height, const SimulationRun* run, bool paused,
-                const BrokenLineList* lines, bool traceShown) {
+                const BrokenLineList* lines, const PainterProfile& profile, TracerPath tracerPath) {
   const int side = std::min(width, height);
   DrawSquare(canvas, side);
   if (run == nullptr) return;
   if (paused) {
-    DrawIntervals(canvas, side, lines);
+    DrawIntervals(canvas, side, lines, profile);
     return;
   }
-  DrawDiscs(canvas, side, run->model, false, traceShown);
+  DrawDiscs(canvas, side, run->model, false, profile, tracerPath);
 }
 
 void DrawArenaSquare(PixelCanvas& canvas, int side) {
   DrawSquare(canvas, side);
 }
 
-void DrawIntervals(PixelCanvas& canvas, int side, const BrokenLineList* lines) {
+void DrawIntervals(PixelCanvas& canvas, int side, const BrokenLineList* lines,
+                   const PainterProfile& profile) {
   DrawSquare(canvas, side);
   canvas.SetFontColor(kBlack);
   canvas.SetAppFont(FontSpec{canvas.Scaled(kLabelPixelHeight)});
-  canvas.SetPenWidth(canvas.Scaled(kIntervalWidth));
+  canvas.SetPenWidth(canvas.Scaled(profile.intervalWidth));
   if (lines != nullptr) {
     std::size_t i = 0;
     for (const BrokenLine& line : *lines) {
       if (!line.segments.empty()) {
         const Pixel at = Mapped(line.segments.front().startPoint, side);
-        canvas.SetFontColor(IntervalColors[i]);
+        canvas.SetFontColor(profile.intervalColors[i]);
         canvas.TextOut(at.x, at.y, std::to_string(line.collisions));
         canvas.SetFontColor(kBlack);
       }
       for (const Segment& s : line.segments) {
-        canvas.SetPenColor(IntervalColors[i]);
+        canvas.SetPenColor(profile.intervalColors[i]);
         Line(canvas, Mapped(s.startPoint, side), Mapped(s.endPoint, side));
       }
       i = (i + 1) % 2;
     }
   }
   canvas.SetPenWidth(1);
+}
+
+void PathLayer::Extend(PixelCanvas& surface, bool blank, const PathLayerKey& key,
+                       const std::vector<Vector>& path) {
+  const int side = std::min(key.width, key.height);
+  if (blank) {
+    DrawSquare(surface, side);
+    points_ = 0;
+  }
+  const PainterProfile& profile = key.profile != nullptr ? *key.profile : kDesignedProfile;
+  if (key.tracerPath == TracerPath::kShown) DrawRecordedPath(surface, side, path, points_, profile);
+  key_ = key;
+  points_ = path.size();
+  drawn_ = true;
 }

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QLocale>
 #include <QPen>
+#include <QPoint>
 #include <QPointF>
 #include <QRect>
 
@@ -52,6 +53,10 @@ void Canvas::WideLine(int x1, int y1, int x2, int y2) {
       QPen(ToQColor(PenColor()), PenWidth(), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
   painter_.setBrush(Qt::NoBrush);
   painter_.drawLine(QPointF(x1 + 0.5, y1 + 0.5), QPointF(x2 + 0.5, y2 + 0.5));
+}
+
+void Canvas::DrawImage(const QImage& image) {
+  painter_.drawImage(QPoint(0, 0), image);
 }
 
 void Canvas::TextCell(int x, int y, std::string_view text) {

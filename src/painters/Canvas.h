@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QString>
 #include <string>
@@ -28,6 +29,9 @@ class Canvas final : public PixelCanvas {
   void SetFont(const QFont& font);
   void SetAppFont(FontSpec font) override;
   void TextOut(int x, int y, const QString& text) { DrawText(x, y, text); }
+  // The image's pixels with their top-left corner at (0, 0), one image pixel on one canvas
+  // pixel; its transparent pixels leave what lies under them.
+  void DrawImage(const QImage& image);
 
   std::string DecimalSeparator() const override;
 

@@ -17,11 +17,6 @@ namespace {
 
 constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kGridColor{128, 128, 128};
-constexpr Rgb kCountBarColor{0, 128, 0};
-constexpr Rgb kLengthBarColor{0, 0, 255};
-constexpr Rgb kCurveColor{255, 0, 0};
-constexpr int kCurveWidth = 3;  // pixels
 // The plot band, as fractions of the chart's height: bars and curve reach from the baseline at
 // 0.9 h up to 0.1 h.
 constexpr double kBandTop = 0.1;
@@ -94,8 +89,8 @@ int64_t GridLevelsPerRow(double rowStep, double minGap) {
 // The grid. While the count levels are far enough apart: one grey line per level from the top
 // of the band down, where the running sum can add one line on the baseline. Otherwise a line on
 // every m-th level counted from the baseline (m, 2m, ... up to the largest count).
-void DrawGrid(PixelCanvas& canvas, const Layout& l) {
-  canvas.SetPenColor(kGridColor);
+void DrawGrid(PixelCanvas& canvas, const Layout& l, Rgb color) {
+  canvas.SetPenColor(color);
   const double plotH = kBandHeight * l.h;
   // The gap is the design's 4 pixels: on device pixels, 4 times the scale.
   const int64_t every = GridLevelsPerRow(l.rowStep, kMinGridGap * canvas.DesignScale());
@@ -182,26 +177,26 @@ void MaxValueVisitor(const RedBlackNode<CountRecord>* node, int32_t& m) {
 
 void PaintCountChart(PixelCanvas& canvas, int w, int h, const SimulationRun* run,
                      const CountTree* histogram, const PoissonLaw& poisson,
-                     std::optional<double> lawMean) {
+                     std::optional<double> lawMean, const PainterProfile& profile) {
   ChartProbe();
   if (run == nullptr) {
-    DrawCountChart(canvas, w, h, nullptr, 0, 0, 0, poisson);
+    DrawCountChart(canvas, w, h, nullptr, 0, 0, 0, poisson, std::nullopt, profile);
     return;
   }
   DrawCountChart(canvas, w, h, histogram, static_cast<int32_t>(run->model.discs.size()),
-                 run->intervalLength, run->radius, poisson, lawMean);
+                 run->intervalLength, run->radius, poisson, lawMean, profile);
 }
 
 void DrawCountChart(PixelCanvas& canvas, int w, int h, const CountTree* histogram, int32_t n,
                     double intervalLength, double radius, const PoissonLaw& poisson,
-                    std::optional<double> lawMean) {
+                    std::optional<double> lawMean, const PainterProfile& profile) {
   DrawBackground(canvas, w, h);
   if (histogram == nullptr || histogram->first == nullptr) return;
   const int32_t maxKey = histogram->last->data->key;
   Layout l{};
   // Columns 0 to maxKey, so the largest count has a column of its own.
   if (!MakeLayout(*histogram, w, h, maxKey + 1, l)) return;
-  DrawGrid(canvas, l);
+  DrawGrid(canvas, l, profile.gridColor);
 
   std::vector<double> p(static_cast<std::size_t>(maxKey) + 1);
   for (int32_t k = 0; k <= maxKey; ++k) {
@@ -214,7 +209,7 @@ void DrawCountChart(PixelCanvas& canvas, int w, int h, const CountTree* histogra
     WriteAxisValue(canvas, l, k, std::to_string(k));
     const CountRecord* pair = Lookup(*histogram, k);
     if (pair != nullptr) {
-      DrawBar(canvas, l, k, pair->value, kCountBarColor);
+      DrawBar(canvas, l, k, pair->value, profile.countBarColor);
       WriteCount(canvas, l, k, std::to_string(pair->value));
     } else {
       WriteCount(canvas, l, k, "0");
@@ -223,8 +218,8 @@ void DrawCountChart(PixelCanvas& canvas, int w, int h, const CountTree* histogra
 
   // A curve of zeros has no scale and is left out.
   if (maxP > 0) {
-    canvas.SetPenColor(kCurveColor);
-    canvas.SetPenWidth(canvas.Scaled(kCurveWidth));
+    canvas.SetPenColor(profile.lawColor);
+    canvas.SetPenWidth(canvas.Scaled(profile.lawWidth));
     for (int32_t k = 0; k <= maxKey; ++k) {
       const int left = Round(k * l.colWidth);
       const int right = Round((k + 1) * l.colWidth);
@@ -239,15 +234,15 @@ void DrawCountChart(PixelCanvas& canvas, int w, int h, const CountTree* histogra
 
 void PaintLengthChart(PixelCanvas& canvas, int w, int h, const SimulationRun* run,
                       const CountTree* binned, double binWidth, const PoissonLaw& poisson,
-                      std::optional<double> lawRate) {
+                      std::optional<double> lawRate, const PainterProfile& profile) {
   if (run == nullptr) return;
   DrawLengthChart(canvas, w, h, binned, static_cast<int32_t>(run->model.discs.size()),
-                  run->groupSize, binWidth, run->radius, poisson, lawRate);
+                  run->groupSize, binWidth, run->radius, poisson, lawRate, profile);
 }
 
 void DrawLengthChart(PixelCanvas& canvas, int w, int h, const CountTree* binned, int32_t n,
                      int32_t groupSize, double binWidth, double radius, const PoissonLaw& poisson,
-                     std::optional<double> lawRate) {
+                     std::optional<double> lawRate, const PainterProfile& profile) {
   if (binned == nullptr) return;
   ChartProbe();
   DrawBackground(canvas, w, h);
@@ -255,7 +250,7 @@ void DrawLengthChart(PixelCanvas& canvas, int w, int h, const CountTree* binned,
   const int32_t maxKey = binned->last->data->key;
   Layout l{};
   if (!MakeLayout(*binned, w, h, maxKey + 1, l)) return;
-  DrawGrid(canvas, l);
+  DrawGrid(canvas, l, profile.gridColor);
 
   const std::string separator = canvas.DecimalSeparator();
   for (int32_t i = 0; i <= maxKey; ++i) {
@@ -266,7 +261,7 @@ void DrawLengthChart(PixelCanvas& canvas, int w, int h, const CountTree* binned,
     }
     const CountRecord* pair = Lookup(*binned, i);
     if (pair != nullptr) {
-      DrawBar(canvas, l, i, pair->value, kLengthBarColor);
+      DrawBar(canvas, l, i, pair->value, profile.lengthBarColor);
       if (labelled) WriteCount(canvas, l, i, std::to_string(pair->value));
     } else if (labelled) {
       WriteCount(canvas, l, i, "0");
@@ -285,8 +280,8 @@ void DrawLengthChart(PixelCanvas& canvas, int w, int h, const CountTree* binned,
 
   // A curve of zeros has no scale and is left out.
   if (maxP > 0) {
-    canvas.SetPenColor(kCurveColor);
-    canvas.SetPenWidth(canvas.Scaled(kCurveWidth));
+    canvas.SetPenColor(profile.lawColor);
+    canvas.SetPenWidth(canvas.Scaled(profile.lawWidth));
     canvas.MoveTo(Round(l.colWidth / 2), CurveY(p[0], maxP, h));
     for (int32_t i = 1; i <= maxKey; ++i) {
       canvas.LineTo(Round(i * l.colWidth + l.colWidth / 2),

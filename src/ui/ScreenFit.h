@@ -13,7 +13,10 @@ QScreen* HoldingScreen(const QWidget* window);
 
 // The top-left corner that puts a frame of frameSize wholly inside area, moved as little as
 // possible from `wanted`; a frame wider or taller than the area starts at its left or top edge.
-QPoint PositionInside(const QRect& area, QSize frameSize, QPoint wanted);
+// Wholly inside in the device pixels of a screen of the given ratio and origin too (logical
+// coordinates), where Qt rounds a window's position and size each on its own.
+QPoint PositionInside(const QRect& area, QSize frameSize, QPoint wanted, qreal ratio = 1,
+                      QPoint screenOrigin = QPoint(0, 0));
 
 // Moves a top-level window, keeping its size, so that its whole frame (title bar and border
 // included) lies in the available area of its holding screen. A window already inside stays;

@@ -7,9 +7,12 @@
 #include <QHideEvent>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPainter>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "model/Random.h"
 #include "page/NumberText.h"
@@ -108,19 +111,46 @@ void SimulationWindow::ShowBars() {
 }
 
 void SimulationWindow::paintArena(Canvas& canvas) {
-  PaintArena(canvas, arenaBox->PixelWidth(), arenaBox->PixelHeight(), page_.Run(), page_.Paused(),
-             page_.Lines(), page_.TraceShown());
+  PaintArenaIn(canvas, Profile(), page_.TraceShown() ? TracerPath::kShown : TracerPath::kHidden);
+}
+
+void SimulationWindow::PaintArenaIn(Canvas& canvas, const PainterProfile& profile,
+                                    TracerPath tracerPath) {
+  const int width = arenaBox->PixelWidth();
+  const int height = arenaBox->PixelHeight();
+  const SimulationRun* run = page_.Run();
+  // The layer holds the path under the discs only when the tracer is drawn first.
+  if (run == nullptr || page_.Paused() || !run->model.discs.front().isTracer) {
+    PaintArena(canvas, width, height, run, page_.Paused(), page_.Lines(), profile, tracerPath);
+    return;
+  }
+  const std::vector<Vector>& path = run->Tracer().trajectory;
+  const PathLayerKey key{width,    height,    canvas.DesignScale(), page_.Generation(),
+                         &profile, tracerPath};
+  const bool blank = !arenaLayerState_.Extends(key, path.size());
+  if (blank) {
+    arenaLayer_ = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    arenaLayer_.fill(Qt::transparent);
+  }
+  {
+    QPainter onLayer(&arenaLayer_);
+    Canvas layer(onLayer);
+    layer.SetDesignScale(canvas.DesignScale());
+    arenaLayerState_.Extend(layer, blank, key, path);
+  }
+  canvas.DrawImage(arenaLayer_);
+  DrawDiscs(canvas, std::min(width, height), run->model, true, profile, tracerPath);
 }
 
 void SimulationWindow::paintCountChart(Canvas& canvas) {
   PaintCountChart(canvas, countChartBox->PixelWidth(), countChartBox->PixelHeight(), page_.Run(),
-                  page_.CountHistogram(), page_.Poisson(), page_.CorrectedCountMean());
+                  page_.CountHistogram(), page_.Poisson(), page_.CorrectedCountMean(), Profile());
 }
 
 void SimulationWindow::paintLengthChart(Canvas& canvas) {
   PaintLengthChart(canvas, lengthChartBox->PixelWidth(), lengthChartBox->PixelHeight(), page_.Run(),
                    page_.BinnedLengths(), page_.BinWidth(), page_.Poisson(),
-                   page_.CorrectedLengthRate());
+                   page_.CorrectedLengthRate(), Profile());
 }
 
 void SimulationWindow::showEvent(QShowEvent* event) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -18,6 +19,7 @@
 
 #include "page/PageKeys.h"
 #include "page/SimulationPage.h"
+#include "painters/ArenaPainter.h"
 #include "painters/Canvas.h"
 #include "report/Summary.h"
 #include "ui/Anchors.h"
@@ -78,6 +80,10 @@ class SimulationWindow : public QWidget {
   void onTick();
   void onPauseClicked();
   void paintArena(Canvas& canvas);
+  // The arena in the given profile, with or without the tracer's path: while running, from the
+  // kept layer of the square and the path (only the lines recorded since the last paint are
+  // drawn on it), else whole. paintArena paints the page's profile and choice of path.
+  void PaintArenaIn(Canvas& canvas, const PainterProfile& profile, TracerPath tracerPath);
   void paintCountChart(Canvas& canvas);
   void paintLengthChart(Canvas& canvas);
 
@@ -109,6 +115,10 @@ class SimulationWindow : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The painters' colours and pens: the projector's while the page says so, else as designed.
+  const PainterProfile& Profile() const {
+    return page_.Projector() ? kProjectorProfile : kDesignedProfile;
+  }
   // The window's tooltip: which run this is.
   QString RunTooltip() const;
   // Full screen and back; the arena and charts follow their anchors.
@@ -157,4 +167,8 @@ class SimulationWindow : public QWidget {
   QLabel* toolsStateLabel_ = nullptr;
   QMenu* arenaMenu_ = nullptr;
   QDialog* keyHelp_ = nullptr;  // made at its first show
+  // The arena's square with the tracer's recorded path, in the paint box's pixels (transparent
+  // beyond what the path layer draws), and what it was drawn for.
+  QImage arenaLayer_;
+  PathLayer arenaLayerState_;
 };

@@ -46,6 +46,10 @@ struct Expected {
   QColor barColour;
   std::vector<Column> columns;
   std::vector<QPoint> curve;  // move to the first point, line to each later one
+  // The designed profile's unless a case says otherwise.
+  QColor gridColour = kGrey;
+  QColor lawColour = kRed;
+  int lawWidth = 3;  // pixels
 };
 
 inline QImage Draw(const Expected& e) {
@@ -54,7 +58,7 @@ inline QImage Draw(const Expected& e) {
   c.SetPenColor(kBlack);
   c.SetBrushColor(kWhite);
   c.Rectangle(0, 0, e.w, e.h);
-  c.SetPenColor(kGrey);
+  c.SetPenColor(e.gridColour);
   for (int y : e.gridRows) {
     c.MoveTo(0, y);
     c.LineTo(e.w, y);
@@ -69,8 +73,8 @@ inline QImage Draw(const Expected& e) {
     }
     if (col.labelX >= 0) c.TextOut(col.labelX, e.labelY, col.label);
   }
-  c.SetPenColor(kRed);
-  c.SetPenWidth(3);
+  c.SetPenColor(e.lawColour);
+  c.SetPenWidth(e.lawWidth);
   c.MoveTo(e.curve.front().x(), e.curve.front().y());
   for (std::size_t i = 1; i < e.curve.size(); ++i) c.LineTo(e.curve[i].x(), e.curve[i].y());
   c.SetPenWidth(1);

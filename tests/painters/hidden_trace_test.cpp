@@ -14,7 +14,8 @@ constexpr int kSide = 300;  // pixels
 
 QImage Arena(const SimulationRun& run, bool traceShown) {
   PaintedImage image(kSide, kSide, QColor(255, 255, 255), QColor(0, 0, 0));
-  PaintArena(image.canvas(), kSide, kSide, &run, false, nullptr, traceShown);
+  PaintArena(image.canvas(), kSide, kSide, &run, false, nullptr, kDesignedProfile,
+             traceShown ? TracerPath::kShown : TracerPath::kHidden);
   return image.Done();
 }
 

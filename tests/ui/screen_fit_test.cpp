@@ -90,18 +90,35 @@ void ScreenFitTest::positionInside_data() {
   QTest::addColumn<QSize>("frame");
   QTest::addColumn<QPoint>("wanted");
   QTest::addColumn<QPoint>("placed");
+  QTest::addColumn<qreal>("ratio");  // of the screen at the origin, or at the area's corner
   const QRect area(0, 0, 960, 600);
-  QTest::newRow("inside stays") << area << QSize(400, 300) << QPoint(10, 20) << QPoint(10, 20);
+  QTest::newRow("inside stays") << area << QSize(400, 300) << QPoint(10, 20) << QPoint(10, 20)
+                                << qreal(1);
   QTest::newRow("off the right, moved left")
-      << area << QSize(700, 300) << QPoint(294, 146) << QPoint(260, 146);
+      << area << QSize(700, 300) << QPoint(294, 146) << QPoint(260, 146) << qreal(1);
   QTest::newRow("off the bottom, moved up")
-      << area << QSize(400, 500) << QPoint(100, 146) << QPoint(100, 100);
+      << area << QSize(400, 500) << QPoint(100, 146) << QPoint(100, 100) << qreal(1);
   QTest::newRow("off the left and top")
-      << area << QSize(400, 300) << QPoint(-50, -9) << QPoint(0, 0);
+      << area << QSize(400, 300) << QPoint(-50, -9) << QPoint(0, 0) << qreal(1);
   QTest::newRow("taller than the area: from its top")
-      << area << QSize(700, 650) << QPoint(294, 146) << QPoint(260, 0);
-  QTest::newRow("an area not at the origin")
-      << QRect(1920, 30, 1280, 690) << QSize(1008, 650) << QPoint(2500, 0) << QPoint(2192, 30);
+      << area << QSize(700, 650) << QPoint(294, 146) << QPoint(260, 0) << qreal(1);
+  QTest::newRow("an area not at the origin") << QRect(1920, 30, 1280, 690) << QSize(1008, 650)
+                                             << QPoint(2500, 0) << QPoint(2192, 30) << qreal(1);
+  // At scale 1.5 a frame 597 high at y = 123 lies on device rows 185 to 1080 (184.5 and 895.5
+  // each rounded up): one row below a screen of 1080. Moved up a logical pixel, it ends on 1078.
+  const QRect scaled(0, 0, 1280, 720);
+  QTest::newRow("at 1.5, a device row below the screen")
+      << scaled << QSize(881, 597) << QPoint(293, 123) << QPoint(293, 122) << qreal(1.5);
+  QTest::newRow("at 1.5, a device column beyond the right edge")
+      << scaled << QSize(881, 597) << QPoint(399, 60) << QPoint(398, 60) << qreal(1.5);
+  QTest::newRow("at 1.5, ending on the last device pixel stays")
+      << scaled << QSize(880, 596) << QPoint(400, 124) << QPoint(400, 124) << qreal(1.5);
+  QTest::newRow("at 1.5, on a screen right of the first")
+      << QRect(1920, 0, 1280, 720) << QSize(881, 597) << QPoint(2319, 123) << QPoint(2318, 122)
+      << qreal(1.5);
+  QTest::newRow("at 1.25, a device row below the screen")
+      << QRect(0, 0, 1536, 864) << QSize(600, 462) << QPoint(100, 402) << QPoint(100, 401)
+      << qreal(1.25);
 }
 
 void ScreenFitTest::positionInside() {
@@ -109,12 +126,22 @@ void ScreenFitTest::positionInside() {
   QFETCH(QSize, frame);
   QFETCH(QPoint, wanted);
   QFETCH(QPoint, placed);
-  QCOMPARE(PositionInside(area, frame, wanted), placed);
+  QFETCH(qreal, ratio);
+  QCOMPARE(PositionInside(area, frame, wanted, ratio, area.topLeft()), placed);
+}
+
+// A rectangle of logical pixels on the screen's device pixels, relative to the screen's origin,
+// as Qt places a window there: its position and its size each scaled by the ratio and rounded on
+// their own (QPoint's and QSize's products).
+QRect OnDevicePixels(const QRect& logical, const QScreen& screen) {
+  const qreal ratio = screen.devicePixelRatio();
+  return {(logical.topLeft() - screen.geometry().topLeft()) * ratio, logical.size() * ratio};
 }
 
 // What is wrong with where a shown window lies, or nothing: a frame that fits lies wholly in the
-// available area; a fixed window too large for it starts at the area's top-left corner; the
-// simulation window, which may shrink, always fits, at its design size where there is room.
+// available area, in logical and in device pixels; a fixed window too large for it starts at the
+// area's top-left corner; the simulation window, which may shrink, always fits, at its design
+// size where there is room.
 QString PlacementFault(QWidget* window, bool mayShrink) {
   const QRect area = window->screen()->availableGeometry();
   const QRect frame = window->frameGeometry();
@@ -135,6 +162,17 @@ QString PlacementFault(QWidget* window, bool mayShrink) {
       return where + QStringLiteral(": not the design size bounded by the screen");
   }
   if (fits && !area.contains(frame)) return where + QStringLiteral(": partly off the screen");
+  const QRect deviceArea = OnDevicePixels(area, *window->screen());
+  const QRect deviceFrame = OnDevicePixels(frame, *window->screen());
+  if (fits && !deviceArea.contains(deviceFrame)) {
+    return where + QStringLiteral(": device pixels %1,%2 %3x%4 partly off the screen's %5x%6")
+                       .arg(deviceFrame.x())
+                       .arg(deviceFrame.y())
+                       .arg(deviceFrame.width())
+                       .arg(deviceFrame.height())
+                       .arg(deviceArea.width())
+                       .arg(deviceArea.height());
+  }
   if (!fits && (mayShrink || frame.topLeft() != area.topLeft()))
     return where + QStringLiteral(": larger than the screen, not from its top-left corner");
   return {};
