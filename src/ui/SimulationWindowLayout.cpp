@@ -180,6 +180,7 @@ QSize SimulationWindow::DesignSize() {
 
 void SimulationWindow::BuildControls() {
   RegisterAppFonts();
+  setObjectName(QStringLiteral("SimulationWindow"));
   setWindowTitle(Translated(kCaption));
   resize(kClientWidth, kClientHeight);
   setFont(AppFont(kWindowFontPixels));
