@@ -1,5 +1,5 @@
-// The simulation window's controls: their table of positions, texts and fonts, and the labels
-// that size themselves to their text.
+// The simulation window's controls: their tables of positions, object names, texts and fonts,
+// and the labels that size themselves to their text.
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
