@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QString>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "CountingAllocator.h"
 #include "painters/Fonts.h"
 #include "run/RunDefaults.h"
+#include "ui/PaintBox.h"
 #include "ui/SimulationWindow.h"
 
 namespace {
@@ -65,7 +67,7 @@ Window& TheWindow() {
 SimulationWindow& Prepare(int32_t n, int64_t seconds, Dynamics dynamics = Dynamics::kStepped) {
   Window& w = TheWindow();
   if (w.n != n) {
-    w.form->Row(Bar::kDiscCount).bar->setValue(n);
+    w.form->Row(Bar::kDiscCount).Slider()->setValue(n);
     w.n = n;
     w.steps = 0;
   }
@@ -76,6 +78,15 @@ SimulationWindow& Prepare(int32_t n, int64_t seconds, Dynamics dynamics = Dynami
   }
   for (; w.steps < StepsOf(seconds); ++w.steps) w.form->Page().Run()->Advance(kStepMs);
   return *w.form;
+}
+
+// The paints of the arena and both charts so far, their boxes found by object name.
+int64_t Paints(const SimulationWindow& form) {
+  int64_t paints = 0;
+  for (const char* name : {"arenaBox", "countChartBox", "lengthChartBox"}) {
+    paints += form.findChild<PaintBox*>(QString::fromLatin1(name))->paintCount;
+  }
+  return paints;
 }
 
 void Tick(benchmark::State& state, int32_t n, int64_t seconds, Dynamics dynamics) {
@@ -90,15 +101,14 @@ void Tick(benchmark::State& state, int32_t n, int64_t seconds, Dynamics dynamics
   }
   // One tick untimed: the page's statistics catch up with the steps Prepare made outside it.
   form.Page().SetElapsed(0);
-  form.onTick();
+  form.Tick();
   const int64_t advancesBefore = form.Page().Advances() - 1;
-  const int64_t paintsBefore =
-      form.arenaBox->paintCount + form.countChartBox->paintCount + form.lengthChartBox->paintCount;
+  const int64_t paintsBefore = Paints(form);
   const AllocationScope scope;
   for (auto _ : state) {
     // The run limit would stop the run and open the end-of-run box; this bench times ticks.
     form.Page().SetElapsed(0);
-    form.onTick();
+    form.Tick();
   }
   const int64_t allocations = scope.Allocations();  // before the counters' map allocates
   TheWindow().steps += form.Page().Advances() - advancesBefore;
@@ -109,10 +119,7 @@ void Tick(benchmark::State& state, int32_t n, int64_t seconds, Dynamics dynamics
       static_cast<double>(form.Page().Run()->Tracer().trajectory.size());
   state.counters["allocs/tick"] = static_cast<double>(allocations) / ticks;
   // 3 when every tick painted the arena and both charts.
-  state.counters["paints/tick"] =
-      static_cast<double>(form.arenaBox->paintCount + form.countChartBox->paintCount +
-                          form.lengthChartBox->paintCount - paintsBefore) /
-      ticks;
+  state.counters["paints/tick"] = static_cast<double>(Paints(form) - paintsBefore) / ticks;
 }
 
 // Meaningful only when run alone in its process: the peak of everything the process did.
@@ -120,7 +127,7 @@ void PeakMemory(benchmark::State& state, int32_t n, int64_t seconds) {
   for (auto _ : state) {
     SimulationWindow& form = Prepare(n, seconds);
     form.Page().SetElapsed(0);
-    form.onTick();
+    form.Tick();
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +24,11 @@ constexpr int kStatusUsage = 2;
 constexpr uint64_t kSeed = 1;  // the same run at every scale
 constexpr int kMsPerSecond = 1000;
 
+// The window's 15 ms clock, found by its object name.
+QTimer* TickTimer(const SimulationWindow& form) {
+  return form.findChild<QTimer*>(QStringLiteral("tickTimer"));
+}
+
 bool Save(QWidget* window, const QString& path) {
   if (window->grab().save(path)) return true;
   std::fprintf(stderr, "freepath-lecture-screenshots: cannot write %s\n", qUtf8Printable(path));
@@ -33,11 +40,12 @@ bool Save(QWidget* window, const QString& path) {
 // SECONDS. Stops before the tick that would end the run with its message box; the timer stays
 // stopped, so nothing steps the run past that point behind the caller's back.
 void RunTicks(SimulationWindow& form, int seconds) {
-  form.tickTimer->stop();
-  const double step = form.tickTimer->interval() / static_cast<double>(kMsPerSecond);
+  QTimer* timer = TickTimer(form);
+  timer->stop();
+  const double step = timer->interval() / static_cast<double>(kMsPerSecond);
   const double until = std::min<double>(seconds, kRunLimitSeconds);
   while (form.Page().Elapsed() + step <= until) {
-    form.onTick();
+    form.Tick();
     QApplication::processEvents();
   }
 }
@@ -73,9 +81,9 @@ int main(int argc, char* argv[]) {
   form.show();
   RunTicks(form, seconds);
   bool saved = Save(&form, dir.filePath(QStringLiteral("simulation-running.png")));
-  form.pauseButton->click();
+  form.findChild<QPushButton*>(QStringLiteral("pauseButton"))->click();
   // Paused, the timer's ticks only repaint: a few of them draw the arena's paused view.
-  form.tickTimer->start();
+  TickTimer(form)->start();
   RunFor(kMsPerSecond / 4);
   saved = Save(&form, dir.filePath(QStringLiteral("simulation-paused.png"))) && saved;
   saved = form.SaveRun(dir.filePath(QStringLiteral("run"))).isEmpty() && saved;

@@ -28,6 +28,8 @@ class PaintBox : public QWidget {
   explicit PaintBox(QWidget* parent = nullptr);
 
   void SetHandler(Handler handler) { handler_ = std::move(handler); }
+  // What each paint calls: tests hand it a canvas of their own to compare its picture.
+  const Handler& CurrentHandler() const { return handler_; }
   // The brush each paint starts with; the box is not filled with it.
   void SetBackground(const QColor& color) { background_ = color; }
   const QColor& Background() const { return background_; }

@@ -59,7 +59,7 @@ void SimulationWindow::onClose() {
   if (endOfRunBox_ != nullptr) endOfRunBox_->hide();
 }
 
-void SimulationWindow::onTick() {
+void SimulationWindow::Tick() {
   arenaBox->repaint();
   if (page_.Paused() || page_.Run() == nullptr) return;
   const int64_t advancesBefore = page_.Advances();
@@ -99,14 +99,11 @@ void SimulationWindow::onBarMoved(Bar bar, int position) {
 void SimulationWindow::ShowBars() {
   for (int i = 0; i < kBarCount; ++i) {
     const auto bar = static_cast<Bar>(i);
-    const BarRow& row = Row(bar);
-    if (row.bar->value() != page_.Position(bar)) {
-      const QSignalBlocker quiet(row.bar);  // the page has already run the bar's handler
-      row.bar->setValue(page_.Position(bar));
-    }
-    SetLabelText(row.min, QString::fromStdString(page_.Label(bar, BarLabel::kMin)));
-    SetLabelText(row.max, QString::fromStdString(page_.Label(bar, BarLabel::kMax)));
-    SetLabelText(row.value, QString::fromStdString(page_.Label(bar, BarLabel::kValue)));
+    BarRow& row = *rows_[static_cast<std::size_t>(i)];
+    row.ShowPosition(page_.Position(bar));  // the page has already run the bar's handler
+    row.ShowTexts(QString::fromStdString(page_.Label(bar, BarLabel::kValue)),
+                  QString::fromStdString(page_.Label(bar, BarLabel::kMin)),
+                  QString::fromStdString(page_.Label(bar, BarLabel::kMax)));
   }
 }
 

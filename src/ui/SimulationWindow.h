@@ -65,7 +65,7 @@ class SimulationWindow : public QWidget {
   QString LengthChartTooltip() const;
 
   // One bar with its labels, as the user sees and moves it.
-  const BarRow& Row(Bar bar) const { return rows_[static_cast<std::size_t>(bar)]; }
+  const BarRow& Row(Bar bar) const { return *rows_[static_cast<std::size_t>(bar)]; }
 
   // The page whose state the window shows: the bars, the run, the pause, the statistics.
   const SimulationPage& Page() const { return page_; }
@@ -73,36 +73,17 @@ class SimulationWindow : public QWidget {
   // shows from the next tick or bar move.
   SimulationPage& Page() { return page_; }
 
-  // The timer's and the button's handlers, which tests call in their place, and the paint
-  // boxes' handlers. The timer's tick: the arena repainted, then the page's advance by one
-  // timer period of real time (one step at full speed, fewer in slow motion), then both charts
-  // when it advanced the run; the end-of-run message when the advance stopped it.
-  void onTick();
-  void onPauseClicked();
-  void paintArena(Canvas& canvas);
-  // The arena in the given profile, with or without the tracer's path: while running, from the
-  // kept layer of the square and the path (only the lines recorded since the last paint are
-  // drawn on it), else whole. paintArena paints the page's profile and choice of path.
-  void PaintArenaIn(Canvas& canvas, const PainterProfile& profile, TracerPath tracerPath);
-  void paintCountChart(Canvas& canvas);
-  void paintLengthChart(Canvas& canvas);
+  // One tick of the window's clock, exactly what each timeout of its 15 ms timer does: the
+  // arena repainted, then the page's advance by one timer period of real time (one step at full
+  // speed, fewer in slow motion), then both charts when it advanced the run, and the end-of-run
+  // message when it stopped it. Public as the one seam for tests, benchmarks and tools that
+  // need time to pass deterministically: they stop the timer (object name "tickTimer", a child
+  // of the window) and tick by hand, without reaching into the window.
+  void Tick();
 
   // A text of this window in the installed language; the texts are written in Russian and
   // marked with QT_TRANSLATE_NOOP("SimulationWindow", ...).
   static QString Translated(const char* text);
-
-  // Controls; Qt's parent-child tree owns them.
-  PaintBox* arenaBox;
-  PaintBox* countChartBox;
-  PaintBox* lengthChartBox;
-  QPushButton* pauseButton;
-  QLabel* countChartYTitle;
-  QLabel* lengthChartYTitle;
-  QLabel* countChartTitle;
-  QLabel* lengthChartTitle;
-  QLabel* countChartXTitle;
-  QLabel* lengthChartXTitle;
-  QTimer* tickTimer;
 
  signals:
   // The window has been hidden or closed (not merely minimised).
@@ -119,6 +100,15 @@ class SimulationWindow : public QWidget {
   const PainterProfile& Profile() const {
     return page_.Projector() ? kProjectorProfile : kDesignedProfile;
   }
+  // The button's handler, and the paint boxes' handlers.
+  void onPauseClicked();
+  void paintArena(Canvas& canvas);
+  // The arena in the given profile, with or without the tracer's path: while running, from the
+  // kept layer of the square and the path (only the lines recorded since the last paint are
+  // drawn on it), else whole. paintArena paints the page's profile and choice of path.
+  void PaintArenaIn(Canvas& canvas, const PainterProfile& profile, TracerPath tracerPath);
+  void paintCountChart(Canvas& canvas);
+  void paintLengthChart(Canvas& canvas);
   // The window's tooltip: which run this is.
   QString RunTooltip() const;
   // Full screen and back; the arena and charts follow their anchors.
@@ -129,11 +119,12 @@ class SimulationWindow : public QWidget {
   // Ctrl+S: asks for a folder and a name, then SaveRun; a failure is shown in a message box.
   void onSaveRequested();
   // The controls from the window's tables, in this order: the three paint boxes, the button
-  // and the bars in focus order, the labels, the timers.
+  // and the bars' rows in focus order, the charts' captions, the timer. Each has an object name
+  // (the names in the tables), by which tests and tools find it.
   void BuildControls();
   void BuildBoxes();
-  void BuildButtonAndBars();
-  void BuildLabels();
+  void BuildButtonAndRows();
+  void BuildCaptions();
   void BuildTimers();
   // Sizes the label to its text, keeping its left or (right-aligned) right edge.
   void SetLabelText(QLabel* label, const QString& text);
@@ -160,7 +151,13 @@ class SimulationWindow : public QWidget {
   void ShowKeyHelp();
 
   SimulationPage page_;
-  std::array<BarRow, kBarCount> rows_;
+  // Controls; Qt's parent-child tree owns them.
+  PaintBox* arenaBox;
+  PaintBox* countChartBox;
+  PaintBox* lengthChartBox;
+  QPushButton* pauseButton;
+  std::array<BarRow*, kBarCount> rows_{};  // in the page's order of the bars
+  QTimer* tickTimer;
   Anchors* anchors_;
   QMessageBox* endOfRunBox_ = nullptr;  // made at the first stop; Qt's tree owns it
   // The tools' widgets; Qt's tree owns them. The label is hidden in the default state.

@@ -1,5 +1,5 @@
-// The simulation window's controls: their table of positions, texts and fonts, and the labels
-// that size themselves to their text.
+// The simulation window's controls: their tables of positions, object names, texts and fonts,
+// and the labels that size themselves to their text.
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -7,12 +7,14 @@
 #include <QScreen>
 #include <QStringList>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "page/SimulationPage.h"
 #include "painters/Fonts.h"
 #include "painters/WindowLook.h"
 #include "run/RunDefaults.h"
-#include "ui/ScrollBar.h"
+#include "ui/BarRow.h"
 #include "ui/SimulationWindow.h"
 
 namespace {
@@ -30,10 +32,6 @@ constexpr int kLabelFontHeight = 16;
 
 constexpr const char* kCaption = QT_TRANSLATE_NOOP("SimulationWindow", "Симуляция");
 constexpr const char* kButtonText = QT_TRANSLATE_NOOP("SimulationWindow", "Пауза/запуск");
-// Set by the bar handlers before the window is first seen.
-constexpr const char* kValuePlaceholder = "9999";
-constexpr const char* kMinPlaceholder = "partCntMin";
-constexpr const char* kMaxPlaceholder = "partCntMax";
 
 struct Rect {
   int x, y, w, h;
@@ -41,7 +39,10 @@ struct Rect {
 
 constexpr unsigned kL = Anchors::Left, kT = Anchors::Top, kR = Anchors::Right, kB = Anchors::Bottom;
 
+// A paint box, by its object name; its field and paint handler are the window's own (in the
+// table of BuildBoxes, which may name them).
 struct BoxEntry {
+  const char* name;
   PaintBox* SimulationWindow::*field;
   Rect rect;
   unsigned anchors;
@@ -49,273 +50,122 @@ struct BoxEntry {
   void (SimulationWindow::*handler)(Canvas&);
 };
 
-const BoxEntry kBoxes[] = {
-    {&SimulationWindow::arenaBox,
-     {8, 8, 484, 397},
-     kL | kT | kR | kB,
-     true,
-     &SimulationWindow::paintArena},
-    {&SimulationWindow::countChartBox,
-     {8, 427, 441, 162},
-     kL | kR | kB,
-     false,
-     &SimulationWindow::paintCountChart},
-    {&SimulationWindow::lengthChartBox,
-     {456, 427, 545, 162},
-     kR | kB,
-     false,
-     &SimulationWindow::paintLengthChart},
-};
-
+constexpr const char* kButtonName = "pauseButton";
 constexpr Rect kButtonRect{499, 8, 502, 49};
 constexpr unsigned kButtonAnchors = kT | kR;
 
-struct BarEntry {
-  Rect rect;
+QRect ToQRect(const Rect& r) {
+  return {r.x, r.y, r.w, r.h};
+}
+
+// One bar's row: the bar and its four labels, the title's text written here and the other
+// three from the page. The parts' object names begin with `name` (see BarRow).
+struct RowEntry {
   Bar bar;  // its range and behaviour are the page's
+  const char* name;
+  const char* title;
+  Rect titleRect, barRect, valueRect, minRect, maxRect;
 };
 
-// In keyboard focus order, after the button.
-const BarEntry kBars[] = {
-    {{504, 96, 417, 25}, Bar::kDiscCount},  {{504, 160, 417, 25}, Bar::kSpeed},
-    {{504, 232, 417, 25}, Bar::kSize},      {{504, 304, 417, 25}, Bar::kLength},
-    {{504, 376, 417, 25}, Bar::kGroupSize},
+// In keyboard focus order, after the button. The value labels end at x = 996, the max labels
+// at the bars' right end (921), the min labels start at their left end (504).
+const RowEntry kRows[] = {
+    {Bar::kDiscCount,
+     "discCount",
+     QT_TRANSLATE_NOOP("SimulationWindow", "Количество частиц"),
+     {840, 64, 161, 19},
+     {504, 96, 417, 25},
+     {956, 96, 40, 19},
+     {504, 120, 91, 19},
+     {825, 120, 96, 19}},
+    {Bar::kSpeed,
+     "speed",
+     QT_TRANSLATE_NOOP("SimulationWindow", "Скорость"),
+     {920, 136, 77, 19},
+     {504, 160, 417, 25},
+     {956, 160, 40, 19},
+     {504, 184, 91, 19},
+     {825, 184, 96, 19}},
+    {Bar::kSize,
+     "size",
+     QT_TRANSLATE_NOOP("SimulationWindow", "Размер"),
+     {936, 208, 61, 19},
+     {504, 232, 417, 25},
+     {956, 232, 40, 19},
+     {504, 256, 91, 19},
+     {825, 256, 96, 19}},
+    {Bar::kLength,
+     "length",
+     QT_TRANSLATE_NOOP("SimulationWindow", "Длина интервала"),
+     {848, 280, 146, 19},
+     {504, 304, 417, 25},
+     {956, 304, 40, 19},
+     {504, 328, 91, 19},
+     {825, 328, 96, 19}},
+    {Bar::kGroupSize,
+     "groupSize",
+     QT_TRANSLATE_NOOP("SimulationWindow", "Число столкновений"),
+     {824, 352, 172, 19},
+     {504, 376, 417, 25},
+     {956, 376, 40, 19},
+     {504, 400, 91, 19},
+     {825, 400, 96, 19}},
 };
-constexpr unsigned kBarAnchors = kT | kR;
+constexpr unsigned kRowAnchors = kT | kR;
 
-enum class LabelStyle {
+enum class CaptionStyle {
   Left,       // sizes itself, keeps its left edge
-  Right,      // sizes itself, keeps its right edge
-  ChartTitle  // fixed size, white, right-aligned, word-wrapped
+  ChartTitle  // fixed size, white, right-aligned, word-wrapped, over the chart's corner
 };
 
-struct LabelEntry {
-  // The window's own label, or (field nullptr) the label rowField of the row of bar `row`.
-  QLabel* SimulationWindow::*field;
-  Bar row;
-  QLabel* BarRow::*rowField;
+// The charts' captions, by object name.
+struct CaptionEntry {
+  const char* name;
   const char* text;
   Rect rect;
   unsigned anchors;
-  bool bold;
-  LabelStyle style;
+  CaptionStyle style;
 };
 
-const LabelEntry kLabels[] = {
-    {nullptr,
-     Bar::kDiscCount,
-     &BarRow::title,
-     QT_TRANSLATE_NOOP("SimulationWindow", "Количество частиц"),
-     {840, 64, 161, 19},
-     kT | kR,
-     true,
-     LabelStyle::Left},
-    {nullptr,
-     Bar::kDiscCount,
-     &BarRow::value,
-     kValuePlaceholder,
-     {956, 96, 40, 19},
-     kT | kR,
-     true,
-     LabelStyle::Right},
-    {nullptr,
-     Bar::kDiscCount,
-     &BarRow::min,
-     kMinPlaceholder,
-     {504, 120, 91, 19},
-     kT | kR,
-     true,
-     LabelStyle::Left},
-    {nullptr,
-     Bar::kDiscCount,
-     &BarRow::max,
-     kMaxPlaceholder,
-     {825, 120, 96, 19},
-     kT | kR,
-     true,
-     LabelStyle::Right},
-    {nullptr,
-     Bar::kSpeed,
-     &BarRow::title,
-     QT_TRANSLATE_NOOP("SimulationWindow", "Скорость"),
-     {920, 136, 77, 19},
-     kT | kR,
-     true,
-     LabelStyle::Left},
-    {nullptr,
-     Bar::kSpeed,
-     &BarRow::value,
-     kValuePlaceholder,
-     {956, 160, 40, 19},
-     kT | kR,
-     true,
-     LabelStyle::Right},
-    {nullptr,
-     Bar::kSpeed,
-     &BarRow::min,
-     kMinPlaceholder,
-     {504, 184, 91, 19},
-     kT | kR,
-     true,
-     LabelStyle::Left},
-    {nullptr,
-     Bar::kSpeed,
-     &BarRow::max,
-     kMaxPlaceholder,
-     {825, 184, 96, 19},
-     kT | kR,
-     true,
-     LabelStyle::Right},
-    {nullptr,
-     Bar::kSize,
-     &BarRow::title,
-     QT_TRANSLATE_NOOP("SimulationWindow", "Размер"),
-     {936, 208, 61, 19},
-     kT | kR,
-     true,
-     LabelStyle::Left},
-    {nullptr,
-     Bar::kSize,
-     &BarRow::value,
-     kValuePlaceholder,
-     {956, 232, 40, 19},
-     kT | kR,
-     true,
-     LabelStyle::Right},
-    {nullptr,
-     Bar::kSize,
-     &BarRow::min,
-     kMinPlaceholder,
-     {504, 256, 91, 19},
-     kT | kR,
-     true,
-     LabelStyle::Left},
-    {nullptr,
-     Bar::kSize,
-     &BarRow::max,
-     kMaxPlaceholder,
-     {825, 256, 96, 19},
-     kT | kR,
-     true,
-     LabelStyle::Right},
-    {nullptr,
-     Bar::kLength,
-     &BarRow::title,
-     QT_TRANSLATE_NOOP("SimulationWindow", "Длина интервала"),
-     {848, 280, 146, 19},
-     kT | kR,
-     true,
-     LabelStyle::Left},
-    {nullptr,
-     Bar::kLength,
-     &BarRow::value,
-     kValuePlaceholder,
-     {956, 304, 40, 19},
-     kT | kR,
-     true,
-     LabelStyle::Right},
-    {nullptr,
-     Bar::kLength,
-     &BarRow::min,
-     kMinPlaceholder,
-     {504, 328, 91, 19},
-     kT | kR,
-     true,
-     LabelStyle::Left},
-    {nullptr,
-     Bar::kLength,
-     &BarRow::max,
-     kMaxPlaceholder,
-     {825, 328, 96, 19},
-     kT | kR,
-     true,
-     LabelStyle::Right},
-    {nullptr,
-     Bar::kGroupSize,
-     &BarRow::title,
-     QT_TRANSLATE_NOOP("SimulationWindow", "Число столкновений"),
-     {824, 352, 172, 19},
-     kT | kR,
-     true,
-     LabelStyle::Left},
-    {nullptr,
-     Bar::kGroupSize,
-     &BarRow::value,
-     kValuePlaceholder,
-     {956, 376, 40, 19},
-     kT | kR,
-     true,
-     LabelStyle::Right},
-    {nullptr,
-     Bar::kGroupSize,
-     &BarRow::min,
-     kMinPlaceholder,
-     {504, 400, 91, 19},
-     kT | kR,
-     true,
-     LabelStyle::Left},
-    {nullptr,
-     Bar::kGroupSize,
-     &BarRow::max,
-     kMaxPlaceholder,
-     {825, 400, 96, 19},
-     kT | kR,
-     true,
-     LabelStyle::Right},
-    {&SimulationWindow::countChartYTitle,
-     Bar::kDiscCount,
-     nullptr,
+const CaptionEntry kCaptions[] = {
+    {"countChartYTitle",
      QT_TRANSLATE_NOOP("SimulationWindow", "Число реализаций"),
      {8, 412, 134, 19},
      kL | kB,
-     false,
-     LabelStyle::Left},
-    {&SimulationWindow::lengthChartYTitle,
-     Bar::kDiscCount,
-     nullptr,
+     CaptionStyle::Left},
+    {"lengthChartYTitle",
      QT_TRANSLATE_NOOP("SimulationWindow", "Число реализаций"),
      {456, 412, 134, 19},
      kR | kB,
-     false,
-     LabelStyle::Left},
-    {&SimulationWindow::countChartTitle,
-     Bar::kDiscCount,
-     nullptr,
+     CaptionStyle::Left},
+    {"countChartTitle",
      QT_TRANSLATE_NOOP("SimulationWindow", "Число столкновений на заданной\nдлине траектории"),
      {195, 432, 246, 38},
      kR | kB,
-     false,
-     LabelStyle::ChartTitle},
-    {&SimulationWindow::lengthChartTitle,
-     Bar::kDiscCount,
-     nullptr,
+     CaptionStyle::ChartTitle},
+    {"lengthChartTitle",
      QT_TRANSLATE_NOOP("SimulationWindow", "Длина траектории при заданном\nчисле столкновений"),
      {844, 432, 149, 57},
      kR | kB,
-     false,
-     LabelStyle::ChartTitle},
-    {&SimulationWindow::countChartXTitle,
-     Bar::kDiscCount,
-     nullptr,
+     CaptionStyle::ChartTitle},
+    {"countChartXTitle",
      QT_TRANSLATE_NOOP("SimulationWindow", "Число столкновений"),
      {296, 596, 151, 19},
      kR | kB,
-     false,
-     LabelStyle::Left},
-    {&SimulationWindow::lengthChartXTitle,
-     Bar::kDiscCount,
-     nullptr,
+     CaptionStyle::Left},
+    {"lengthChartXTitle",
      QT_TRANSLATE_NOOP("SimulationWindow", "Длина траектории"),
      {864, 592, 136, 19},
      kR | kB,
-     false,
-     LabelStyle::Left},
+     CaptionStyle::Left},
 };
 
+constexpr const char* kTimerName = "tickTimer";
+
 // Qt's parent-child tree owns every control: the parent deletes it with itself.
-template <class T, class Parent>
-T* MakeChild(Parent* parent) {
-  return new T(parent);
+template <class T, class Parent, class... Args>
+T* MakeChild(Parent* parent, Args&&... args) {
+  return new T(parent, std::forward<Args>(args)...);
 }
 
 }  // namespace
@@ -330,6 +180,7 @@ QSize SimulationWindow::DesignSize() {
 
 void SimulationWindow::BuildControls() {
   RegisterAppFonts();
+  setObjectName(QStringLiteral("SimulationWindow"));
   setWindowTitle(Translated(kCaption));
   resize(kClientWidth, kClientHeight);
   setFont(AppFont(kWindowFontPixels));
@@ -339,15 +190,37 @@ void SimulationWindow::BuildControls() {
   setAutoFillBackground(true);
   anchors_ = MakeChild<Anchors>(this);
   BuildBoxes();
-  BuildButtonAndBars();
-  BuildLabels();
+  BuildButtonAndRows();
+  BuildCaptions();
   BuildTimers();
 }
 
 void SimulationWindow::BuildBoxes() {
-  for (const BoxEntry& entry : kBoxes) {
+  // Here, not at namespace scope: the fields and handlers it names are private.
+  const BoxEntry boxes[] = {
+      {"arenaBox",
+       &SimulationWindow::arenaBox,
+       {8, 8, 484, 397},
+       kL | kT | kR | kB,
+       true,
+       &SimulationWindow::paintArena},
+      {"countChartBox",
+       &SimulationWindow::countChartBox,
+       {8, 427, 441, 162},
+       kL | kR | kB,
+       false,
+       &SimulationWindow::paintCountChart},
+      {"lengthChartBox",
+       &SimulationWindow::lengthChartBox,
+       {456, 427, 545, 162},
+       kR | kB,
+       false,
+       &SimulationWindow::paintLengthChart},
+  };
+  for (const BoxEntry& entry : boxes) {
     PaintBox* box = MakeChild<PaintBox>(this);
-    box->setGeometry(entry.rect.x, entry.rect.y, entry.rect.w, entry.rect.h);
+    box->setObjectName(QString::fromLatin1(entry.name));
+    box->setGeometry(ToQRect(entry.rect));
     box->SetBackground(entry.white ? kWhite : kCream);
     box->SetHandler([this, handler = entry.handler](Canvas& canvas) { (this->*handler)(canvas); });
     anchors_->Add(box, entry.anchors);
@@ -355,27 +228,29 @@ void SimulationWindow::BuildBoxes() {
   }
 }
 
-void SimulationWindow::BuildButtonAndBars() {
+void SimulationWindow::BuildButtonAndRows() {
   pauseButton = MakeChild<QPushButton>(this);
+  pauseButton->setObjectName(QString::fromLatin1(kButtonName));
   pauseButton->setText(Translated(kButtonText));
   pauseButton->setFont(AppFont(kButtonFontHeight, true));
-  pauseButton->setGeometry(kButtonRect.x, kButtonRect.y, kButtonRect.w, kButtonRect.h);
+  pauseButton->setGeometry(ToQRect(kButtonRect));
   anchors_->Add(pauseButton, kButtonAnchors);
   connect(pauseButton, &QPushButton::clicked, this, [this] { onPauseClicked(); });
 
+  const QFont labelFont = AppFont(kLabelFontHeight, true);
   QWidget* previous = pauseButton;
-  for (const BarEntry& entry : kBars) {
-    QScrollBar* bar = MakeChild<ScrollBar>(this);
-    rows_[static_cast<std::size_t>(entry.bar)].bar = bar;
-    bar->setGeometry(entry.rect.x, entry.rect.y, entry.rect.w, entry.rect.h);
+  for (const RowEntry& entry : kRows) {
+    const BarRow::Places places{ToQRect(entry.titleRect), ToQRect(entry.barRect),
+                                ToQRect(entry.valueRect), ToQRect(entry.minRect),
+                                ToQRect(entry.maxRect)};
+    auto* row = MakeChild<BarRow>(this, QString::fromLatin1(entry.name), Translated(entry.title),
+                                  places, labelFont);
+    rows_[static_cast<std::size_t>(entry.bar)] = row;
+    QScrollBar* bar = row->Slider();
     const BarRange& range = kBarRanges[static_cast<std::size_t>(entry.bar)];
     bar->setRange(range.min, range.max);
     bar->setValue(range.start);
-    // Every way of moving a bar steps by 1; Home and End reach Min and Max by themselves.
-    bar->setSingleStep(1);
-    bar->setPageStep(1);
-    bar->setFocusPolicy(Qt::StrongFocus);
-    anchors_->Add(bar, kBarAnchors);
+    anchors_->Add(row, kRowAnchors);
     // valueChanged comes at once, inside the call that moved the bar, and only on a change.
     connect(bar, &QScrollBar::valueChanged, this,
             [this, which = entry.bar](int position) { onBarMoved(which, position); });
@@ -384,48 +259,42 @@ void SimulationWindow::BuildButtonAndBars() {
   }
 }
 
-void SimulationWindow::BuildLabels() {
-  for (const LabelEntry& entry : kLabels) {
+void SimulationWindow::BuildCaptions() {
+  std::vector<QLabel*> overCharts;
+  for (const CaptionEntry& entry : kCaptions) {
     QLabel* label = MakeChild<QLabel>(this);
-    label->setFont(AppFont(kLabelFontHeight, entry.bold));
-    label->setGeometry(entry.rect.x, entry.rect.y, entry.rect.w, entry.rect.h);
-    if (entry.field != nullptr) {
-      this->*entry.field = label;
-    } else {
-      rows_[static_cast<std::size_t>(entry.row)].*entry.rowField = label;
-    }
+    label->setObjectName(QString::fromLatin1(entry.name));
+    label->setFont(AppFont(kLabelFontHeight, false));
+    label->setGeometry(ToQRect(entry.rect));
     anchors_->Add(label, entry.anchors);
     const QString text = Translated(entry.text);
     switch (entry.style) {
-      case LabelStyle::Left:
+      case CaptionStyle::Left:
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         SetLabelText(label, text);
         break;
-      case LabelStyle::Right:
-        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        SetLabelText(label, text);
-        break;
-      case LabelStyle::ChartTitle: {
+      case CaptionStyle::ChartTitle: {
         label->setAlignment(Qt::AlignRight | Qt::AlignTop);
         QPalette white = label->palette();
         white.setColor(QPalette::Window, kWhite);
         label->setPalette(white);
         label->setAutoFillBackground(true);
         SetWrappedText(label, text);
+        overCharts.push_back(label);
         break;
       }
     }
   }
   // The chart titles lie over the charts' corners.
-  countChartTitle->raise();
-  lengthChartTitle->raise();
+  for (QLabel* label : overCharts) label->raise();
 }
 
 void SimulationWindow::BuildTimers() {
   tickTimer = MakeChild<QTimer>(this);
+  tickTimer->setObjectName(QString::fromLatin1(kTimerName));
   tickTimer->setTimerType(Qt::PreciseTimer);
   tickTimer->setInterval(static_cast<int>(kStepMs));  // each tick advances the run by one step
-  connect(tickTimer, &QTimer::timeout, this, [this] { onTick(); });
+  connect(tickTimer, &QTimer::timeout, this, [this] { Tick(); });
 }
 
 void SimulationWindow::SetLabelText(QLabel* label, const QString& text) {

@@ -39,9 +39,10 @@ void DragAcross(QScrollBar* bar) {
 }
 
 QString MoveRandomBar(SimulationWindow& form, SeededRandom& random) {
-  const std::array<QScrollBar*, 5> bars = {form.Row(Bar::kDiscCount).bar, form.Row(Bar::kSpeed).bar,
-                                           form.Row(Bar::kSize).bar, form.Row(Bar::kLength).bar,
-                                           form.Row(Bar::kGroupSize).bar};
+  const std::array<QScrollBar*, 5> bars = {
+      form.Row(Bar::kDiscCount).Slider(), form.Row(Bar::kSpeed).Slider(),
+      form.Row(Bar::kSize).Slider(), form.Row(Bar::kLength).Slider(),
+      form.Row(Bar::kGroupSize).Slider()};
   const std::array<const char*, 5> names = {"N", "speed", "size", "length", "k"};
   const int which = PickInt(random, 0, static_cast<int>(bars.size()) - 1);
   QScrollBar* bar = bars[static_cast<std::size_t>(which)];

@@ -74,25 +74,30 @@ void CloseEndOfRunBox(int pollsLeft = kMaxPolls) {
   });
 }
 
+// The window's 15 ms clock stopped, found by its object name: the ticks come from the caller.
+void StopTimer(SimulationWindow& sim) {
+  sim.findChild<QTimer*>(QStringLiteral("tickTimer"))->stop();
+}
+
 // Inside the simulation window: running ticks, a bar move that restarts the run, a pause, and
 // the automatic stop with its box.
 void DriveSimulation(SimulationWindow& sim) {
-  sim.tickTimer->stop();  // the ticks come from here
+  StopTimer(sim);  // the ticks come from here
   const int64_t advances = sim.Page().Advances();
-  for (int i = 0; i < kRunningTicks / 2; ++i) sim.onTick();
+  for (int i = 0; i < kRunningTicks / 2; ++i) sim.Tick();
   const int64_t restarts = sim.Page().Restarts();
-  sim.Row(Bar::kLength).bar->setValue(sim.Row(Bar::kLength).bar->value() + 1);
+  sim.Row(Bar::kLength).Slider()->setValue(sim.Row(Bar::kLength).Slider()->value() + 1);
   Check(sim.Page().Restarts() > restarts, "the length bar did not restart the run");
-  for (int i = 0; i < kRunningTicks / 2; ++i) sim.onTick();
-  sim.pauseButton->click();
-  for (int i = 0; i < kPausedTicks; ++i) sim.onTick();
-  sim.pauseButton->click();
+  for (int i = 0; i < kRunningTicks / 2; ++i) sim.Tick();
+  sim.findChild<QPushButton*>(QStringLiteral("pauseButton"))->click();
+  for (int i = 0; i < kPausedTicks; ++i) sim.Tick();
+  sim.findChild<QPushButton*>(QStringLiteral("pauseButton"))->click();
   Check(sim.Page().Advances() - advances == kRunningTicks, "the running ticks did not all advance");
   // Half a step short of the limit, so that the next running tick stops the run at once instead
   // of after 20 000 more.
   sim.Page().SetElapsed(kRunLimitSeconds - kStepSeconds / 2);
   CloseEndOfRunBox();
-  sim.onTick();
+  sim.Tick();
   Check(sim.Page().Paused() && sim.Page().Elapsed() == 0,
         "the automatic stop did not pause the window");
   // The box is open beside the window, which its ticks go on repainting, until OK is pressed.
@@ -128,8 +133,8 @@ void RunScript(FreepathApp& app) {
   });
   OpenAndDrive(app.mainMenu->aboutButton, app.about.get(), [&app, &sim] {
     OpenAndDrive(app.about->startButton, &sim, [&sim] {
-      sim.tickTimer->stop();
-      for (int i = 0; i < kTicksFromAbout; ++i) sim.onTick();
+      StopTimer(sim);
+      for (int i = 0; i < kTicksFromAbout; ++i) sim.Tick();
       sim.close();
     });
   });

@@ -55,23 +55,23 @@ constexpr int64_t kResidentMargin = 8 * kMiB;
 // The current run must be the one built from the five bars.
 QString RunAgainstBars(const SimulationWindow& form) {
   const SimulationRun& run = *form.Page().Run();
-  if (static_cast<int>(run.model.discs.size()) != form.Row(Bar::kDiscCount).bar->value())
+  if (static_cast<int>(run.model.discs.size()) != form.Row(Bar::kDiscCount).Slider()->value())
     return QString("run has %1 discs, the bar says %2")
         .arg(run.model.discs.size())
-        .arg(form.Row(Bar::kDiscCount).bar->value());
-  if (run.groupSize != form.Row(Bar::kGroupSize).bar->value() ||
-      run.radius != form.Page().ValueAt(Bar::kSize, form.Row(Bar::kSize).bar->value()) ||
+        .arg(form.Row(Bar::kDiscCount).Slider()->value());
+  if (run.groupSize != form.Row(Bar::kGroupSize).Slider()->value() ||
+      run.radius != form.Page().ValueAt(Bar::kSize, form.Row(Bar::kSize).Slider()->value()) ||
       run.intervalLength !=
-          form.Page().ValueAt(Bar::kLength, form.Row(Bar::kLength).bar->value()) ||
-      run.speed != form.Page().ValueAt(Bar::kSpeed, form.Row(Bar::kSpeed).bar->value()))
+          form.Page().ValueAt(Bar::kLength, form.Row(Bar::kLength).Slider()->value()) ||
+      run.speed != form.Page().ValueAt(Bar::kSpeed, form.Row(Bar::kSpeed).Slider()->value()))
     return "run parameters differ from the bars";
   return {};
 }
 
 std::array<int, 5> Positions(const SimulationWindow& form) {
-  return {form.Row(Bar::kDiscCount).bar->value(), form.Row(Bar::kSpeed).bar->value(),
-          form.Row(Bar::kSize).bar->value(), form.Row(Bar::kLength).bar->value(),
-          form.Row(Bar::kGroupSize).bar->value()};
+  return {form.Row(Bar::kDiscCount).Slider()->value(), form.Row(Bar::kSpeed).Slider()->value(),
+          form.Row(Bar::kSize).Slider()->value(), form.Row(Bar::kLength).Slider()->value(),
+          form.Row(Bar::kGroupSize).Slider()->value()};
 }
 
 // The page's histograms that the charts were painted from, valid trees; the run's own count
@@ -83,13 +83,13 @@ QString CheckPaintedState(SimulationWindow& form) {
     const QString problem = CheckCountTree(*tree);
     if (!problem.isEmpty()) return "the page's histograms: " + problem;
   }
-  const QImage chart1 = form.countChartBox->grab().toImage();
+  const QImage chart1 = CountChartBox(form)->grab().toImage();
   QString problem =
-      CheckChartImage(chart1, form.countChartBox->width(), form.countChartBox->height(), false);
+      CheckChartImage(chart1, CountChartBox(form)->width(), CountChartBox(form)->height(), false);
   if (!problem.isEmpty()) return "chart 1: " + problem;
-  const QImage chart2 = form.lengthChartBox->grab().toImage();
+  const QImage chart2 = LengthChartBox(form)->grab().toImage();
   problem =
-      CheckChartImage(chart2, form.lengthChartBox->width(), form.lengthChartBox->height(), true);
+      CheckChartImage(chart2, LengthChartBox(form)->width(), LengthChartBox(form)->height(), true);
   if (!problem.isEmpty()) return "chart 2: " + problem;
   if (page.Run()->countTree.Count() != 0) return "a paint filled the run's count tree";
   return {};
@@ -125,8 +125,8 @@ void SoakTest::Soak(const Scenario& s) {
   // Every tick comes from the loop below. The show started its run from the clock; the soak
   // restarts it from a fixed seed, with the bars as the show left them.
   QVERIFY(ShowWithoutTimer(form, kRunSeed));
-  form.Row(Bar::kGroupSize).bar->setValue(kDefaultGroupSize + 1);
-  form.Row(Bar::kGroupSize).bar->setValue(kDefaultGroupSize);
+  form.Row(Bar::kGroupSize).Slider()->setValue(kDefaultGroupSize + 1);
+  form.Row(Bar::kGroupSize).Slider()->setValue(kDefaultGroupSize);
   const MemoryLevel reference = MeasureMemory();  // just after the first restart
   BoxCloser closer(form);
   SeededRandom script(kScriptSeed);
@@ -144,7 +144,7 @@ void SoakTest::Soak(const Scenario& s) {
       const int64_t restartsBefore = form.Page().Restarts();
       const auto before = Positions(form);
       if (barMoves < kScriptedDrags) {
-        DragAcross(form.Row(Bar::kDiscCount).bar);
+        DragAcross(form.Row(Bar::kDiscCount).Slider());
         action = "N bar dragged across its range";
       } else {
         action = MoveRandomBar(form, script);
@@ -160,10 +160,10 @@ void SoakTest::Soak(const Scenario& s) {
       untilStop = sinceStop + TicksToExceed(form.Page().Elapsed(), kStepSeconds, kRunLimitSeconds);
     }
     if (resumeAt < 0 && script.NextUniform() < kPauseChance) {
-      form.pauseButton->click();
+      PauseButton(form)->click();
       resumeAt = tick + PickInt(script, 1, kMaxPauseTicks);
     } else if (resumeAt >= 0 && tick >= resumeAt) {
-      form.pauseButton->click();
+      PauseButton(form)->click();
       resumeAt = -1;
     }
     QCOMPARE(form.Page().Paused(), resumeAt >= 0);
@@ -171,13 +171,13 @@ void SoakTest::Soak(const Scenario& s) {
     const bool wasRunning = !form.Page().Paused();
     const int64_t boxesBefore = closer.boxes;
     const int64_t advancesBefore = form.Page().Advances();
-    const int64_t arenaBefore = form.arenaBox->paintCount;
-    const int64_t chart1Before = form.countChartBox->paintCount;
-    const int64_t chart2Before = form.lengthChartBox->paintCount;
-    form.onTick();
-    const int64_t arenaPaints = form.arenaBox->paintCount - arenaBefore;
-    const int64_t chart1Paints = form.countChartBox->paintCount - chart1Before;
-    const int64_t chart2Paints = form.lengthChartBox->paintCount - chart2Before;
+    const int64_t arenaBefore = ArenaBox(form)->paintCount;
+    const int64_t chart1Before = CountChartBox(form)->paintCount;
+    const int64_t chart2Before = LengthChartBox(form)->paintCount;
+    form.Tick();
+    const int64_t arenaPaints = ArenaBox(form)->paintCount - arenaBefore;
+    const int64_t chart1Paints = CountChartBox(form)->paintCount - chart1Before;
+    const int64_t chart2Paints = LengthChartBox(form)->paintCount - chart2Before;
     QCoreApplication::processEvents();  // what the window's event loop would do between ticks
     closer.Poll();                      // the operator reads the end-of-run box and closes it
 

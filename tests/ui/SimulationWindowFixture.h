@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "SimulationWindowControls.h"
 #include "painters/Fonts.h"
 #include "ui/SimulationWindow.h"
 
@@ -36,7 +37,7 @@ inline std::unique_ptr<SimulationWindow> NewSimulationWindow() {
 // Shown with its timer stopped, so that every tick comes from the test itself.
 [[nodiscard]] inline bool ShowWithoutTimer(SimulationWindow& form) {
   if (!ShowExposed(form)) return false;
-  form.tickTimer->stop();
+  TickTimer(form)->stop();
   return true;
 }
 

@@ -19,9 +19,9 @@ struct Change {
 };
 
 inline const QScrollBar* WidgetOf(const SimulationWindow& form, Bar bar) {
-  const QScrollBar* bars[] = {form.Row(Bar::kDiscCount).bar, form.Row(Bar::kSpeed).bar,
-                              form.Row(Bar::kSize).bar, form.Row(Bar::kLength).bar,
-                              form.Row(Bar::kGroupSize).bar};
+  const QScrollBar* bars[] = {form.Row(Bar::kDiscCount).Slider(), form.Row(Bar::kSpeed).Slider(),
+                              form.Row(Bar::kSize).Slider(), form.Row(Bar::kLength).Slider(),
+                              form.Row(Bar::kGroupSize).Slider()};
   return bars[static_cast<int>(bar)];
 }
 
@@ -35,11 +35,11 @@ inline std::vector<Change> Log(const SimulationWindow& form) {
 inline QString Describe(const SimulationWindow& form, const std::vector<Change>& log) {
   QStringList parts;
   for (const Change& c : log) {
-    const QString name = c.bar == form.Row(Bar::kDiscCount).bar ? "N"
-                         : c.bar == form.Row(Bar::kSpeed).bar   ? "speed"
-                         : c.bar == form.Row(Bar::kSize).bar    ? "size"
-                         : c.bar == form.Row(Bar::kLength).bar  ? "length"
-                                                                : "k";
+    const QString name = c.bar == form.Row(Bar::kDiscCount).Slider() ? "N"
+                         : c.bar == form.Row(Bar::kSpeed).Slider()   ? "speed"
+                         : c.bar == form.Row(Bar::kSize).Slider()    ? "size"
+                         : c.bar == form.Row(Bar::kLength).Slider()  ? "length"
+                                                                     : "k";
     parts << QString("%1@%2%3").arg(name).arg(c.position).arg(c.restarted ? "+restart" : "");
   }
   return parts.join(", ");

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <cstdint>
 
+#include "SimulationWindowControls.h"
 #include "ui/SimulationWindow.h"
 
 // What the end-of-run box showed, and the window's state while it was open.
@@ -52,13 +53,13 @@ class BoxCloser : public QObject {
       seen_.elapsed = form_.Page().Elapsed();
       seen_.advances = form_.Page().Advances();
       seen_.run = form_.Page().Run();
-      arenaAtOpen_ = form_.arenaBox->paintCount;
+      arenaAtOpen_ = ArenaBox(form_)->paintCount;
       return;
     }
-    seen_.arenaPaintsWhileOpen = form_.arenaBox->paintCount - arenaAtOpen_;
+    seen_.arenaPaintsWhileOpen = ArenaBox(form_)->paintCount - arenaAtOpen_;
     if (seen_.arenaPaintsWhileOpen >= 2 || ++pollsOpen_ > kPatience) {
       poll_.stop();
-      seen_.chartPaintsAtClose = form_.countChartBox->paintCount;
+      seen_.chartPaintsAtClose = CountChartBox(form_)->paintCount;
       box->button(QMessageBox::Ok)->click();
     }
   }
@@ -76,9 +77,9 @@ class BoxCloser : public QObject {
 class PaintRecorder : public QObject {
  public:
   explicit PaintRecorder(const SimulationWindow& form)
-      : names_{{form.arenaBox, "arena"},
-               {form.countChartBox, "chart 1"},
-               {form.lengthChartBox, "chart 2"}} {
+      : names_{{ArenaBox(form), "arena"},
+               {CountChartBox(form), "chart 1"},
+               {LengthChartBox(form), "chart 2"}} {
     for (auto it = names_.cbegin(); it != names_.cend(); ++it) {
       const_cast<QObject*>(it.key())->installEventFilter(this);
     }

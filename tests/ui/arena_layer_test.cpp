@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "SimulationWindowControls.h"
 #include "SimulationWindowFixture.h"
 #include "painters/ArenaPainter.h"
 #include "run/RunDefaults.h"
@@ -57,39 +58,39 @@ class ArenaLayerTest : public QObject {
 void ArenaLayerTest::keptArenaEqualsTheWholePaint() {
   const auto form = NewSimulationWindow();
   QVERIFY(ShowWithoutTimer(*form, 21));
-  form->Row(Bar::kDiscCount).bar->setValue(150);  // a restart, with seed 21
+  form->Row(Bar::kDiscCount).Slider()->setValue(150);  // a restart, with seed 21
   AdvanceOutside(*form, 20000);
-  const PainterProfile* profile = &kDesignedProfile;
-  TracerPath tracerPath = TracerPath::kShown;
-  form->arenaBox->SetHandler([&](Canvas& c) { form->PaintArenaIn(c, *profile, tracerPath); });
-  const int64_t paintsBefore = form->arenaBox->paintCount;
+  SimulationPage& page = form->Page();
+  PaintBox& arena = *ArenaBox(*form);
+  const int64_t paintsBefore = arena.paintCount;
   std::size_t longestPath = 0;  // points of the longest path compared
   for (int tick = 1; tick <= 1500; ++tick) {
-    form->onTick();
-    if (tick == 400 || tick == 430) form->onPauseClicked();  // a pause, then running on
-    if (tick == 600) {                                       // a restart
-      form->Row(Bar::kGroupSize).bar->setValue(3);
+    form->Tick();
+    if (tick == 400 || tick == 430) QTest::mouseClick(PauseButton(*form), Qt::LeftButton);
+    if (tick == 600) {  // a restart
+      form->Row(Bar::kGroupSize).Slider()->setValue(3);
       AdvanceOutside(*form, 5000);
     }
-    if (tick == 800) profile = &kProjectorProfile;
-    if (tick == 950) tracerPath = TracerPath::kHidden;
-    if (tick == 1000) tracerPath = TracerPath::kShown;
-    if (tick == 1200) form->Row(Bar::kDiscCount).bar->setValue(40);  // another run, fewer discs
+    if (tick == 800) page.ToggleProjector();
+    if (tick == 950 || tick == 1000) page.ToggleTrace();  // the path hidden, then shown again
+    if (tick == 1200) form->Row(Bar::kDiscCount).Slider()->setValue(40);  // fewer discs
     if (tick % 50 != 0 && tick != 1) continue;
-    const SimulationPage& page = form->Page();
     longestPath = std::max(longestPath, page.Run()->Tracer().trajectory.size());
-    const QImage kept =
-        Painted(*form->arenaBox, [&](Canvas& c) { form->PaintArenaIn(c, *profile, tracerPath); });
-    const QImage whole = Painted(*form->arenaBox, [&](Canvas& c) {
-      PaintArena(c, form->arenaBox->PixelWidth(), form->arenaBox->PixelHeight(), page.Run(),
-                 page.Paused(), page.Lines(), *profile, tracerPath);
+    // The window's own handler, which paints from its kept layer, against one whole paint in
+    // the profile and with the path the page says.
+    const QImage kept = Painted(arena, arena.CurrentHandler());
+    const PainterProfile& profile = page.Projector() ? kProjectorProfile : kDesignedProfile;
+    const TracerPath path = page.TraceShown() ? TracerPath::kShown : TracerPath::kHidden;
+    const QImage whole = Painted(arena, [&](Canvas& c) {
+      PaintArena(c, arena.PixelWidth(), arena.PixelHeight(), page.Run(), page.Paused(),
+                 page.Lines(), profile, path);
     });
     const int differing = Differing(kept, whole);
     QVERIFY2(differing == 0,
              qPrintable(QStringLiteral("tick %1: %2 pixels differ").arg(tick).arg(differing)));
   }
   // Every tick painted the box itself, through the layer.
-  QVERIFY(form->arenaBox->paintCount - paintsBefore >= 1500);
+  QVERIFY(arena.paintCount - paintsBefore >= 1500);
   QVERIFY2(longestPath > 1000, qPrintable(QString::number(longestPath)));
 }
 

@@ -83,7 +83,7 @@ void ChartTooltipsTest::figuresEqualTheHeadlessTools() {
   QFETCH(QStringList, keys);
   form->SeedRunsFrom(kSeed);
   QVERIFY(ShowWithoutTimer(*form));
-  for (int i = 0; i < kSteps; ++i) form->onTick();
+  for (int i = 0; i < kSteps; ++i) form->Tick();
   const QString tip = chart == "count" ? form->CountChartTooltip() : form->LengthChartTooltip();
   const QJsonObject headless = HeadlessFigures(kSeed, QStringLiteral("6"));
   QVERIFY(!headless.isEmpty());
@@ -98,10 +98,10 @@ void ChartTooltipsTest::figuresEqualTheHeadlessTools() {
 
 void ChartTooltipsTest::restingOnAChartShowsItsFigures() {
   QVERIFY(ShowWithoutTimer(*form));
-  for (int i = 0; i < 200; ++i) form->onTick();
+  for (int i = 0; i < 200; ++i) form->Tick();
   QHelpEvent help(QEvent::ToolTip, QPoint(10, 10),
-                  form->countChartBox->mapToGlobal(QPoint(10, 10)));
-  QApplication::sendEvent(form->countChartBox, &help);
+                  CountChartBox(*form)->mapToGlobal(QPoint(10, 10)));
+  QApplication::sendEvent(CountChartBox(*form), &help);
   QTRY_COMPARE(QToolTip::text(), form->CountChartTooltip());
   QVERIFY(QToolTip::text().contains(QString::fromUtf8("Критерий χ²")));
 }

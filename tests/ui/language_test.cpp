@@ -39,15 +39,25 @@ QString TextOf(QWidget* control) {
   return control->objectName();
 }
 
-// Every label and button of a window, in the order the window created them.
+// Every label and button of a window, in the order the window created them, also those inside
+// a group of controls such as a bar's row (but not the parts of a nested window).
 QList<QWidget*> TextControls(QWidget* window) {
   QList<QWidget*> controls;
   for (QObject* child : window->children()) {
-    if (qobject_cast<QLabel*>(child) || qobject_cast<QPushButton*>(child)) {
-      controls << static_cast<QWidget*>(child);
+    auto* widget = qobject_cast<QWidget*>(child);
+    if (widget == nullptr || widget->isWindow()) continue;
+    if (qobject_cast<QLabel*>(widget) || qobject_cast<QPushButton*>(widget)) {
+      controls << widget;
+    } else {
+      controls << TextControls(widget);
     }
   }
   return controls;
+}
+
+// The control's rectangle in its window's client area, wherever it sits in the window's tree.
+QRect InWindow(QWidget* window, QWidget* control) {
+  return {control->mapTo(window, QPoint(0, 0)), control->size()};
 }
 
 // Pixels that two controls' boxes share.
@@ -67,8 +77,12 @@ QString Misfit(QWidget* window, QWidget* control) {
           .arg(control->objectName().isEmpty() ? control->metaObject()->className()
                                                : control->objectName(),
                window->objectName());
-  if (!window->rect().contains(control->geometry())) {
+  if (!window->rect().contains(InWindow(window, control))) {
     return where + QStringLiteral(" leaves the window");
+  }
+  // A group of controls cuts what lies outside it as a window does.
+  if (!control->parentWidget()->rect().contains(control->geometry())) {
+    return where + QStringLiteral(" leaves its ") + control->parentWidget()->objectName();
   }
   QSize needed;
   if (auto* label = qobject_cast<QLabel*>(control)) {
@@ -338,7 +352,7 @@ class LanguageTest : public QObject {
       QList<QRect> geometry;
       texts.clear();
       for (QWidget* control : TextControls(w)) {
-        geometry << control->geometry();
+        geometry << InWindow(w, control);
         texts << TextOf(control);
       }
       boxes << geometry;

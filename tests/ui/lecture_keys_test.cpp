@@ -10,10 +10,10 @@
 namespace {
 
 QWidget* Control(SimulationWindow& form, const QString& name) {
-  if (name == "button") return form.pauseButton;
-  if (name == "N bar") return form.Row(Bar::kDiscCount).bar;
-  if (name == "k bar") return form.Row(Bar::kGroupSize).bar;
-  if (name == "arena") return form.arenaBox;
+  if (name == "button") return PauseButton(form);
+  if (name == "N bar") return form.Row(Bar::kDiscCount).Slider();
+  if (name == "k bar") return form.Row(Bar::kGroupSize).Slider();
+  if (name == "arena") return ArenaBox(form);
   return nullptr;
 }
 
@@ -67,7 +67,7 @@ void LectureKeysTest::spaceTogglesPauseFromAnyControl() {
   } else {
     control->setFocus();
   }
-  const int barValue = form->Row(Bar::kDiscCount).bar->value();
+  const int barValue = form->Row(Bar::kDiscCount).Slider()->value();
   QVERIFY(!form->Page().Paused());
   QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(),
                   Qt::Key_Space);
@@ -75,7 +75,7 @@ void LectureKeysTest::spaceTogglesPauseFromAnyControl() {
   QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(),
                   Qt::Key_Space);
   QVERIFY(!form->Page().Paused());
-  QCOMPARE(form->Row(Bar::kDiscCount).bar->value(), barValue);
+  QCOMPARE(form->Row(Bar::kDiscCount).Slider()->value(), barValue);
 }
 
 void LectureKeysTest::f11TogglesFullScreen() {
@@ -83,25 +83,25 @@ void LectureKeysTest::f11TogglesFullScreen() {
   form->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(form.get()));
   const QSize normal = form->size();
-  const QSize arenaBefore = form->arenaBox->size();
+  const QSize arenaBefore = ArenaBox(*form)->size();
   QTest::keyClick(form.get(), Qt::Key_F11);
   QTRY_VERIFY(form->isFullScreen());
   const QSize screen = form->screen()->geometry().size();
   QTRY_COMPARE(form->size(), screen);
   // The arena is anchored to all four edges: it grows with the window.
-  QCOMPARE(form->arenaBox->width() - arenaBefore.width(), screen.width() - normal.width());
+  QCOMPARE(ArenaBox(*form)->width() - arenaBefore.width(), screen.width() - normal.width());
   QTest::keyClick(form.get(), Qt::Key_F11);
   QTRY_VERIFY(!form->isFullScreen());
   QTRY_COMPARE(form->size(), normal);
-  QCOMPARE(form->arenaBox->size(), arenaBefore);
+  QCOMPARE(ArenaBox(*form)->size(), arenaBefore);
 }
 
 void LectureKeysTest::focusedBarShowsFrame() {
   QVERIFY(ShowWithoutTimer(*form));
   form->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(form.get()));
-  QScrollBar* bar = form->Row(Bar::kSpeed).bar;
-  form->pauseButton->setFocus();
+  QScrollBar* bar = form->Row(Bar::kSpeed).Slider();
+  PauseButton(*form)->setFocus();
   const QImage without = bar->grab().toImage();
   bar->setFocus();
   QTRY_VERIFY(bar->hasFocus());
@@ -109,7 +109,7 @@ void LectureKeysTest::focusedBarShowsFrame() {
   // A dotted line: about every other pixel of the top and bottom rows changes.
   QVERIFY2(ChangedEdgePixels(without, with) >= bar->width() / 2,
            qPrintable(QString::number(ChangedEdgePixels(without, with))));
-  form->pauseButton->setFocus();
+  PauseButton(*form)->setFocus();
   QTRY_VERIFY(!bar->hasFocus());
   QCOMPARE(ChangedEdgePixels(without, bar->grab().toImage()), 0);
 }
@@ -122,14 +122,15 @@ void LectureKeysTest::runsCountOnFromTheFirstSeed() {
   QVERIFY(ShowWithoutTimer(*form));
   QCOMPARE(form->RunSeed(), kFirst);
   QVERIFY(form->toolTip().contains(QStringLiteral("41")));
-  form->Row(Bar::kGroupSize).bar->setValue(form->Row(Bar::kGroupSize).bar->value() + 1);
-  form->Row(Bar::kGroupSize).bar->setValue(form->Row(Bar::kGroupSize).bar->value() - 1);
+  form->Row(Bar::kGroupSize).Slider()->setValue(form->Row(Bar::kGroupSize).Slider()->value() + 1);
+  form->Row(Bar::kGroupSize).Slider()->setValue(form->Row(Bar::kGroupSize).Slider()->value() - 1);
   QCOMPARE(form->RunSeed(), kFirst + 2);
   QVERIFY(form->toolTip().contains(QStringLiteral("--seed 43")));
   SeededRandom random(kFirst + 2);
-  SimulationRun twin(form->Row(Bar::kDiscCount).bar->value(), form->Page().Run()->radius,
-                     form->Page().Run()->intervalLength, form->Row(Bar::kGroupSize).bar->value(),
-                     form->Page().Run()->speed, random);
+  SimulationRun twin(form->Row(Bar::kDiscCount).Slider()->value(), form->Page().Run()->radius,
+                     form->Page().Run()->intervalLength,
+                     form->Row(Bar::kGroupSize).Slider()->value(), form->Page().Run()->speed,
+                     random);
   QCOMPARE(form->Page().Run()->model.discs.size(), twin.model.discs.size());
   for (std::size_t i = 0; i < twin.model.discs.size(); ++i) {
     QCOMPARE(form->Page().Run()->model.discs[i].pos.x, twin.model.discs[i].pos.x);

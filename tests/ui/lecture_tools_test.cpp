@@ -86,7 +86,7 @@ class LectureToolsTest : public QObject {
     QVERIFY(ShowWithoutTimer(*form));
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    for (int i = 0; i < 3; ++i) form->onTick();
+    for (int i = 0; i < 3; ++i) form->Tick();
   }
   void cleanup() { form.reset(); }
 
@@ -205,7 +205,7 @@ void LectureToolsTest::slowMotionStepsOnEveryFourthTick() {
   QTest::keyClick(form.get(), Qt::Key_BracketLeft);
   QTest::keyClick(form.get(), Qt::Key_BracketLeft);
   const int64_t steps = form->Page().StepsThisRun();
-  for (int i = 0; i < 40; ++i) form->onTick();
+  for (int i = 0; i < 40; ++i) form->Tick();
   QCOMPARE(form->Page().StepsThisRun(), steps + 10);
 }
 
@@ -254,7 +254,7 @@ void LectureToolsTest::projectorOptionIsReadFromTheCommandLine() {
 // E, then 3 s of ticks: the saved JSON is the headless tool's exact run of that seed.
 void LectureToolsTest::exactRunSavesTheToolsJson() {
   QTest::keyClick(form.get(), Qt::Key_E);
-  for (int i = 0; i < 200; ++i) form->onTick();
+  for (int i = 0; i < 200; ++i) form->Tick();
   QCOMPARE(form->Page().StepsThisRun(), int64_t{200});
   QTemporaryDir folder;
   QVERIFY(folder.isValid());
@@ -278,7 +278,7 @@ void LectureToolsTest::exactRunSavesTheToolsJson() {
 // predicted mean in every column (and not at the dilute law's level), and chart 2's polyline
 // passes through the Erlang density at the predicted rate at every column's centre.
 void LectureToolsTest::chartsDrawTheCorrectedLaws() {
-  for (int i = 0; i < 400; ++i) form->onTick();
+  for (int i = 0; i < 400; ++i) form->Tick();
   QTest::keyClick(form.get(), Qt::Key_C);
   const SimulationPage& page = form->Page();
   const SimulationRun& run = *page.Run();

@@ -118,7 +118,7 @@ class SaveRunTest : public QObject {
 void SaveRunTest::savedRunEqualsHeadlessRun() {
   form->SeedRunsFrom(kSeed);
   QVERIFY(ShowWithoutTimer(*form));
-  for (int i = 0; i < kSteps; ++i) form->onTick();
+  for (int i = 0; i < kSteps; ++i) form->Tick();
   QCOMPARE(form->Page().StepsThisRun(), kSteps);
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
@@ -146,9 +146,9 @@ void SaveRunTest::savedRunEqualsHeadlessRun() {
   const qreal ratio = form->devicePixelRatioF();
   const QImage chart1(base + "-chart1.png");
   const QImage chart2(base + "-chart2.png");
-  QCOMPARE(chart1.size(), form->countChartBox->size() * ratio);
-  QCOMPARE(chart2.size(), form->lengthChartBox->size() * ratio);
-  QCOMPARE(chart1, form->countChartBox->grab().toImage().convertToFormat(chart1.format()));
+  QCOMPARE(chart1.size(), CountChartBox(*form)->size() * ratio);
+  QCOMPARE(chart2.size(), LengthChartBox(*form)->size() * ratio);
+  QCOMPARE(chart1, CountChartBox(*form)->grab().toImage().convertToFormat(chart1.format()));
 }
 
 void SaveRunTest::unwritableTargetLeavesNothing_data() {
@@ -168,7 +168,7 @@ void SaveRunTest::unwritableTargetLeavesNothing() {
   QFETCH(QString, blocked);
   QFETCH(QString, base);
   QVERIFY(ShowWithoutTimer(*form));
-  for (int i = 0; i < 20; ++i) form->onTick();
+  for (int i = 0; i < 20; ++i) form->Tick();
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
   if (blocked.startsWith("file:")) {
@@ -204,7 +204,7 @@ void SaveRunTest::ctrlSSavesThroughTheDialog() {
   QVERIFY(ShowWithoutTimer(*form));
   form->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(form.get()));
-  for (int i = 0; i < kSteps; ++i) form->onTick();
+  for (int i = 0; i < kSteps; ++i) form->Tick();
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
   DialogDriver driver(dir.path(), typed, accept);
@@ -222,8 +222,8 @@ void SaveRunTest::ctrlSSavesThroughTheDialog() {
   QCOMPARE(document.object()["parameters"].toObject()["steps"].toInt(), kSteps);
   QCOMPARE(ReadAll(base + ".json"), QByteArray::fromStdString(WriteJson(*form->RunFigures())));
   const qreal ratio = form->devicePixelRatioF();
-  for (const auto& [suffix, box] : {std::pair{"-chart1.png", form->countChartBox},
-                                    std::pair{"-chart2.png", form->lengthChartBox}}) {
+  for (const auto& [suffix, box] : {std::pair{"-chart1.png", CountChartBox(*form)},
+                                    std::pair{"-chart2.png", LengthChartBox(*form)}}) {
     const QImage chart(base + suffix);
     QVERIFY2(!chart.isNull(), suffix);
     QCOMPARE(chart.size(), box->size() * ratio);

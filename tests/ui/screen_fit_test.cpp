@@ -8,10 +8,13 @@
 #include <QWindow>
 #include <QtTest>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "SimulationWindowFixture.h"
+#include "painters/ArenaPainter.h"
+#include "painters/ChartPainters.h"
 #include "ui/AboutWindow.h"
 #include "ui/App.h"
 #include "ui/MainMenuWindow.h"
@@ -265,17 +268,32 @@ void ScreenFitTest::arenaAndChartsDrawnOnDevicePixels() {
   SimulationWindow form;
   form.SeedRunsFrom(5);
   QVERIFY(ShowWithoutTimer(form));
-  form.Row(Bar::kGroupSize).bar->setValue(3);  // a restart, with seed 6
-  for (int i = 0; i < 300; ++i) form.onTick();
+  form.Row(Bar::kGroupSize).Slider()->setValue(3);  // a restart, with seed 6
+  for (int i = 0; i < 300; ++i) form.Tick();
   const qreal ratio = form.devicePixelRatioF();
   QCOMPARE(ratio, Expected().ratio);
+  // Each box's drawing as its painter gives it from the page's state at the box's pixel size.
+  const SimulationPage& page = form.Page();
   struct Box {
     PaintBox* box;
-    void (SimulationWindow::*paint)(Canvas&);
+    std::function<void(Canvas&, int, int)> paint;
   };
-  for (const Box& b : {Box{form.arenaBox, &SimulationWindow::paintArena},
-                       Box{form.countChartBox, &SimulationWindow::paintCountChart},
-                       Box{form.lengthChartBox, &SimulationWindow::paintLengthChart}}) {
+  const Box boxes[] = {
+      {ArenaBox(form),
+       [&](Canvas& c, int w, int h) {
+         PaintArena(c, w, h, page.Run(), page.Paused(), page.Lines());
+       }},
+      {CountChartBox(form),
+       [&](Canvas& c, int w, int h) {
+         PaintCountChart(c, w, h, page.Run(), page.CountHistogram(), page.Poisson());
+       }},
+      {LengthChartBox(form),
+       [&](Canvas& c, int w, int h) {
+         PaintLengthChart(c, w, h, page.Run(), page.BinnedLengths(), page.BinWidth(),
+                          page.Poisson());
+       }},
+  };
+  for (const Box& b : boxes) {
     // Shrunk to a screen far below the design size, a chart may have no width left at all:
     // there is nothing to draw then, and nothing to compare.
     if (b.box->size().isEmpty()) {
@@ -309,7 +327,7 @@ void ScreenFitTest::arenaAndChartsDrawnOnDevicePixels() {
       canvas.SetDesignScale(ratio);
       canvas.SetBrushColor(b.box->Background());
       canvas.SetFontColor(b.box->palette().color(QPalette::WindowText));
-      (form.*b.paint)(canvas);
+      b.paint(canvas, w, h);
     }
     // Where the painter drew (opaque pixels), the screen shows exactly that.
     int differing = 0;

@@ -39,66 +39,66 @@ void SimulationWindowCouplingTest::countMovesSize() {
   QFETCH(int, size);
   form->show();
   form->Page().ForgetChanges();
-  form->Row(Bar::kDiscCount).bar->setValue(count);
-  QCOMPARE(form->Row(Bar::kSize).bar->value(), size);
-  QCOMPARE(form->Row(Bar::kDiscCount).bar->value(), count);
+  form->Row(Bar::kDiscCount).Slider()->setValue(count);
+  QCOMPARE(form->Row(Bar::kSize).Slider()->value(), size);
+  QCOMPARE(form->Row(Bar::kDiscCount).Slider()->value(), count);
   // The size handler ran nested, innermost first, and both restarted.
-  CompareLog(*form, {{form->Row(Bar::kSize).bar, size, true},
-                     {form->Row(Bar::kDiscCount).bar, count, true}});
+  CompareLog(*form, {{form->Row(Bar::kSize).Slider(), size, true},
+                     {form->Row(Bar::kDiscCount).Slider(), count, true}});
   QCOMPARE(form->Page().Restarts(), 2);
   QCOMPARE(form->Page().Run()->model.discs.size(), std::size_t(count));
   QCOMPARE(form->Page().Run()->radius, form->Page().ValueAt(Bar::kSize, size));
-  QCOMPARE(form->Row(Bar::kSize).value->text(),
+  QCOMPARE(form->Row(Bar::kSize).ValueLabel()->text(),
            ThousandthsText(std::llrint(form->Page().ValueAt(Bar::kSize, size) * 1000.0L), "."));
 }
 
 void SimulationWindowCouplingTest::sizeMovesCount() {
   form->show();
-  form->Row(Bar::kDiscCount).bar->setValue(350);
-  QCOMPARE(form->Row(Bar::kSize).bar->value(), 0);
+  form->Row(Bar::kDiscCount).Slider()->setValue(350);
+  QCOMPARE(form->Row(Bar::kSize).Slider()->value(), 0);
   form->Page().ForgetChanges();
-  form->Row(Bar::kSize).bar->setValue(1000);
-  QCOMPARE(form->Row(Bar::kDiscCount).bar->value(), 100);
-  CompareLog(*form, {{form->Row(Bar::kDiscCount).bar, 100, true},
-                     {form->Row(Bar::kSize).bar, 1000, true}});
-  QCOMPARE(form->Row(Bar::kDiscCount).value->text(), QString("100"));
+  form->Row(Bar::kSize).Slider()->setValue(1000);
+  QCOMPARE(form->Row(Bar::kDiscCount).Slider()->value(), 100);
+  CompareLog(*form, {{form->Row(Bar::kDiscCount).Slider(), 100, true},
+                     {form->Row(Bar::kSize).Slider(), 1000, true}});
+  QCOMPARE(form->Row(Bar::kDiscCount).ValueLabel()->text(), QString("100"));
 
   // Size 48 gives the radius 0.0112 and 3.5 / 0.0112 = 312.5 exactly: N goes to the even 312,
   // whose product stays below 3.5, so the chain ends there (313 would move the size bar again).
-  form->Row(Bar::kDiscCount).bar->setValue(350);
-  QCOMPARE(form->Row(Bar::kSize).bar->value(), 0);
+  form->Row(Bar::kDiscCount).Slider()->setValue(350);
+  QCOMPARE(form->Row(Bar::kSize).Slider()->value(), 0);
   form->Page().ForgetChanges();
-  form->Row(Bar::kSize).bar->setValue(48);
-  QCOMPARE(form->Row(Bar::kDiscCount).bar->value(), 312);
-  QCOMPARE(form->Row(Bar::kSize).bar->value(), 48);
-  CompareLog(*form,
-             {{form->Row(Bar::kDiscCount).bar, 312, true}, {form->Row(Bar::kSize).bar, 48, true}});
-  form->Row(Bar::kDiscCount).bar->setValue(100);
+  form->Row(Bar::kSize).Slider()->setValue(48);
+  QCOMPARE(form->Row(Bar::kDiscCount).Slider()->value(), 312);
+  QCOMPARE(form->Row(Bar::kSize).Slider()->value(), 48);
+  CompareLog(*form, {{form->Row(Bar::kDiscCount).Slider(), 312, true},
+                     {form->Row(Bar::kSize).Slider(), 48, true}});
+  form->Row(Bar::kDiscCount).Slider()->setValue(100);
 
   // N = 100 with the size bar at its end: the product is 3.5 and nothing else moves.
-  form->Row(Bar::kSize).bar->setValue(999);
+  form->Row(Bar::kSize).Slider()->setValue(999);
   form->Page().ForgetChanges();
-  form->Row(Bar::kSize).bar->setValue(1000);
-  QCOMPARE(form->Row(Bar::kDiscCount).bar->value(), 100);
-  CompareLog(*form, {{form->Row(Bar::kSize).bar, 1000, true}});
+  form->Row(Bar::kSize).Slider()->setValue(1000);
+  QCOMPARE(form->Row(Bar::kDiscCount).Slider()->value(), 100);
+  CompareLog(*form, {{form->Row(Bar::kSize).Slider(), 1000, true}});
 }
 
 void SimulationWindowCouplingTest::threeNestedNotifications() {
   form->show();
-  form->Row(Bar::kDiscCount).bar->setValue(102);
-  QCOMPARE(form->Row(Bar::kDiscCount).bar->value(), 102);
+  form->Row(Bar::kDiscCount).Slider()->setValue(102);
+  QCOMPARE(form->Row(Bar::kDiscCount).Slider()->value(), 102);
   form->Page().ForgetChanges();
   const int64_t restartsBefore = form->Page().Restarts();
-  form->Row(Bar::kSize).bar->setValue(987);
-  QCOMPARE(form->Row(Bar::kDiscCount).bar->value(), 101);
-  QCOMPARE(form->Row(Bar::kSize).bar->value(), 986);
-  CompareLog(*form, {{form->Row(Bar::kSize).bar, 986, true},
-                     {form->Row(Bar::kDiscCount).bar, 101, true},
-                     {form->Row(Bar::kSize).bar, 987, true}});
+  form->Row(Bar::kSize).Slider()->setValue(987);
+  QCOMPARE(form->Row(Bar::kDiscCount).Slider()->value(), 101);
+  QCOMPARE(form->Row(Bar::kSize).Slider()->value(), 986);
+  CompareLog(*form, {{form->Row(Bar::kSize).Slider(), 986, true},
+                     {form->Row(Bar::kDiscCount).Slider(), 101, true},
+                     {form->Row(Bar::kSize).Slider(), 987, true}});
   QCOMPARE(form->Page().Restarts() - restartsBefore, 3);
   QCOMPARE(form->Page().Run()->model.discs.size(), std::size_t{101});
   QCOMPARE(form->Page().Run()->radius, form->Page().ValueAt(Bar::kSize, 986));
-  QCOMPARE(form->Row(Bar::kDiscCount).value->text(), QString("101"));
+  QCOMPARE(form->Row(Bar::kDiscCount).ValueLabel()->text(), QString("101"));
 }
 
 QTEST_MAIN(SimulationWindowCouplingTest)

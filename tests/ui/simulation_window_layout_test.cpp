@@ -1,7 +1,6 @@
 // The simulation window's controls on the screen: where each one stands, how the anchors move
 // them on a resize, and the texts, fonts and colours of a painted window.
 #include <QImage>
-#include <QMap>
 #include <QtTest>
 #include <memory>
 
@@ -49,23 +48,20 @@ void SimulationWindowLayoutTest::layoutFollowsResize() {
   form->show();
   QCOMPARE(form->windowTitle(), QString("Симуляция"));
   QCOMPARE(form->size(), QSize(1008, 619));
-  const QMap<QString, QWidget*> controls = {{"arenaBox", form->arenaBox},
-                                            {"countChartBox", form->countChartBox},
-                                            {"lengthChartBox", form->lengthChartBox},
-                                            {"pauseButton", form->pauseButton},
-                                            {"sizeBar", form->Row(Bar::kSize).bar},
-                                            {"lengthChartTitle", form->lengthChartTitle}};
-  QCOMPARE(controls[control]->geometry(), before);
+  // Found by its object name; its place in the window's client area, wherever it sits in the
+  // window's tree.
+  const QWidget* widget = Named<QWidget>(*form, qPrintable(control));
+  QCOMPARE(InWindow(widget), before);
   form->resize(1108, 669);
-  QCOMPARE(controls[control]->geometry(), after);
+  QCOMPARE(InWindow(widget), after);
 }
 
 void SimulationWindowLayoutTest::screenshot() {
   // The show seeds the run from the clock; a run from a fixed seed puts the discs in the same
   // places every time, so that the arena's pixels below are repeatable.
   QVERIFY(ShowWithoutTimer(*form, 1));
-  form->Row(Bar::kGroupSize).bar->setValue(3);
-  for (int i = 0; i < 400; ++i) form->onTick();
+  form->Row(Bar::kGroupSize).Slider()->setValue(3);
+  for (int i = 0; i < 400; ++i) form->Tick();
   const QImage image = form->grab().toImage();
   // For a look by eye: FREEPATH_SHOT_DIR=<folder> keeps the picture.
   const QString shotDir = qEnvironmentVariable("FREEPATH_SHOT_DIR");
@@ -78,27 +74,28 @@ void SimulationWindowLayoutTest::screenshot() {
 
   // The value labels end at the bars' right side, the Min labels start at their left end.
   for (QLabel* label :
-       {form->Row(Bar::kDiscCount).value, form->Row(Bar::kSpeed).value, form->Row(Bar::kSize).value,
-        form->Row(Bar::kLength).value, form->Row(Bar::kGroupSize).value}) {
-    QCOMPARE(label->geometry().right() + 1, 996);
+       {form->Row(Bar::kDiscCount).ValueLabel(), form->Row(Bar::kSpeed).ValueLabel(),
+        form->Row(Bar::kSize).ValueLabel(), form->Row(Bar::kLength).ValueLabel(),
+        form->Row(Bar::kGroupSize).ValueLabel()}) {
+    QCOMPARE(InWindow(label).right() + 1, 996);
   }
-  for (QLabel* label :
-       {form->Row(Bar::kDiscCount).max, form->Row(Bar::kSpeed).max, form->Row(Bar::kSize).max,
-        form->Row(Bar::kLength).max, form->Row(Bar::kGroupSize).max}) {
-    QCOMPARE(label->geometry().right() + 1, 921);
+  for (QLabel* label : {form->Row(Bar::kDiscCount).MaxLabel(), form->Row(Bar::kSpeed).MaxLabel(),
+                        form->Row(Bar::kSize).MaxLabel(), form->Row(Bar::kLength).MaxLabel(),
+                        form->Row(Bar::kGroupSize).MaxLabel()}) {
+    QCOMPARE(InWindow(label).right() + 1, 921);
   }
-  for (QLabel* label :
-       {form->Row(Bar::kDiscCount).min, form->Row(Bar::kSpeed).min, form->Row(Bar::kSize).min,
-        form->Row(Bar::kLength).min, form->Row(Bar::kGroupSize).min}) {
-    QCOMPARE(label->x(), 504);
+  for (QLabel* label : {form->Row(Bar::kDiscCount).MinLabel(), form->Row(Bar::kSpeed).MinLabel(),
+                        form->Row(Bar::kSize).MinLabel(), form->Row(Bar::kLength).MinLabel(),
+                        form->Row(Bar::kGroupSize).MinLabel()}) {
+    QCOMPARE(InWindow(label).x(), 504);
   }
-  QCOMPARE(form->pauseButton->font().pixelSize(), 24);
-  QVERIFY(form->pauseButton->font().bold());
-  QCOMPARE(form->Row(Bar::kDiscCount).title->font().pixelSize(), 16);
-  QVERIFY(form->Row(Bar::kDiscCount).title->font().bold());
-  QVERIFY(!form->countChartXTitle->font().bold());
+  QCOMPARE(PauseButton(*form)->font().pixelSize(), 24);
+  QVERIFY(PauseButton(*form)->font().bold());
+  QCOMPARE(form->Row(Bar::kDiscCount).TitleLabel()->font().pixelSize(), 16);
+  QVERIFY(form->Row(Bar::kDiscCount).TitleLabel()->font().bold());
+  QVERIFY(!Caption(*form, "countChartXTitle")->font().bold());
   QCOMPARE(form->font().pixelSize(), 11);
-  QCOMPARE(form->Row(Bar::kDiscCount).title->font().family(), AppFontFamily());
+  QCOMPARE(form->Row(Bar::kDiscCount).TitleLabel()->font().family(), AppFontFamily());
 }
 
 QTEST_MAIN(SimulationWindowLayoutTest)

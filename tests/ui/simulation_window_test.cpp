@@ -14,20 +14,20 @@ namespace {
 
 // The bars by name, so that tables of cases can refer to them.
 QScrollBar* BarNamed(SimulationWindow& form, const QString& name) {
-  if (name == "N") return form.Row(Bar::kDiscCount).bar;
-  if (name == "speed") return form.Row(Bar::kSpeed).bar;
-  if (name == "size") return form.Row(Bar::kSize).bar;
-  if (name == "length") return form.Row(Bar::kLength).bar;
-  if (name == "k") return form.Row(Bar::kGroupSize).bar;
+  if (name == "N") return form.Row(Bar::kDiscCount).Slider();
+  if (name == "speed") return form.Row(Bar::kSpeed).Slider();
+  if (name == "size") return form.Row(Bar::kSize).Slider();
+  if (name == "length") return form.Row(Bar::kLength).Slider();
+  if (name == "k") return form.Row(Bar::kGroupSize).Slider();
   return nullptr;
 }
 
 QLabel* ValueLabel(SimulationWindow& form, const QString& name) {
-  if (name == "N") return form.Row(Bar::kDiscCount).value;
-  if (name == "speed") return form.Row(Bar::kSpeed).value;
-  if (name == "size") return form.Row(Bar::kSize).value;
-  if (name == "length") return form.Row(Bar::kLength).value;
-  if (name == "k") return form.Row(Bar::kGroupSize).value;
+  if (name == "N") return form.Row(Bar::kDiscCount).ValueLabel();
+  if (name == "speed") return form.Row(Bar::kSpeed).ValueLabel();
+  if (name == "size") return form.Row(Bar::kSize).ValueLabel();
+  if (name == "length") return form.Row(Bar::kLength).ValueLabel();
+  if (name == "k") return form.Row(Bar::kGroupSize).ValueLabel();
   return nullptr;
 }
 
@@ -59,31 +59,38 @@ class SimulationWindowTest : public QObject {
 
 void SimulationWindowTest::firstShowSetsBarsAndLabelsWithoutRestart() {
   form->show();
-  QCOMPARE(form->Row(Bar::kDiscCount).bar->value(), 100);
-  QCOMPARE(form->Row(Bar::kSpeed).bar->value(), 100);
-  QCOMPARE(form->Row(Bar::kSize).bar->value(), 1000);
-  QCOMPARE(form->Row(Bar::kLength).bar->value(), 500);
-  QCOMPARE(form->Row(Bar::kGroupSize).bar->value(), 2);
+  QCOMPARE(form->Row(Bar::kDiscCount).Slider()->value(), 100);
+  QCOMPARE(form->Row(Bar::kSpeed).Slider()->value(), 100);
+  QCOMPARE(form->Row(Bar::kSize).Slider()->value(), 1000);
+  QCOMPARE(form->Row(Bar::kLength).Slider()->value(), 500);
+  QCOMPARE(form->Row(Bar::kGroupSize).Slider()->value(), 2);
 
   const QList<QPair<QLabel*, QString>> labels = {
-      {form->Row(Bar::kDiscCount).min, "2"},     {form->Row(Bar::kDiscCount).max, "350"},
-      {form->Row(Bar::kDiscCount).value, "100"}, {form->Row(Bar::kSpeed).min, "0"},
-      {form->Row(Bar::kSpeed).max, "1"},         {form->Row(Bar::kSpeed).value, "1"},
-      {form->Row(Bar::kSize).min, "0.01"},       {form->Row(Bar::kSize).max, "0.035"},
-      {form->Row(Bar::kSize).value, "0.035"},    {form->Row(Bar::kLength).min, "0.1"},
-      {form->Row(Bar::kLength).max, "0.5"},      {form->Row(Bar::kLength).value, "0.3"},
-      {form->Row(Bar::kGroupSize).min, "2"},     {form->Row(Bar::kGroupSize).max, "8"},
-      {form->Row(Bar::kGroupSize).value, "2"},
+      {form->Row(Bar::kDiscCount).MinLabel(), "2"},
+      {form->Row(Bar::kDiscCount).MaxLabel(), "350"},
+      {form->Row(Bar::kDiscCount).ValueLabel(), "100"},
+      {form->Row(Bar::kSpeed).MinLabel(), "0"},
+      {form->Row(Bar::kSpeed).MaxLabel(), "1"},
+      {form->Row(Bar::kSpeed).ValueLabel(), "1"},
+      {form->Row(Bar::kSize).MinLabel(), "0.01"},
+      {form->Row(Bar::kSize).MaxLabel(), "0.035"},
+      {form->Row(Bar::kSize).ValueLabel(), "0.035"},
+      {form->Row(Bar::kLength).MinLabel(), "0.1"},
+      {form->Row(Bar::kLength).MaxLabel(), "0.5"},
+      {form->Row(Bar::kLength).ValueLabel(), "0.3"},
+      {form->Row(Bar::kGroupSize).MinLabel(), "2"},
+      {form->Row(Bar::kGroupSize).MaxLabel(), "8"},
+      {form->Row(Bar::kGroupSize).ValueLabel(), "2"},
   };
   for (const auto& [label, text] : labels) QCOMPARE(label->text(), text);
 
   // Every bar moved, so each raised one notification; none restarted the run.
   QCOMPARE(form->Page().Restarts(), 0);
-  CompareLog(*form, {{form->Row(Bar::kDiscCount).bar, 100, false},
-                     {form->Row(Bar::kSpeed).bar, 100, false},
-                     {form->Row(Bar::kSize).bar, 1000, false},
-                     {form->Row(Bar::kLength).bar, 500, false},
-                     {form->Row(Bar::kGroupSize).bar, 2, false}});
+  CompareLog(*form, {{form->Row(Bar::kDiscCount).Slider(), 100, false},
+                     {form->Row(Bar::kSpeed).Slider(), 100, false},
+                     {form->Row(Bar::kSize).Slider(), 1000, false},
+                     {form->Row(Bar::kLength).Slider(), 500, false},
+                     {form->Row(Bar::kGroupSize).Slider(), 2, false}});
   QVERIFY(form->Page().Run() != nullptr);
   QCOMPARE(form->Page().Run()->model.discs.size(), std::size_t{100});
   QCOMPARE(form->Page().Run()->radius, 0.035);
@@ -92,14 +99,14 @@ void SimulationWindowTest::firstShowSetsBarsAndLabelsWithoutRestart() {
   QCOMPARE(form->Page().Run()->speed, 1.0);
   QVERIFY(!form->Page().Paused());
   QCOMPARE(form->Page().Elapsed(), 0.0);
-  QVERIFY(form->tickTimer->isActive());
-  QCOMPARE(form->tickTimer->interval(), 15);
-  QCOMPARE(form->tickTimer->timerType(), Qt::PreciseTimer);
+  QVERIFY(TickTimer(*form)->isActive());
+  QCOMPARE(TickTimer(*form)->interval(), 15);
+  QCOMPARE(TickTimer(*form)->timerType(), Qt::PreciseTimer);
 }
 
 void SimulationWindowTest::firstChangeAfterShowStartsRunFromAllBars() {
   form->show();
-  form->Row(Bar::kGroupSize).bar->setValue(5);
+  form->Row(Bar::kGroupSize).Slider()->setValue(5);
   QCOMPARE(form->Page().Restarts(), 1);
   const SimulationRun& run = *form->Page().Run();
   QCOMPARE(run.groupSize, 5);
@@ -107,18 +114,18 @@ void SimulationWindowTest::firstChangeAfterShowStartsRunFromAllBars() {
   QCOMPARE(run.radius, form->Page().ValueAt(Bar::kSize, 1000));
   QCOMPARE(run.intervalLength, form->Page().ValueAt(Bar::kLength, 500));
   QCOMPARE(run.speed, form->Page().ValueAt(Bar::kSpeed, 100));
-  QCOMPARE(form->Row(Bar::kGroupSize).value->text(), QString("5"));
+  QCOMPARE(form->Row(Bar::kGroupSize).ValueLabel()->text(), QString("5"));
 
   // Setting the position a bar already has raises nothing.
-  form->Row(Bar::kGroupSize).bar->setValue(5);
+  form->Row(Bar::kGroupSize).Slider()->setValue(5);
   QCOMPARE(form->Page().Restarts(), 1);
   // A position beyond the range is clamped first.
-  form->Row(Bar::kGroupSize).bar->setValue(42);
-  QCOMPARE(form->Row(Bar::kGroupSize).bar->value(), 8);
+  form->Row(Bar::kGroupSize).Slider()->setValue(42);
+  QCOMPARE(form->Row(Bar::kGroupSize).Slider()->value(), 8);
   QCOMPARE(form->Page().Run()->groupSize, 8);
   QCOMPARE(form->Page().Restarts(), 2);
   // Each restart reads all five bars, so the next one keeps the earlier changes.
-  form->Row(Bar::kLength).bar->setValue(700);
+  form->Row(Bar::kLength).Slider()->setValue(700);
   QCOMPARE(form->Page().Restarts(), 3);
   QCOMPARE(form->Page().Run()->intervalLength, form->Page().ValueAt(Bar::kLength, 700));
   QCOMPARE(form->Page().Run()->groupSize, 8);
@@ -166,14 +173,14 @@ void SimulationWindowTest::barValueAndLabel() {
 void SimulationWindowTest::labelsUseLocaleSeparator() {
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   form->show();
-  QCOMPARE(form->Row(Bar::kSize).min->text(), QString("0,01"));
-  QCOMPARE(form->Row(Bar::kSize).max->text(), QString("0,035"));
-  QCOMPARE(form->Row(Bar::kLength).value->text(), QString("0,3"));
-  QCOMPARE(form->Row(Bar::kSpeed).max->text(), QString("1"));
-  form->Row(Bar::kSize).bar->setValue(500);
-  QCOMPARE(form->Row(Bar::kSize).value->text(), QString("0,023"));
+  QCOMPARE(form->Row(Bar::kSize).MinLabel()->text(), QString("0,01"));
+  QCOMPARE(form->Row(Bar::kSize).MaxLabel()->text(), QString("0,035"));
+  QCOMPARE(form->Row(Bar::kLength).ValueLabel()->text(), QString("0,3"));
+  QCOMPARE(form->Row(Bar::kSpeed).MaxLabel()->text(), QString("1"));
+  form->Row(Bar::kSize).Slider()->setValue(500);
+  QCOMPARE(form->Row(Bar::kSize).ValueLabel()->text(), QString("0,023"));
   // Integers never take a separator or grouping.
-  QCOMPARE(form->Row(Bar::kDiscCount).max->text(), QString("350"));
+  QCOMPARE(form->Row(Bar::kDiscCount).MaxLabel()->text(), QString("350"));
 }
 
 void SimulationWindowTest::thousandthsText_data() {
@@ -242,7 +249,7 @@ void SimulationWindowTest::inputMovesBarsByOne() {
   QFETCH(int, expected);
   QVERIFY(ShowExposed(*form));
   form->Page().ForgetChanges();
-  QScrollBar* bar = form->Row(Bar::kLength).bar;
+  QScrollBar* bar = form->Row(Bar::kLength).Slider();
   if (key != 0) {
     QTest::keyClick(bar, Qt::Key(key));
   } else {
@@ -256,14 +263,17 @@ void SimulationWindowTest::inputMovesBarsByOne() {
 
 void SimulationWindowTest::focusOrder() {
   std::vector<QWidget*> order;
-  QWidget* w = form->pauseButton;
+  QWidget* w = PauseButton(*form);
   do {
     if (w->focusPolicy() & Qt::TabFocus) order.push_back(w);
     w = w->nextInFocusChain();
-  } while (w != form->pauseButton && order.size() < 10);
-  const std::vector<QWidget*> expected = {
-      form->pauseButton,         form->Row(Bar::kDiscCount).bar, form->Row(Bar::kSpeed).bar,
-      form->Row(Bar::kSize).bar, form->Row(Bar::kLength).bar,    form->Row(Bar::kGroupSize).bar};
+  } while (w != PauseButton(*form) && order.size() < 10);
+  const std::vector<QWidget*> expected = {PauseButton(*form),
+                                          form->Row(Bar::kDiscCount).Slider(),
+                                          form->Row(Bar::kSpeed).Slider(),
+                                          form->Row(Bar::kSize).Slider(),
+                                          form->Row(Bar::kLength).Slider(),
+                                          form->Row(Bar::kGroupSize).Slider()};
   QVERIFY(order == expected);
 }
 
@@ -272,17 +282,21 @@ void SimulationWindowTest::focusOrder() {
 void SimulationWindowTest::widgetsShowThePageState() {
   QVERIFY(ShowWithoutTimer(*form, 600));
   const auto compare = [&](const char* after) {
-    const QScrollBar* bars[] = {form->Row(Bar::kDiscCount).bar, form->Row(Bar::kSpeed).bar,
-                                form->Row(Bar::kSize).bar, form->Row(Bar::kLength).bar,
-                                form->Row(Bar::kGroupSize).bar};
+    const QScrollBar* bars[] = {form->Row(Bar::kDiscCount).Slider(),
+                                form->Row(Bar::kSpeed).Slider(), form->Row(Bar::kSize).Slider(),
+                                form->Row(Bar::kLength).Slider(),
+                                form->Row(Bar::kGroupSize).Slider()};
     const QLabel* labels[][3] = {
-        {form->Row(Bar::kDiscCount).min, form->Row(Bar::kDiscCount).max,
-         form->Row(Bar::kDiscCount).value},
-        {form->Row(Bar::kSpeed).min, form->Row(Bar::kSpeed).max, form->Row(Bar::kSpeed).value},
-        {form->Row(Bar::kSize).min, form->Row(Bar::kSize).max, form->Row(Bar::kSize).value},
-        {form->Row(Bar::kLength).min, form->Row(Bar::kLength).max, form->Row(Bar::kLength).value},
-        {form->Row(Bar::kGroupSize).min, form->Row(Bar::kGroupSize).max,
-         form->Row(Bar::kGroupSize).value}};
+        {form->Row(Bar::kDiscCount).MinLabel(), form->Row(Bar::kDiscCount).MaxLabel(),
+         form->Row(Bar::kDiscCount).ValueLabel()},
+        {form->Row(Bar::kSpeed).MinLabel(), form->Row(Bar::kSpeed).MaxLabel(),
+         form->Row(Bar::kSpeed).ValueLabel()},
+        {form->Row(Bar::kSize).MinLabel(), form->Row(Bar::kSize).MaxLabel(),
+         form->Row(Bar::kSize).ValueLabel()},
+        {form->Row(Bar::kLength).MinLabel(), form->Row(Bar::kLength).MaxLabel(),
+         form->Row(Bar::kLength).ValueLabel()},
+        {form->Row(Bar::kGroupSize).MinLabel(), form->Row(Bar::kGroupSize).MaxLabel(),
+         form->Row(Bar::kGroupSize).ValueLabel()}};
     const SimulationPage& page = form->Page();
     for (int b = 0; b < kBarCount; ++b) {
       const auto bar = static_cast<Bar>(b);
@@ -296,17 +310,17 @@ void SimulationWindowTest::widgetsShowThePageState() {
     QVERIFY2(form->toolTip().contains(QString::number(page.RunSeed())), after);
   };
   compare("the show");
-  form->Row(Bar::kDiscCount).bar->setValue(349);  // moves the size bar too
+  form->Row(Bar::kDiscCount).Slider()->setValue(349);  // moves the size bar too
   compare("N moved");
-  form->Row(Bar::kSize).bar->setFocus();
-  QTest::keyClick(form->Row(Bar::kSize).bar, Qt::Key_End);  // moves N back
+  form->Row(Bar::kSize).Slider()->setFocus();
+  QTest::keyClick(form->Row(Bar::kSize).Slider(), Qt::Key_End);  // moves N back
   compare("End on the size bar");
-  QTest::keyClick(form->Row(Bar::kLength).bar, Qt::Key_Left);
+  QTest::keyClick(form->Row(Bar::kLength).Slider(), Qt::Key_Left);
   compare("Left on the length bar");
-  form->onTick();
-  form->pauseButton->click();
+  form->Tick();
+  PauseButton(*form)->click();
   QVERIFY(form->Page().Paused());
-  form->Row(Bar::kGroupSize).bar->setValue(7);
+  form->Row(Bar::kGroupSize).Slider()->setValue(7);
   compare("k moved while paused");
   QVERIFY(form->Page().Paused());
 }

@@ -50,34 +50,34 @@ void SimulationWindowTicksTest::automaticStopAndResume() {
   QVERIFY(ShowExposed(*form));
   const int64_t base = form->Page().Advances();
   // A small, slow run keeps the ticks cheap.
-  form->Row(Bar::kSpeed).bar->setValue(0);
-  form->Row(Bar::kDiscCount).bar->setValue(2);
+  form->Row(Bar::kSpeed).Slider()->setValue(0);
+  form->Row(Bar::kDiscCount).Slider()->setValue(2);
   // A restart half way leaves the count of simulated time running.
-  while (form->Page().Advances() - base < kTicksToStop / 2) form->onTick();
-  form->Row(Bar::kGroupSize).bar->setValue(3);
+  while (form->Page().Advances() - base < kTicksToStop / 2) form->Tick();
+  form->Row(Bar::kGroupSize).Slider()->setValue(3);
   const int64_t restarts = form->Page().Restarts();
   const SimulationRun* run = form->Page().Run();
-  while (form->Page().Advances() - base < kTicksToStop - 1) form->onTick();
+  while (form->Page().Advances() - base < kTicksToStop - 1) form->Tick();
   QVERIFY(!form->Page().Paused());
   QVERIFY(form->Page().Elapsed() <= 300);
   QVERIFY(form->Page().Elapsed() > 299.98);
 
   // The ticks while the box is open come from the window's timer, started by the show; the
   // stopping tick opens the box and returns without waiting for it.
-  QVERIFY(form->tickTimer->isActive());
+  QVERIFY(TickTimer(*form)->isActive());
   BoxSeen seen;
   BoxCloser closer(*form, seen);
   if (!byTimer) {
-    const int64_t chart1 = form->countChartBox->paintCount;
-    form->onTick();
+    const int64_t chart1 = CountChartBox(*form)->paintCount;
+    form->Tick();
     QVERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr);
     QVERIFY(!seen.seen);
     // The stopping tick advanced once more and repainted both charts once, box or no box.
-    QCOMPARE(form->countChartBox->paintCount, chart1 + 1);
+    QCOMPARE(CountChartBox(*form)->paintCount, chart1 + 1);
   }
   QTRY_VERIFY_WITH_TIMEOUT(seen.seen && !QApplication::activeModalWidget(), 30000);
   // Ticks that came while it was open repainted the arena and nothing else.
-  QCOMPARE(form->countChartBox->paintCount, seen.chartPaintsAtClose);
+  QCOMPARE(CountChartBox(*form)->paintCount, seen.chartPaintsAtClose);
   QCOMPARE(seen.text, QString("Симуляция завершена"));
   QCOMPARE(seen.title, QString("Сообщение"));
   QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -99,10 +99,10 @@ void SimulationWindowTicksTest::automaticStopAndResume() {
 
   // Resuming goes on with the same run and counts the time afresh.
   const Vector before = form->Page().Run()->Tracer().pos;
-  form->tickTimer->stop();
-  form->pauseButton->click();
+  TickTimer(*form)->stop();
+  PauseButton(*form)->click();
   QVERIFY(!form->Page().Paused());
-  form->onTick();
+  form->Tick();
   QCOMPARE(form->Page().Advances() - base, kTicksToStop + 1);
   QCOMPARE(form->Page().Elapsed(), 0.015);
   QCOMPARE(form->Page().Restarts(), restarts);
@@ -135,74 +135,74 @@ void SimulationWindowTicksTest::repaintOrder() {
   QFETCH(QString, action);
   QFETCH(QString, painted);
   QVERIFY(ShowWithoutTimer(*form));
-  form->onTick();
-  if (paused) form->onPauseClicked();
+  form->Tick();
+  if (paused) PauseButton(*form)->click();
   QCOMPARE(form->Page().Paused(), paused);
   PaintRecorder recorder(*form);
   if (action == "tick") {
-    form->onTick();
+    form->Tick();
   } else if (action == "button") {
-    form->onPauseClicked();
+    PauseButton(*form)->click();
   } else {
-    form->Row(Bar::kLength).bar->setValue(600);
+    form->Row(Bar::kLength).Slider()->setValue(600);
   }
   QCOMPARE(recorder.order.join(", "), painted);
 }
 
 void SimulationWindowTicksTest::pausedTickOnlyRepaintsArena() {
   QVERIFY(ShowWithoutTimer(*form));
-  form->onTick();
-  form->onPauseClicked();
+  form->Tick();
+  PauseButton(*form)->click();
   QVERIFY(form->Page().Paused());
   const int64_t advances = form->Page().Advances();
   const double elapsed = form->Page().Elapsed();
-  const int64_t arena = form->arenaBox->paintCount;
-  const int64_t chart1 = form->countChartBox->paintCount;
-  const int64_t chart2 = form->lengthChartBox->paintCount;
+  const int64_t arena = ArenaBox(*form)->paintCount;
+  const int64_t chart1 = CountChartBox(*form)->paintCount;
+  const int64_t chart2 = LengthChartBox(*form)->paintCount;
   const BrokenLineList* lines = form->Page().Lines();
-  form->onTick();
-  QCOMPARE(form->arenaBox->paintCount, arena + 1);
-  QCOMPARE(form->countChartBox->paintCount, chart1);
-  QCOMPARE(form->lengthChartBox->paintCount, chart2);
+  form->Tick();
+  QCOMPARE(ArenaBox(*form)->paintCount, arena + 1);
+  QCOMPARE(CountChartBox(*form)->paintCount, chart1);
+  QCOMPARE(LengthChartBox(*form)->paintCount, chart2);
   QCOMPARE(form->Page().Advances(), advances);
   QCOMPARE(form->Page().Elapsed(), elapsed);
   QCOMPARE(form->Page().Lines(), lines);
 
   // A running tick repaints the arena, then both charts once each.
-  form->onPauseClicked();
-  const int64_t arena2 = form->arenaBox->paintCount;
-  const int64_t chart1b = form->countChartBox->paintCount;
-  const int64_t chart2b = form->lengthChartBox->paintCount;
-  form->onTick();
-  QCOMPARE(form->arenaBox->paintCount, arena2 + 1);
-  QCOMPARE(form->countChartBox->paintCount, chart1b + 1);
-  QCOMPARE(form->lengthChartBox->paintCount, chart2b + 1);
+  PauseButton(*form)->click();
+  const int64_t arena2 = ArenaBox(*form)->paintCount;
+  const int64_t chart1b = CountChartBox(*form)->paintCount;
+  const int64_t chart2b = LengthChartBox(*form)->paintCount;
+  form->Tick();
+  QCOMPARE(ArenaBox(*form)->paintCount, arena2 + 1);
+  QCOMPARE(CountChartBox(*form)->paintCount, chart1b + 1);
+  QCOMPARE(LengthChartBox(*form)->paintCount, chart2b + 1);
   QCOMPARE(form->Page().Advances(), advances + 1);
   QCOMPARE(form->Page().Elapsed(), elapsed + 0.015);
 }
 
 void SimulationWindowTicksTest::restartWhilePausedStaysPausedAndPaintsNothing() {
   QVERIFY(ShowWithoutTimer(*form));
-  for (int i = 0; i < 5; ++i) form->onTick();
-  form->onPauseClicked();
+  for (int i = 0; i < 5; ++i) form->Tick();
+  PauseButton(*form)->click();
   QVERIFY(form->Page().Paused());
-  const int64_t arena = form->arenaBox->paintCount;
-  const int64_t chart1 = form->countChartBox->paintCount;
-  const int64_t chart2 = form->lengthChartBox->paintCount;
+  const int64_t arena = ArenaBox(*form)->paintCount;
+  const int64_t chart1 = CountChartBox(*form)->paintCount;
+  const int64_t chart2 = LengthChartBox(*form)->paintCount;
   const BrokenLineList* lines = form->Page().Lines();
   const double elapsed = form->Page().Elapsed();
-  form->Row(Bar::kGroupSize).bar->setValue(4);
+  form->Row(Bar::kGroupSize).Slider()->setValue(4);
   QCOMPARE(form->Page().Restarts(), 1);
   QCOMPARE(form->Page().Run()->groupSize, 4);
   QVERIFY(form->Page().Paused());
   QCOMPARE(form->Page().Elapsed(), elapsed);
   QCOMPARE(form->Page().Lines(), lines);
-  QCOMPARE(form->arenaBox->paintCount, arena);
-  QCOMPARE(form->countChartBox->paintCount, chart1);
-  QCOMPARE(form->lengthChartBox->paintCount, chart2);
+  QCOMPARE(ArenaBox(*form)->paintCount, arena);
+  QCOMPARE(CountChartBox(*form)->paintCount, chart1);
+  QCOMPARE(LengthChartBox(*form)->paintCount, chart2);
 
   // The new run has recorded only its start, so its intervals hold no collisions.
-  form->onPauseClicked();
+  PauseButton(*form)->click();
   QVERIFY(!form->Page().Paused());
   QVERIFY(form->Page().Lines() != nullptr);
   int32_t collisions = 0;
@@ -212,13 +212,13 @@ void SimulationWindowTicksTest::restartWhilePausedStaysPausedAndPaintsNothing() 
 
 void SimulationWindowTicksTest::showAgainStartsFreshRun() {
   form->show();
-  form->Row(Bar::kLength).bar->setValue(700);
-  form->Row(Bar::kGroupSize).bar->setValue(5);
-  form->onPauseClicked();
+  form->Row(Bar::kLength).Slider()->setValue(700);
+  form->Row(Bar::kGroupSize).Slider()->setValue(5);
+  PauseButton(*form)->click();
   form->Page().SetElapsed(12.5);
   form->close();
   QVERIFY(!form->isVisible());
-  QVERIFY(!form->tickTimer->isActive());
+  QVERIFY(!TickTimer(*form)->isActive());
   // Closing leaves everything else as it was.
   QVERIFY(form->Page().Paused());
   QCOMPARE(form->Page().Run()->groupSize, 5);
@@ -226,19 +226,19 @@ void SimulationWindowTicksTest::showAgainStartsFreshRun() {
   const int64_t restarts = form->Page().Restarts();
   form->Page().ForgetChanges();
   form->show();
-  QVERIFY(form->tickTimer->isActive());
+  QVERIFY(TickTimer(*form)->isActive());
   QVERIFY(!form->Page().Paused());
   QCOMPARE(form->Page().Elapsed(), 0.0);
   QCOMPARE(form->Page().Restarts(), restarts);
   // Only the two bars away from the defaults moved, and neither restarted the new run.
-  CompareLog(*form, {{form->Row(Bar::kLength).bar, 500, false},
-                     {form->Row(Bar::kGroupSize).bar, 2, false}});
+  CompareLog(*form, {{form->Row(Bar::kLength).Slider(), 500, false},
+                     {form->Row(Bar::kGroupSize).Slider(), 2, false}});
   QCOMPARE(form->Page().Run()->groupSize, 2);
   QCOMPARE(form->Page().Run()->intervalLength, 0.3);
   QCOMPARE(form->Page().Run()->model.discs.size(), std::size_t{100});
-  QCOMPARE(form->Row(Bar::kLength).value->text(), QString("0.3"));
+  QCOMPARE(form->Row(Bar::kLength).ValueLabel()->text(), QString("0.3"));
   // The user's first change restarts from all five bars.
-  form->Row(Bar::kSpeed).bar->setValue(50);
+  form->Row(Bar::kSpeed).Slider()->setValue(50);
   QCOMPARE(form->Page().Restarts(), restarts + 1);
   QCOMPARE(form->Page().Run()->speed, form->Page().ValueAt(Bar::kSpeed, 50));
   QCOMPARE(form->Page().Run()->groupSize, 2);
@@ -249,7 +249,7 @@ void SimulationWindowTicksTest::showModalReturnsOnClose() {
     bool wasShown = false;
     Qt::WindowModality modality = Qt::NonModal;
     QTimer::singleShot(50, form.get(), [&] {
-      wasShown = form->isVisible() && form->tickTimer->isActive();
+      wasShown = form->isVisible() && TickTimer(*form)->isActive();
       modality = form->windowModality();
       form->close();
     });
@@ -257,7 +257,7 @@ void SimulationWindowTicksTest::showModalReturnsOnClose() {
     QVERIFY(wasShown);
     QCOMPARE(modality, Qt::ApplicationModal);
     QVERIFY(!form->isVisible());
-    QVERIFY(!form->tickTimer->isActive());
+    QVERIFY(!TickTimer(*form)->isActive());
     QVERIFY(form->Page().Run() != nullptr);
   }
 }
@@ -265,7 +265,7 @@ void SimulationWindowTicksTest::showModalReturnsOnClose() {
 void SimulationWindowTicksTest::closingTheWindowClosesTheEndOfRunBox() {
   QVERIFY(ShowWithoutTimer(*form));
   form->Page().SetElapsed(300);  // the next running tick stops the run
-  form->onTick();
+  form->Tick();
   QVERIFY(form->Page().Paused());
   QVERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr);
   form->close();
