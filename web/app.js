@@ -150,21 +150,20 @@
   }
 
   // The pictures of a window, loaded when it is first shown: each at 1x, or its 2x twin when it
-  // shows larger than its 1x pixels (a dense screen, a window scaled up, a stacked page).
+  // shows larger than its 1x pixels (data-pixels, its width written by the build): on a dense
+  // screen, in a window scaled up. Only the chosen file is named, so only it loads.
   function ShowPictures(win) {
     const ratio = window.devicePixelRatio > 0 ? window.devicePixelRatio : 1;
     for (const img of win.querySelectorAll('img[data-src]')) {
       const one = img.dataset.src;
-      const twin = one.replace(/(\.[a-z]+)$/, '@2x$1');
-      const box = img.parentElement.classList.contains('box') ? img.parentElement : img;
-      const designWidth = parseFloat(box.style.width) || 0;
-      const shown = stacked && designWidth > 0 && box.clientWidth > 0
-        ? box.clientWidth / designWidth : pictureScale;
-      const wanted = shown * ratio > 1.01 ? `${twin} 2x` : `${one} 1x`;
-      if (img.getAttribute('srcset') !== wanted) {
-        img.srcset = wanted;
-        if (!img.getAttribute('src')) img.src = one;
-      }
+      const pixels = Number(img.dataset.pixels) || 0;
+      // CSS pixels on the screen: a stacked picture as laid out, else its width in the
+      // window's design (its own pixels when it has none) at the window's scale.
+      const laidOut = parseFloat(img.style.width) || pixels;
+      const shown = stacked && img.clientWidth > 0 ? img.clientWidth : laidOut * pictureScale;
+      const twin = pixels > 0 && shown * ratio > pixels * 1.01;
+      const wanted = twin ? one.replace(/(\.[a-z]+)$/, '@2x$1') + ' 2x' : one + ' 1x';
+      if (img.getAttribute('srcset') !== wanted) img.srcset = wanted;
     }
   }
 
@@ -176,10 +175,12 @@
     for (const w of windows) w.hidden = w !== next;
     current = next;
     document.title = current.dataset.caption;
+    scrollTo(0, 0);
     Fit();
     if (Object.hasOwn(onShow, current.id)) onShow[current.id]();
     const first = current.querySelector('.client button, .client input');
-    if (first) first.focus();
+    // Without scrolling: a stacked window starts at its top, the arena first.
+    if (first) first.focus({ preventScroll: true });
   }
 
   for (const w of windows) {
@@ -292,6 +293,7 @@
         value: label(' right-edge value', null, 1008 - 996),
       };
     });
+    StackOrder(document.getElementById('simulation'));
     // Every way of moving a bar steps by 1, Page Up and Page Down too, as on the desktop.
     bars.forEach((b, i) => {
       b.input.addEventListener('input', () => {
