@@ -98,16 +98,25 @@
     const places = Array.from(win.querySelectorAll('.client > .box')).map((box) => {
       const style = box.style;
       const top = parseFloat(style.top) || 0;
-      const height = parseFloat(style.height) || Number(box.getAttribute('height')) || 20;
+      // A canvas's height attribute counts device pixels once fitted: its design height is kept.
+      if (box.tagName === 'CANVAS' && !box.dataset.designHeight) {
+        box.dataset.designHeight = box.getAttribute('height');
+      }
+      const height = Number(box.dataset.designHeight) || parseFloat(style.height) || 20;
       const x = style.left !== '' ? parseFloat(style.left) : width - (parseFloat(style.right) || 0) - 1;
       const region = regions.findIndex(([l, t, r, b]) => x >= l && x < r && top >= t && top < b);
       return { box, region: region < 0 ? regions.length : region, x, middle: top + height / 2 };
     });
     places.sort((a, b) => a.region - b.region || a.middle - b.middle);
     let rowMiddle = -Infinity;
+    let rowRegion = -1;
     let row = 0;
     for (const p of places) {
-      if (p.middle - rowMiddle > 4) { rowMiddle = p.middle; ++row; }
+      if (p.region !== rowRegion || p.middle - rowMiddle > 4) {
+        rowRegion = p.region;
+        rowMiddle = p.middle;
+        ++row;
+      }
       p.row = row;
     }
     places.sort((a, b) => a.region - b.region || a.row - b.row || a.x - b.x);

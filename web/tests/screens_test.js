@@ -196,6 +196,24 @@ async function Main() {
       });
     }
 
+    await check('the stacked simulation reads: arena, the two charts, then each bar under its title', async () => {
+      await page.setViewport(kViewports[0]);
+      await page.goto(`${url}?page=simulation&seed=7`, { waitUntil: 'load' });
+      await page.waitForFunction(() => window.freepath && window.freepath.ready);
+      const tops = await page.evaluate(() => {
+        const top = (e) => e.getBoundingClientRect().top + scrollY;
+        const titles = Array.from(document.querySelectorAll('#simulation .bar-title'));
+        return {
+          pictures: ['arena', 'chart1', 'chart2', 'pause'].map((id) => top(document.getElementById(id))),
+          bars: window.freepath.bars.map((b, i) => [top(titles.find((t) => t.htmlFor === `bar${i}`)),
+                                                   top(b.input), top(b.min)]),
+        };
+      });
+      const rising = (list) => list.every((v, i) => i === 0 || v > list[i - 1]);
+      assert.ok(rising(tops.pictures), JSON.stringify(tops.pictures));
+      assert.ok(rising([tops.pictures[3], ...tops.bars.flat()]), JSON.stringify(tops.bars));
+    });
+
     await check('a swipe across the arena leaves the page and its run where they were', async () => {
       await page.setViewport(kViewports[0]);
       await page.goto(`${url}?seed=7`, { waitUntil: 'load' });
