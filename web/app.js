@@ -78,6 +78,7 @@
   // reading order, one column as wide as the screen, scrolled up and down.
   const kMinPictureScale = 0.75;
   const kTouchTarget = 44;  // CSS pixels of the smallest control on a touch screen
+  const kMinTextPixels = 12; // CSS pixels of the smallest text of the stacked page
   const touchScreen = matchMedia('(any-pointer: coarse)').matches || navigator.maxTouchPoints > 0;
   document.documentElement.classList.toggle('touch', touchScreen);
   let pictureScale = 1;     // CSS pixels per design pixel of the shown window (1 when stacked)
@@ -349,7 +350,10 @@
         c.style.width = cssWidth + 'px';
         c.style.height = cssHeight + 'px';
         const onScreen = stacked ? 1 : pictureScale;
-        scales[i] = (cssWidth / w) * onScreen * ratio;
+        // The stacked page draws the pictures' text at 12 CSS pixels at least; the window's
+        // picture keeps the window's proportions, as the desktop draws them.
+        const textFloor = stacked ? kMinTextPixels / core._fp_page_font_pixels() : 0;
+        scales[i] = Math.max((cssWidth / w) * onScreen, textFloor) * ratio;
         c.width = Math.max(1, RoundHalfEven(cssWidth * onScreen * ratio));
         c.height = Math.max(1, RoundHalfEven(cssHeight * onScreen * ratio));
       });

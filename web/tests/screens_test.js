@@ -196,7 +196,7 @@ async function Main() {
       });
     }
 
-    await check('the stacked simulation reads: arena, the two charts, then each bar under its title', async () => {
+    await check('the stacked simulation reads: arena, the two charts, then each bar under its title; the charts\' text at 12 px', async () => {
       await page.setViewport(kViewports[0]);
       await page.goto(`${url}?page=simulation&seed=7`, { waitUntil: 'load' });
       await page.waitForFunction(() => window.freepath && window.freepath.ready);
@@ -209,6 +209,22 @@ async function Main() {
                                                    top(b.input), top(b.min)]),
         };
       });
+      // The charts' own text, drawn by the painters, at 12 CSS pixels or more too.
+      const textPixels = await page.evaluate(() => {
+        const { core } = window.freepath;
+        core._fp_page_tick(2000);
+        window.freepath.PaintAll(true);
+        const size = core._malloc(4);
+        const heights = [1, 2].flatMap((picture) => {
+          const cells = core._fp_page_texts(picture, size);
+          const out = [];
+          for (let k = 0; k < core.getValue(size, 'i32'); k += 9) out.push(core.HEAP32[(cells >> 2) + k + 2]);
+          return out;
+        });
+        core._free(size);
+        return heights.map((h) => h / devicePixelRatio);
+      });
+      assert.ok(textPixels.length > 0 && textPixels.every((h) => h >= 12), JSON.stringify(textPixels));
       const rising = (list) => list.every((v, i) => i === 0 || v > list[i - 1]);
       assert.ok(rising(tops.pictures), JSON.stringify(tops.pictures));
       assert.ok(rising([tops.pictures[3], ...tops.bars.flat()]), JSON.stringify(tops.bars));
