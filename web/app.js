@@ -141,12 +141,14 @@
     for (let n = 1; n <= 4; ++n) {
       const picture = document.getElementById('page' + n);
       const file = Translate('TheoryWindow', `:/content/theory/page${n}.jpg`).replace(/^:\//, '');
-      if (picture.getAttribute('src') !== file) {
-        picture.src = file;
-        picture.srcset = `${file} 1x, ${file.replace(/\.jpg$/, '@2x.jpg')} 2x`;
+      // Named only: the picture loads when the theory window shows it (ShowPictures).
+      if (picture.dataset.src !== file) {
+        picture.dataset.src = file;
+        picture.removeAttribute('srcset');
       }
       picture.alt = Fill(WebText('theoryPage'), n);
     }
+    if (current && current.id === 'theory') ShowPictures(current);
   }
 
   // A language's name in itself, as a choice of languages shows it.
@@ -170,25 +172,125 @@
   const onShow = {};
   const onHide = {};
 
+  // ---- layout: the window's picture, or the stacked page on a narrow screen ----
+  // The window's picture is scaled to the browser's window as long as its smallest text (16
+  // design pixels) stays at 12 CSS pixels or more; below that the page is stacked: its boxes in
+  // reading order, one column as wide as the screen, scrolled up and down.
+  const kMinPictureScale = 0.75;
+  const kTouchTarget = 44;  // CSS pixels of the smallest control on a touch screen
+  const kMinTextPixels = 12; // CSS pixels of the smallest text of the stacked page
+  const touchScreen = matchMedia('(any-pointer: coarse)').matches || navigator.maxTouchPoints > 0;
+  document.documentElement.classList.toggle('touch', touchScreen);
+  let pictureScale = 1;     // CSS pixels per design pixel of the shown window (1 when stacked)
+  let stacked = false;
+  const onLayout = [];      // called after every change of layout, size or pixel ratio
+
+  // The regions of a window that stack one below the other, each in reading order: the
+  // simulation's arena, its two charts, then its controls; any other window is one region.
+  const kStackRegions = {
+    simulation: [[0, 0, 492, 410], [0, 410, 449, 619], [449, 410, 1008, 619], [492, 0, 1008, 410]],
+  };
+  // Gives every box of the window's client its place in the stacked page (CSS order), from its
+  // design rectangle: by region, then rows of equal middles top to bottom, each left to right.
+  // A box placed from the right (the bars' labels) counts from its right edge.
+  function StackOrder(win) {
+    const width = parseFloat(win.style.getPropertyValue('--w'));
+    const regions = kStackRegions[win.id] || [[0, 0, Infinity, Infinity]];
+    const places = Array.from(win.querySelectorAll('.client > .box')).map((box) => {
+      const style = box.style;
+      const top = parseFloat(style.top) || 0;
+      // A canvas's height attribute counts device pixels once fitted: its design height is kept.
+      if (box.tagName === 'CANVAS' && !box.dataset.designHeight) {
+        box.dataset.designHeight = box.getAttribute('height');
+      }
+      const height = Number(box.dataset.designHeight) || parseFloat(style.height) || 20;
+      const x = style.left !== '' ? parseFloat(style.left) : width - (parseFloat(style.right) || 0) - 1;
+      const region = regions.findIndex(([l, t, r, b]) => x >= l && x < r && top >= t && top < b);
+      return { box, region: region < 0 ? regions.length : region, x, middle: top + height / 2 };
+    });
+    places.sort((a, b) => a.region - b.region || a.middle - b.middle);
+    let rowMiddle = -Infinity;
+    let rowRegion = -1;
+    let row = 0;
+    for (const p of places) {
+      if (p.region !== rowRegion || p.middle - rowMiddle > 4) {
+        rowRegion = p.region;
+        rowMiddle = p.middle;
+        ++row;
+      }
+      p.row = row;
+    }
+    places.sort((a, b) => a.region - b.region || a.row - b.row || a.x - b.x);
+    places.forEach((p, i) => { p.box.style.order = String(i); });
+  }
+
+  // The viewport in CSS pixels, without a scroll bar.
+  function ViewportSize() {
+    return [document.documentElement.clientWidth || innerWidth, innerHeight];
+  }
+
   function Fit() {
     if (!current) return;
     const w = parseFloat(current.style.getPropertyValue('--w'));
-    const h = parseFloat(current.style.getPropertyValue('--h')) + kWindowChrome;
-    const scale = Math.min(innerWidth / w, innerHeight / h);
-    current.style.setProperty('--scale', String(scale));
+    const h = parseFloat(current.style.getPropertyValue('--h'));
+    const [viewWidth, viewHeight] = ViewportSize();
+    let scale = Math.min(viewWidth / w, viewHeight / (h + kWindowChrome));
+    // A touch screen's title bar is kTouchTarget CSS pixels high, whatever the scale.
+    if (touchScreen && kWindowChrome * scale < kTouchTarget) {
+      scale = Math.min(viewWidth / w, (viewHeight - kTouchTarget) / h);
+    }
+    const wasStacked = stacked;
+    stacked = scale < kMinPictureScale;
+    document.documentElement.classList.toggle('stacked', stacked);
+    if (stacked) {
+      pictureScale = 1;
+      current.style.removeProperty('--scale');
+      current.style.transform = '';
+    } else {
+      pictureScale = scale;
+      const chrome = touchScreen ? Math.max(kWindowChrome * scale, kTouchTarget) : kWindowChrome * scale;
+      const x = (viewWidth - w * scale) / 2;
+      const y = (viewHeight - h * scale - chrome) / 2;
+      current.style.setProperty('--scale', String(scale));
+      current.style.transform = `translate(${x}px, ${y}px) scale(${scale})`;
+    }
+    if (wasStacked !== stacked) scrollTo(0, 0);
+    ShowPictures(current);
+    for (const f of onLayout) f();
+  }
+
+  // The pictures of a window, loaded when it is first shown: each at 1x, or its 2x twin when it
+  // shows larger than its 1x pixels (data-pixels, its width written by the build): on a dense
+  // screen, in a window scaled up. Only the chosen file is named, so only it loads.
+  function ShowPictures(win) {
+    const ratio = window.devicePixelRatio > 0 ? window.devicePixelRatio : 1;
+    for (const img of win.querySelectorAll('img[data-src]')) {
+      const one = img.dataset.src;
+      const pixels = Number(img.dataset.pixels) || 0;
+      // CSS pixels on the screen: a stacked picture as laid out, else its width in the
+      // window's design (its own pixels when it has none) at the window's scale.
+      const laidOut = parseFloat(img.style.width) || pixels;
+      const shown = stacked && img.clientWidth > 0 ? img.clientWidth : laidOut * pictureScale;
+      const twin = pixels > 0 && shown * ratio > pixels * 1.01;
+      const wanted = twin ? one.replace(/(\.[a-z]+)$/, '@2x$1') + ' 2x' : one + ' 1x';
+      if (img.getAttribute('srcset') !== wanted) img.srcset = wanted;
+    }
   }
 
   // Shows the window `id`; the menu for a name that is no window (an address's ?page=).
   function Open(id) {
     const next = windows.find((w) => w.id === id) || document.getElementById('menu');
+    if (next === current) return;
     if (current && Object.hasOwn(onHide, current.id)) onHide[current.id]();
     for (const w of windows) w.hidden = w !== next;
     current = next;
     document.title = Translate(current.dataset.context, current.dataset.caption);
+    scrollTo(0, 0);
     Fit();
     if (Object.hasOwn(onShow, current.id)) onShow[current.id]();
     const first = current.querySelector('.client button, .client input');
-    if (first) first.focus();
+    // Without scrolling: a stacked window starts at its top, the arena first.
+    if (first) first.focus({ preventScroll: true });
   }
 
   // Each window's title bar; its caption is the page's one heading.
@@ -199,7 +301,7 @@
     if (w.id !== 'menu') {
       const close = document.createElement('button');
       close.textContent = '×';
-      close.addEventListener('click', () => Open('menu'));
+      close.addEventListener('click', () => Navigate('menu'));
       bar.appendChild(close);
     }
     w.prepend(bar);
@@ -244,12 +346,49 @@
     document.querySelector('label[for="language"]').textContent = WebText('language');
   });
   for (const b of document.querySelectorAll('[data-open]')) {
-    b.addEventListener('click', () => Open(b.dataset.open));
+    b.addEventListener('click', () => Navigate(b.dataset.open));
   }
-  // A page cannot close the browser's tab it did not open; the menu then stays.
-  document.getElementById('exit').addEventListener('click', () => window.close());
-  document.getElementById('about-exit').addEventListener('click', () => Open('menu'));
+  document.getElementById('exit').addEventListener('click', Exit);
+  document.getElementById('about-exit').addEventListener('click', () => Navigate('menu'));
   addEventListener('resize', Fit);
+  for (const w of windows) StackOrder(w);
+
+  // ---- history: every window opened is an entry of the browser's history ----
+  // Back returns to the window before (the menu from any other), Forward reopens the next; the
+  // address keeps its query (?seed=) with the window's name in ?page=.
+  function AddressOf(id) {
+    const query = new URLSearchParams(location.search);
+    if (id === 'menu') query.delete('page'); else query.set('page', id);
+    const text = query.toString();
+    return location.pathname + (text ? '?' + text : '') + location.hash;
+  }
+  function Navigate(id) {
+    if (current && current.id === id) return;
+    Open(id);
+    history.pushState({ page: current.id }, '', AddressOf(current.id));
+  }
+  addEventListener('popstate', (event) => {
+    const id = event.state && typeof event.state.page === 'string' ? event.state.page : 'menu';
+    Open(id);
+  });
+
+  // "Выход" ends the program: a tab that a script opened is closed; any other tab, which a page
+  // may not close, is left on the menu with a note that the program has ended.
+  function Exit() {
+    Navigate('menu');
+    window.close();
+    let note = document.getElementById('exit-note');
+    if (!note) {
+      note = document.createElement('p');
+      note.id = 'exit-note';
+      note.className = 'box exit-note';
+      note.setAttribute('role', 'status');
+      Object.assign(note.style, { left: '8px', top: '506px', width: '966px' });
+      document.querySelector('#menu .client').appendChild(note);
+      StackOrder(document.getElementById('menu'));
+    }
+    note.textContent = WebText('exited');
+  }
 
   // ---- theory ----
   const pageBoxes = Array.from(document.querySelectorAll('#theory .page-box'));
@@ -261,10 +400,10 @@
   onShow.theory = () => pageBoxes.forEach((box, i) => { box.hidden = i !== 0; });
 
   // ---- simulation ----
-  // The canvas measures text cells in Tahoma: both weights are loaded before the first paint.
+  // The canvas measures text cells in Tahoma, of which the pictures use the normal weight only:
+  // it is loaded before the first paint. The bold one the browser loads when a window shows it.
   const fontsLoaded = document.fonts
-    ? Promise.all([document.fonts.load('11px Tahoma'), document.fonts.load('bold 11px Tahoma')])
-      .catch(() => [])
+    ? document.fonts.load('11px Tahoma').catch(() => [])
     : Promise.resolve([]);
   Promise.all([createFreepath(), fontsLoaded]).then(([core]) => {
     const client = document.querySelector('#simulation .client');
@@ -302,6 +441,7 @@
         value: label(' right-edge value', null, 1008 - 996),
       };
     });
+    StackOrder(document.getElementById('simulation'));
     // Every way of moving a bar steps by 1, Page Up and Page Down too, as on the desktop.
     bars.forEach((b, i) => {
       b.input.addEventListener('input', () => {
@@ -329,22 +469,42 @@
     const canvases = kPictures.map((id) => document.getElementById(id));
     const contexts = canvases.map((c) => c.getContext('2d'));
     const sizeCell = core._malloc(4);
-    // Each canvas keeps its design size on the page and has devicePixelRatio pixels per design
-    // pixel, so that a dense screen shows it unscaled; the painters scale pens and fonts.
+    // Each canvas has as many pixels as it covers device pixels (its CSS size on the screen,
+    // the window's scale included, times devicePixelRatio), so that it is sharp at any fit,
+    // zoom or screen; the painters draw at that many device pixels per design pixel.
     const designSizes = canvases.map((c) => [c.width, c.height]);
-    let scale = 0;
+    const scales = canvases.map(() => 0);
+    let fitKey = '';
     function FitCanvases() {
       const ratio = window.devicePixelRatio > 0 ? window.devicePixelRatio : 1;
-      if (ratio === scale) return false;
-      scale = ratio;
+      const widths = designSizes.map(([w, h]) => StackedWidth(w, h));
+      const key = [ratio, pictureScale, stacked, ...widths].join();
+      if (key === fitKey) return false;
+      fitKey = key;
       canvases.forEach((c, i) => {
         const [w, h] = designSizes[i];
-        c.style.width = w + 'px';
-        c.style.height = h + 'px';
-        c.width = RoundHalfEven(w * scale);
-        c.height = RoundHalfEven(h * scale);
+        const cssWidth = stacked ? widths[i] : w;
+        const cssHeight = cssWidth * h / w;
+        c.style.width = cssWidth + 'px';
+        c.style.height = cssHeight + 'px';
+        const onScreen = stacked ? 1 : pictureScale;
+        // The stacked page draws the pictures' text at 12 CSS pixels at least; the window's
+        // picture keeps the window's proportions, as the desktop draws them.
+        const textFloor = stacked ? kMinTextPixels / core._fp_page_font_pixels() : 0;
+        scales[i] = Math.max((cssWidth / w) * onScreen, textFloor) * ratio;
+        c.width = Math.max(1, RoundHalfEven(cssWidth * onScreen * ratio));
+        c.height = Math.max(1, RoundHalfEven(cssHeight * onScreen * ratio));
       });
       return true;
+    }
+    // A canvas's CSS width on the stacked page: the client's width, but no taller than the
+    // viewport below the title bar, so that the whole picture can be seen at once.
+    function StackedWidth(w, h) {
+      if (!stacked) return w;
+      const [viewWidth, viewHeight] = ViewportSize();
+      const bar = current ? current.querySelector('.title-bar') : null;
+      const room = viewHeight - (bar ? bar.offsetHeight : kWindowChrome) - 16;
+      return Math.floor(Math.max(1, Math.min(viewWidth - 16, (room * w) / h)));
     }
     FitCanvases();
 
@@ -353,8 +513,8 @@
     function PaintPicture(i, force = true) {
       const c = canvases[i];
       if (force) {
-        core._fp_page_paint(i, c.width, c.height, scale);
-      } else if (core._fp_page_refresh(i, c.width, c.height, scale) === 0) {
+        core._fp_page_paint(i, c.width, c.height, scales[i]);
+      } else if (core._fp_page_refresh(i, c.width, c.height, scales[i]) === 0) {
         return false;
       }
       const address = core._fp_page_pixels(i);
@@ -465,8 +625,8 @@
     document.addEventListener('visibilitychange', () => {
       if (!document.hidden && running) Resume();
     });
-    // A move to a screen of another density, or a zoom, changes the ratio: new pixel sizes.
-    addEventListener('resize', () => {
+    // A new layout, a move to a screen of another density, or a zoom: new pixel sizes.
+    onLayout.push(() => {
       if (FitCanvases() && current && current.id === 'simulation') PaintAll(true);
     });
 
@@ -493,7 +653,8 @@
     // For tests and benchmarks: the page's state and its core, read-only by convention.
     window.freepath = {
       core, bars, PaintAll, PaintPicture, ready: true,
-      Scale() { return scale; },
+      Scale() { return scales[0]; },
+      Scales() { return scales.slice(); },
       AddressSeed() { return addressSeed; },
       Stop() { running = false; },
     };
@@ -510,13 +671,38 @@
 
   SetLanguage(StartLanguage());
   Open(new URLSearchParams(location.search).get('page') || 'menu');
+  history.replaceState({ page: current.id }, '', location.href);
 
   // Offline once loaded: the worker keeps the page's files. Browsers allow one only in a secure
   // context (https, or the loopback); elsewhere the page simply needs the network.
   if ('serviceWorker' in navigator && window.isSecureContext) {
     addEventListener('load', () => {
+      // A page that a worker already serves hears of the next build when that build's worker
+      // takes over; the first worker of a visit is no news.
+      const served = navigator.serviceWorker.controller !== null;
+      navigator.serviceWorker.addEventListener('controllerchange', () => {
+        if (served) AnnounceNewVersion();
+      });
       navigator.serviceWorker.register('service-worker.js')
         .catch((e) => console.warn('freepath: no offline copy:', e));
     });
+  }
+
+  // ---- updates: the notice that a new build is ready ----
+  // A line at the top of the page, with a button that loads the new build.
+  function AnnounceNewVersion() {
+    if (document.getElementById('new-version')) return;
+    const notice = document.createElement('div');
+    notice.id = 'new-version';
+    notice.className = 'new-version';
+    notice.setAttribute('role', 'status');
+    const text = document.createElement('span');
+    text.textContent = WebText('newVersion');
+    const reload = document.createElement('button');
+    reload.type = 'button';
+    reload.textContent = WebText('reload');
+    reload.addEventListener('click', () => location.reload());
+    notice.append(text, reload);
+    document.body.appendChild(notice);
   }
 })();

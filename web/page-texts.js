@@ -21,4 +21,9 @@ const kWebTexts = {
   // The charts' measured means beside their laws'.
   countMeans: QT_TRANSLATE_NOOP('WebPage', 'Столкновений за интервал: среднее %1, по закону Пуассона %2.'),
   lengthMeans: QT_TRANSLATE_NOOP('WebPage', 'Путь за %1 столкн.: среднее %2, по закону Эрланга %3.'),
+  // The notice of a new build of the page, and its button that loads it.
+  newVersion: QT_TRANSLATE_NOOP('WebPage', 'Доступна новая версия программы'),
+  reload: QT_TRANSLATE_NOOP('WebPage', 'Обновить'),
+  // The note "Выход" leaves where the browser does not let a page close its tab.
+  exited: QT_TRANSLATE_NOOP('WebPage', 'Программа завершена. Вкладку браузера можно закрыть.'),
 };

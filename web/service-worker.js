@@ -1,20 +1,32 @@
 // The page's files kept in the browser, so that the page works offline once loaded. The build
 // writes the cache's name (a digest of the files it serves, so that each build has its own) and
-// the list of files; a new build's worker takes over at the next visit and drops older caches.
+// the list of files kept at once; the others are kept when the page first loads them.
 'use strict';
 const kCache = 'freepath-@VERSION@';
-// Every file of the folder but the 2x twins of the pictures, which only a dense screen asks
-// for; those are kept when first loaded.
 const kFiles = @FILES@;
 const kTwin = /@2x(\.[a-z]+)$/;
 
+// A new build's files come from the server itself, never from the browser's HTTP cache, which
+// a server that sends only Last-Modified lets answer with the old build's copies. At the first
+// install the HTTP cache holds what the page has just loaded: each file is revalidated with the
+// server (a 304 when unchanged) rather than loaded twice. The new worker then takes over at
+// once, so that the next navigation is answered from the new build's files.
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kFiles)));
+  event.waitUntil((async () => {
+    const older = (await caches.keys()).some((n) => n.startsWith('freepath-') && n !== kCache);
+    const mode = older ? 'reload' : 'no-cache';
+    const cache = await caches.open(kCache);
+    await cache.addAll(kFiles.map((f) => new Request(f, { cache: mode })));
+    await self.skipWaiting();
+  })());
 });
 
+// Older builds' caches go; the page already open is served from now on, so that the pictures
+// it loads later are kept for offline use too.
 self.addEventListener('activate', (event) => {
   event.waitUntil(caches.keys().then((names) => Promise.all(
-    names.filter((n) => n.startsWith('freepath-') && n !== kCache).map((n) => caches.delete(n)))));
+    names.filter((n) => n.startsWith('freepath-') && n !== kCache).map((n) => caches.delete(n))))
+    .then(() => self.clients.claim()));
 });
 
 // The page's own files from the cache first (the address's query, such as ?seed=N, does not

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "page/SimulationPage.h"
+#include "painters/WindowLook.h"
 #include "report/PageFigures.h"
 #include "run/SeedText.h"
 #include "web/PagePictures.h"
@@ -155,6 +156,11 @@ const char* fp_page_label(int32_t bar, int32_t which) {
   if (!page || !ValidBar(bar)) return "";
   if (which < 0 || which > static_cast<int32_t>(BarLabel::kValue)) return "";
   return page->simulation.Label(static_cast<Bar>(bar), static_cast<BarLabel>(which)).c_str();
+}
+
+// The pixel height of the pictures' text at one device pixel per design pixel.
+int32_t fp_page_font_pixels() {
+  return kWindowFontPixels;
 }
 
 // Paints a picture of width x height device pixels, scale of them per design pixel, and

@@ -164,7 +164,8 @@ function MaskOf(result) {
 async function SimulationAt(browser, url, ratio) {
   const page = await browser.newPage();
   try {
-    await page.setViewport({ width: 1100, height: 720, deviceScaleFactor: ratio });
+    // The window's size with its title bar: shown at one CSS pixel per design pixel.
+    await page.setViewport({ width: 1008, height: 643, deviceScaleFactor: ratio });
     await page.goto(`${url}?page=simulation&seed=${kSeed}`, { waitUntil: 'load' });
     await page.waitForFunction(() => window.freepath && window.freepath.ready);
     const state = await page.evaluate((seedHigh, seedLow, steps) => {
@@ -197,7 +198,8 @@ async function SimulationAt(browser, url, ratio) {
 async function TheoryPicturesAt(browser, url, ratio) {
   const page = await browser.newPage();
   try {
-    await page.setViewport({ width: 1100, height: 720, deviceScaleFactor: ratio });
+    // The window's size with its title bar: shown at one CSS pixel per design pixel.
+    await page.setViewport({ width: 879, height: 619, deviceScaleFactor: ratio });
     await page.goto(`${url}?page=theory`, { waitUntil: 'load' });
     await page.click('#theory [data-page="2"]');
     return await page.$$eval('#theory .page-box img', (imgs) => imgs.map((i) => ({
@@ -208,9 +210,9 @@ async function TheoryPicturesAt(browser, url, ratio) {
   }
 }
 
-// Loads the page in a context of its own, waits for its offline worker, goes offline and
-// reloads: the menu must still open the simulation, which must run, and the theory pictures
-// must show. Returns what was seen; the context is closed again.
+// Loads the page in a context of its own, waits for its offline worker, opens the theory window
+// once, goes offline and reloads: the menu must still open the simulation, which must run, and
+// the theory pictures must show. Returns what was seen; the context is closed again.
 async function OfflineVisit(browser, url) {
   const context = await browser.createBrowserContext();
   try {
@@ -223,6 +225,12 @@ async function OfflineVisit(browser, url) {
       navigator.serviceWorker.ready.then(() => true),
       new Promise((resolve) => setTimeout(() => resolve(false), 15000))]));
     assert.ok(ready, 'the offline worker did not become active within 15 s');
+    // The theory pages are loaded when their window is first opened, and kept from then on.
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    await page.click('#menu [data-open="theory"]');
+    await page.waitForFunction(() => Array.from(document.querySelectorAll('#theory img'))
+      .every((i) => i.complete && i.naturalWidth > 0));
+    await page.click('#theory .title-bar button');
     const cacheNames = await page.evaluate(() => caches.keys());
     await page.setOfflineMode(true);
     await page.reload({ waitUntil: 'load' });
@@ -303,7 +311,9 @@ async function Main() {
     const page = await browser.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(String(e)));
-    await page.setViewport({ width: 1100, height: 720 });
+    // The simulation window's size with its title bar: its pictures at their design size, as
+    // the native painters draw them.
+    await page.setViewport({ width: 1008, height: 643 });
     await page.goto(`${url}?seed=${kSeed}`, { waitUntil: 'load' });
     await page.waitForFunction(() => window.freepath && window.freepath.ready);
 

@@ -342,5 +342,17 @@ Red line now: the law with the dense-gas corrections, mean %1</translation>
         <source>зерно «%1» в %2 — не целое число от 0 до %3</source>
         <translation>seed &quot;%1&quot; for %2 is not a whole number from 0 to %3</translation>
     </message>
+    <message>
+        <source>Доступна новая версия программы</source>
+        <translation>A new version of the program is ready</translation>
+    </message>
+    <message>
+        <source>Обновить</source>
+        <translation>Reload</translation>
+    </message>
+    <message>
+        <source>Программа завершена. Вкладку браузера можно закрыть.</source>
+        <translation>The program has ended. You may close the browser tab.</translation>
+    </message>
 </context>
 </TS>
