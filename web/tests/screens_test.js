@@ -109,7 +109,9 @@ function Findings(touch) {
   // Text: every element with text of its own, at its size on the screen (the window's scale).
   for (const e of win.querySelectorAll('*')) {
     const own = Array.from(e.childNodes).some((n) => n.nodeType === 3 && n.textContent.trim());
-    if (!own || !shown(e) || e.closest('dialog') || e.offsetHeight === 0) continue;
+    // The live description of the run is read by screen readers and never shown.
+    if (!own || !shown(e) || e.closest('dialog') || e.closest('.visually-hidden') ||
+        e.offsetHeight === 0) continue;
     const onScreen = parseFloat(getComputedStyle(e).fontSize) *
                      (e.getBoundingClientRect().height / e.offsetHeight);
     if (onScreen < 11.99) found.push(`text "${e.textContent.trim().slice(0, 20)}" at ${onScreen.toFixed(1)} px`);

@@ -43,7 +43,9 @@ function Serve() {
 // authors, the supervisor): the only Russian that an English page may hold.
 function ConfiguredNames() {
   const template = fs.readFileSync(path.join(__dirname, '..', 'index.html'), 'utf8');
-  const built = fs.readFileSync(path.join(webDir, 'index.html'), 'utf8');
+  // The build also writes each picture's 1x width beside its name; that holds no words.
+  const built = fs.readFileSync(path.join(webDir, 'index.html'), 'utf8')
+    .replace(/ data-pixels="\d+"/g, '');
   const pieces = template.split(/@(?:INSTITUTION|AUTHOR1|AUTHOR2|SUPERVISOR)@/);
   const escape = (s) => s.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
   const match = new RegExp('^' + pieces.map(escape).join('([\\s\\S]*?)') + '$').exec(built);
@@ -166,13 +168,15 @@ async function Main() {
           return img.complete && img.naturalWidth > 0 && img.checkVisibility() &&
             { src: new URL(img.currentSrc).pathname, alt: img.alt, button: document.querySelector(`[data-page="${n}"]`).textContent };
         }, n));
-        assert.deepEqual(picture, { src: `/content/theory/en/page${n}.jpg`, alt: `Theory, page ${n}`, button: `Page ${n}` });
+        // Its 1x picture or, where the window shows it larger, its 2x twin.
+        assert.match(picture.src, new RegExp(`^/content/theory/en/page${n}(@2x)?\\.jpg$`));
+        assert.deepEqual({ alt: picture.alt, button: picture.button }, { alt: `Theory, page ${n}`, button: `Page ${n}` });
       }
       // The Russian page, the default, is the one a visit without ?lang= shows.
       await Visit(tab, url, 'page=theory');
       assert.equal((await Shown(tab)).lang, 'ru');
-      assert.equal(await tab.evaluate(() => new URL(document.getElementById('page1').currentSrc).pathname),
-                   '/content/theory/page1.jpg');
+      assert.match(await tab.evaluate(() => new URL(document.getElementById('page1').currentSrc).pathname),
+                   /^\/content\/theory\/page1(@2x)?\.jpg$/);
       assert.equal((await Shown(tab)).heading, 'Теория');
     });
 
