@@ -13,6 +13,7 @@
 
 #include "BenchMain.h"
 #include "CountingAllocator.h"
+#include "IndependentCellList.h"
 #include "IndependentPlainLoop.h"
 #include "model/ReferenceModel.h"
 #include "model/UsableCores.h"
@@ -160,6 +161,37 @@ void MoveOnly(benchmark::State& state, int32_t n, double radius) {
   allocations.Report(state, n);
 }
 
+// The independent cell-list pass (bench/IndependentCellList.cpp) over the same steady-state
+// discs: the same work as Advance, done the way a good engineer's grid does it.
+void CellListPeer(benchmark::State& state, int32_t n, double radius) {
+  IndependentCellList peer(WarmRun(n, radius).model.discs);
+  // Its first pass takes every contact of the warm gas for a new one.
+  for (int s = 0; s < 3; ++s) peer.Step(kStepMs / 1000);
+  for (auto _ : state) {
+    peer.Step(kStepMs / 1000);
+    benchmark::ClobberMemory();
+  }
+  state.counters["disc_steps/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate);
+}
+
+// The floor of any step: each disc's position and velocity (32 bytes) read once and written
+// once, packed, as a copy from one buffer into another.
+void CopyFloor(benchmark::State& state, int32_t n, double /*radius*/) {
+  struct Values {
+    double x, y, vx, vy;
+  };
+  std::vector<Values> from(static_cast<std::size_t>(n), Values{0.5, 0.25, 1, -1});
+  std::vector<Values> to(static_cast<std::size_t>(n));
+  for (auto _ : state) {
+    std::copy(from.begin(), from.end(), to.begin());
+    from.swap(to);
+    benchmark::ClobberMemory();
+  }
+  state.counters["disc_steps/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate);
+}
+
 // A whole run as the headless tool makes one: set-up and 300 simulated seconds. The last run
 // made becomes the case's steady-state run when it has none yet.
 void Run300s(benchmark::State& state, int32_t n, double radius) {
@@ -305,6 +337,16 @@ void RegisterAll() {
       ->Iterations(1);
   RegisterSteps({kLargeN, kLargeRadius, false});
   RegisterSteps({kHugeN, kHugeRadius, false});
+  // The step beside the independent cell-list pass and the copy floor at each size, each
+  // pair measured in the same minutes.
+  for (const auto& [n, radius] :
+       {std::pair{350, CoupledRadius(350)}, std::pair{10000, CoupledRadius(10000)},
+        std::pair{kLargeN, kLargeRadius}, std::pair{kHugeN, kHugeRadius}}) {
+    benchmark::RegisterBenchmark(Label("CellListPeer", n, radius).c_str(), CellListPeer, n, radius)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(Label("CopyFloor", n, radius).c_str(), CopyFloor, n, radius)
+        ->Unit(benchmark::kMicrosecond);
+  }
   benchmark::RegisterBenchmark(Label("IndependentPlainRun300s", 350, CoupledRadius(350)).c_str(),
                                IndependentPlainRun300s, 350, CoupledRadius(350))
       ->Unit(benchmark::kMillisecond)
