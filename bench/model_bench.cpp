@@ -3,11 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -257,6 +259,19 @@ void AdvanceThreads(benchmark::State& state, int32_t n, double radius, int32_t t
   run.model.SetThreads(1);
 }
 
+// The same with one more thread than the run's kept busy all the while (as another process
+// would keep one of the cores busy): the run's threads still think they each have a core.
+void AdvanceThreadsBusyCore(benchmark::State& state, int32_t n, double radius, int32_t threads) {
+  std::atomic<bool> done{false};
+  std::thread busy([&done] {
+    uint64_t spins = 0;
+    while (!done.load(std::memory_order_relaxed)) benchmark::DoNotOptimize(++spins);
+  });
+  AdvanceThreads(state, n, radius, threads);
+  done.store(true);
+  busy.join();
+}
+
 // The step with the pairs found one given way, in a run of its own warmed up the same way: the
 // crossover of the grid and the sweep along x, which the model's choice by size follows.
 void AdvanceBy(benchmark::State& state, int32_t n, double radius,
@@ -353,7 +368,7 @@ void RegisterAll() {
       ->Iterations(1);
   const int32_t cores = UsableCores();
   std::vector<int32_t> counts;
-  for (const int32_t threads : {2, 4, cores}) {
+  for (const int32_t threads : {2, 4, 8, cores}) {
     if (threads > 1 && threads <= cores &&
         std::find(counts.begin(), counts.end(), threads) == counts.end()) {
       counts.push_back(threads);
@@ -375,6 +390,13 @@ void RegisterAll() {
     benchmark::RegisterBenchmark(
         ThreadsLabel("AdvanceThreads", kHugeN, kHugeRadius, threads).c_str(), AdvanceThreads,
         kHugeN, kHugeRadius, threads)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  // Every usable core a thread of the run's, one of them shared with a thread kept busy.
+  for (const auto& [n, radius] :
+       {std::pair{kLargeN, kLargeRadius}, std::pair{kHugeN, kHugeRadius}}) {
+    benchmark::RegisterBenchmark(ThreadsLabel("AdvanceThreadsBusyCore", n, radius, cores).c_str(),
+                                 AdvanceThreadsBusyCore, n, radius, cores)
         ->Unit(benchmark::kMicrosecond);
   }
   for (const int32_t threads : counts) {
