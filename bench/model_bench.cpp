@@ -3,16 +3,19 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "BenchMain.h"
 #include "CountingAllocator.h"
+#include "IndependentCellList.h"
 #include "IndependentPlainLoop.h"
 #include "model/ReferenceModel.h"
 #include "model/UsableCores.h"
@@ -160,6 +163,37 @@ void MoveOnly(benchmark::State& state, int32_t n, double radius) {
   allocations.Report(state, n);
 }
 
+// The independent cell-list pass (bench/IndependentCellList.cpp) over the same steady-state
+// discs: the same work as Advance, done the way a good engineer's grid does it.
+void CellListPeer(benchmark::State& state, int32_t n, double radius) {
+  IndependentCellList peer(WarmRun(n, radius).model.discs);
+  // Its first pass takes every contact of the warm gas for a new one.
+  for (int s = 0; s < 3; ++s) peer.Step(kStepMs / 1000);
+  for (auto _ : state) {
+    peer.Step(kStepMs / 1000);
+    benchmark::ClobberMemory();
+  }
+  state.counters["disc_steps/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate);
+}
+
+// The floor of any step: each disc's position and velocity (32 bytes) read once and written
+// once, packed, as a copy from one buffer into another.
+void CopyFloor(benchmark::State& state, int32_t n, double /*radius*/) {
+  struct Values {
+    double x, y, vx, vy;
+  };
+  std::vector<Values> from(static_cast<std::size_t>(n), Values{0.5, 0.25, 1, -1});
+  std::vector<Values> to(static_cast<std::size_t>(n));
+  for (auto _ : state) {
+    std::copy(from.begin(), from.end(), to.begin());
+    from.swap(to);
+    benchmark::ClobberMemory();
+  }
+  state.counters["disc_steps/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate);
+}
+
 // A whole run as the headless tool makes one: set-up and 300 simulated seconds. The last run
 // made becomes the case's steady-state run when it has none yet.
 void Run300s(benchmark::State& state, int32_t n, double radius) {
@@ -223,6 +257,19 @@ void AdvanceThreads(benchmark::State& state, int32_t n, double radius, int32_t t
   for (int step = 0; step < kThreadsWarmUpSteps; ++step) run.Advance(kStepMs);
   TimeSteps(state, run, n);
   run.model.SetThreads(1);
+}
+
+// The same with one more thread than the run's kept busy all the while (as another process
+// would keep one of the cores busy): the run's threads still think they each have a core.
+void AdvanceThreadsBusyCore(benchmark::State& state, int32_t n, double radius, int32_t threads) {
+  std::atomic<bool> done{false};
+  std::thread busy([&done] {
+    uint64_t spins = 0;
+    while (!done.load(std::memory_order_relaxed)) benchmark::DoNotOptimize(++spins);
+  });
+  AdvanceThreads(state, n, radius, threads);
+  done.store(true);
+  busy.join();
 }
 
 // The step with the pairs found one given way, in a run of its own warmed up the same way: the
@@ -305,13 +352,23 @@ void RegisterAll() {
       ->Iterations(1);
   RegisterSteps({kLargeN, kLargeRadius, false});
   RegisterSteps({kHugeN, kHugeRadius, false});
+  // The step beside the independent cell-list pass and the copy floor at each size, each
+  // pair measured in the same minutes.
+  for (const auto& [n, radius] :
+       {std::pair{350, CoupledRadius(350)}, std::pair{10000, CoupledRadius(10000)},
+        std::pair{kLargeN, kLargeRadius}, std::pair{kHugeN, kHugeRadius}}) {
+    benchmark::RegisterBenchmark(Label("CellListPeer", n, radius).c_str(), CellListPeer, n, radius)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(Label("CopyFloor", n, radius).c_str(), CopyFloor, n, radius)
+        ->Unit(benchmark::kMicrosecond);
+  }
   benchmark::RegisterBenchmark(Label("IndependentPlainRun300s", 350, CoupledRadius(350)).c_str(),
                                IndependentPlainRun300s, 350, CoupledRadius(350))
       ->Unit(benchmark::kMillisecond)
       ->Iterations(1);
   const int32_t cores = UsableCores();
   std::vector<int32_t> counts;
-  for (const int32_t threads : {2, 4, cores}) {
+  for (const int32_t threads : {2, 4, 8, cores}) {
     if (threads > 1 && threads <= cores &&
         std::find(counts.begin(), counts.end(), threads) == counts.end()) {
       counts.push_back(threads);
@@ -333,6 +390,13 @@ void RegisterAll() {
     benchmark::RegisterBenchmark(
         ThreadsLabel("AdvanceThreads", kHugeN, kHugeRadius, threads).c_str(), AdvanceThreads,
         kHugeN, kHugeRadius, threads)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  // Every usable core a thread of the run's, one of them shared with a thread kept busy.
+  for (const auto& [n, radius] :
+       {std::pair{kLargeN, kLargeRadius}, std::pair{kHugeN, kHugeRadius}}) {
+    benchmark::RegisterBenchmark(ThreadsLabel("AdvanceThreadsBusyCore", n, radius, cores).c_str(),
+                                 AdvanceThreadsBusyCore, n, radius, cores)
         ->Unit(benchmark::kMicrosecond);
   }
   for (const int32_t threads : counts) {

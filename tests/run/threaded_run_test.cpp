@@ -65,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // As crowded as 100 000 discs of radius 0.001, on many cells and many rows per part.
         ThreadedCase{"Large1", 4000, 0.005, 1500, 1}, ThreadedCase{"Large2", 4000, 0.005, 1500, 2},
-        ThreadedCase{"Large3", 4000, 0.005, 1500, 3}, ThreadedCase{"Large8", 4000, 0.005, 1500, 8},
+        ThreadedCase{"Large3", 4000, 0.005, 1500, 3}, ThreadedCase{"Large4", 4000, 0.005, 1500, 4},
+        ThreadedCase{"Large8", 4000, 0.005, 1500, 8},
         // Thousands of pairs in contact at every pass.
         ThreadedCase{"Crowded3", 400, 0.1, 1000, 3}, ThreadedCase{"Crowded8", 400, 0.1, 1000, 8},
         // A third of the box covered: chains of new contacts across the threads' stretches.

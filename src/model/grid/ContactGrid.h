@@ -108,6 +108,8 @@ class ContactGrid {
   Bins BinDiscs(CellOrder& cells, double maxRadius);
   // How many slots ahead the counting sort asks for the line where a slot's copy will land.
   static constexpr std::size_t kPlaceAhead = 64;
+  // How many slots ahead it asks for the count of a slot's cell, which that look-up reads.
+  static constexpr std::size_t kCountAhead = 3 * kPlaceAhead;
   // Copies slots [first, end) into `staged`, each at next[cell - low], which it advances;
   // returns the staged place of disc 0 if it is among them, else tracerSlot.
   static int32_t PlaceSlots(const DiscSlot* slots, std::size_t first, std::size_t end,

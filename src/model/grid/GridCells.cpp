@@ -181,7 +181,12 @@ ContactGrid::Bins ContactGrid::BinDiscs(CellOrder& cells, double maxRadius) {
 
 // The copy of slot k + kPlaceAhead is asked for at about where it will land (the count of its
 // cell moves on by a slot or two until then): without, every copy into a line not in the cache
-// stalled the stores behind it (some 5% of a step at 100 000 discs on one core).
+// stalled the stores behind it (some 5% of a step at 100 000 discs on one core). Reading that
+// count is itself a miss in a gas of a million discs, whose discs cross some 8 rows of cells
+// a step, so that the counts of the cells they land in lie all over a window of hundreds of
+// kilobytes: it is asked for kCountAhead slots ahead (at 10^6 discs on one core, medians of
+// five, the two builds alternated twice: 38.8 and 39.3 ms a step against 41.5 and 41.4 ms,
+// load 7.2 to 9.3; 10^5 discs unchanged).
 int32_t ContactGrid::PlaceSlots(const DiscSlot* slots, std::size_t first, std::size_t end,
                                 int32_t* next, int32_t low, DiscSlot* staged, int32_t tracerSlot) {
   const auto place = [&](std::size_t k) {
@@ -190,6 +195,11 @@ int32_t ContactGrid::PlaceSlots(const DiscSlot* slots, std::size_t first, std::s
     tracerSlot = slots[k].disc == 0 ? to : tracerSlot;
   };
   std::size_t k = first;
+  for (; k + kCountAhead < end; ++k) {
+    __builtin_prefetch(next + (slots[k + kCountAhead].cell - low));
+    __builtin_prefetch(staged + next[slots[k + kPlaceAhead].cell - low], 1);
+    place(k);
+  }
   for (; k + kPlaceAhead < end; ++k) {
     __builtin_prefetch(staged + next[slots[k + kPlaceAhead].cell - low], 1);
     place(k);

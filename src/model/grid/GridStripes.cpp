@@ -1,5 +1,6 @@
 // The move, the binning and the counting sort of the grid shared among the step's threads.
 #include <algorithm>
+#include <cmath>
 
 #include "model/StepWorkers.h"
 #include "model/grid/ContactGrid.h"
@@ -7,11 +8,15 @@
 
 namespace {
 
-// Rows of cells by which a part's window of counts reaches beyond the rows its slots were in
-// before the move. A disc crosses some 2.6 rows a step at the typical speed of a large gas and
-// would need a speed of about 4.5 (7 to 8 standard deviations of one axis) to leave the window;
-// one that does only sends that step's sort to the calling thread alone.
-constexpr int32_t kMarginRows = 24;
+// How far (box units) a part's window of counts reaches beyond the cells its slots were in
+// before the move: the 24 rows of a gas of 100 000 discs. A disc moves some 0.009 a step at the
+// gas's typical speed (2.6 of those rows) and would need 7 to 8 standard deviations of one
+// axis's speed to leave the window; one that does only sends that step's sort to the calling
+// thread alone. A distance and not a count of rows, since the rows of a larger gas are
+// narrower: at 10^6 discs, whose discs cross some 8 rows a step, some disc left a margin of 24
+// rows at nearly every step, and the sort ran on one thread (Advance at 10^6 discs on 4
+// threads: 35.5 ms a step, now 11.8 ms).
+constexpr double kMarginDistance = 0.0832;
 
 // The overlap of [aLow, aEnd) and [bLow, bEnd), empty when they do not meet.
 struct Overlap {
@@ -38,7 +43,8 @@ void ContactGrid::MoveAndCountShared(CellOrder& cells, int32_t stride, double dt
   const int32_t parts = workers_->Count();
   EnsureParts(parts);
   const int32_t cellCount = stride * stride;
-  const int32_t margin = kMarginRows * stride;
+  const double rowsPerUnit = (stride - 1) / 2.0;  // the grid's rows over the box's side of 2
+  const int32_t margin = static_cast<int32_t>(std::ceil(kMarginDistance * rowsPerUnit)) * stride;
   auto move = [&](int32_t p) {
     Part& part = parts_[static_cast<std::size_t>(p)];
     const std::size_t first = PartBegin(n, p, parts);
