@@ -31,10 +31,11 @@ EventDrivenGas::EventDrivenGas(std::vector<Particle>& discs,
     : discs_(&discs),
       cells_(2 * discs.front().radius, static_cast<int32_t>(discs.size())),
       overlapping_(overlapping.begin(), overlapping.end()),
-      since_(discs.size(), 0.0),
       counter_(discs.size(), 0),
       contact_(2 * discs.front().radius) {
   const auto n = static_cast<int32_t>(discs.size());
+  motion_.reserve(discs.size());
+  for (const Particle& p : discs) motion_.push_back(Motion{p.pos.x, p.pos.y, p.vel.x, p.vel.y, 0});
   for (int32_t i = 0; i < n; ++i) {
     assert(Disc(i).index == i && Disc(i).radius == discs.front().radius);
     cells_.Insert(i, cells_.CellOf(Disc(i).pos.x), cells_.CellOf(Disc(i).pos.y));
@@ -50,14 +51,24 @@ EventDrivenGas::EventDrivenGas(std::vector<Particle>& discs,
 }
 
 Vector EventDrivenGas::PositionAt(int32_t i, double t) const {
-  const Particle& p = Disc(i);
-  const double dt = t - since_[static_cast<std::size_t>(i)];
-  return Vector{p.pos.x + dt * p.vel.x, p.pos.y + dt * p.vel.y};
+  const Motion& m = Hot(i);
+  const double dt = t - m.since;
+  return Vector{m.x + dt * m.vx, m.y + dt * m.vy};
 }
 
 void EventDrivenGas::BringTo(int32_t i, double t) {
-  Disc(i).pos = PositionAt(i, t);
-  since_[static_cast<std::size_t>(i)] = t;
+  const Vector at = PositionAt(i, t);
+  Motion& m = Hot(i);
+  m.x = at.x;
+  m.y = at.y;
+  m.since = t;
+}
+
+void EventDrivenGas::WriteBack(int32_t i) {
+  const Motion& m = Hot(i);
+  Particle& p = Disc(i);
+  p.pos = PositionAt(i, now_);
+  p.vel = Vector{m.vx, m.vy};
 }
 
 void EventDrivenGas::AdvanceTo(double until) {
@@ -73,7 +84,9 @@ void EventDrivenGas::AdvanceTo(double until) {
     DropStaleWhenLarge();
   }
   now_ = until;
-  for (int32_t i = 0; i < static_cast<int32_t>(discs_->size()); ++i) BringTo(i, until);
+  // Only the disc list is brought to `until`: the loop's own state stays at each disc's last
+  // event, so that a prediction never depends on where the steps fall (see PredictPair).
+  for (int32_t i = 0; i < static_cast<int32_t>(discs_->size()); ++i) WriteBack(i);
 }
 
 bool EventDrivenGas::Due(const GasEvent& e) const {
@@ -99,7 +112,11 @@ void EventDrivenGas::Handle(const GasEvent& e) {
       overlapping_.erase(ContactFlags::Key(e.a, e.b));
       break;
   }
-  if (onEvent) onEvent(e);
+  if (onEvent) {
+    WriteBack(e.a);
+    if (e.kind == EventKind::kDisc || e.kind == EventKind::kApart) WriteBack(e.b);
+    onEvent(e);
+  }
 }
 
 // Equal masses: the normal components of the two velocities change places, the tangential
@@ -107,20 +124,22 @@ void EventDrivenGas::Handle(const GasEvent& e) {
 void EventDrivenGas::Collide(int32_t a, int32_t b) {
   BringTo(a, now_);
   BringTo(b, now_);
-  Particle& p = Disc(a);
-  Particle& q = Disc(b);
-  const Vector d = VecSub(q.pos, p.pos);
+  Motion& p = Hot(a);
+  Motion& q = Hot(b);
+  const Vector d{q.x - p.x, q.y - p.y};
   const double length = VecLen(d);
   if (length > 0) {  // coincident centres leave the line of centres undefined
     const double nx = d.x / length;
     const double ny = d.y / length;
-    const double exchange = (q.vel.x - p.vel.x) * nx + (q.vel.y - p.vel.y) * ny;
-    p.vel = Vector{p.vel.x + exchange * nx, p.vel.y + exchange * ny};
-    q.vel = Vector{q.vel.x - exchange * nx, q.vel.y - exchange * ny};
+    const double exchange = (q.vx - p.vx) * nx + (q.vy - p.vy) * ny;
+    p.vx = p.vx + exchange * nx;
+    p.vy = p.vy + exchange * ny;
+    q.vx = q.vx - exchange * nx;
+    q.vy = q.vy - exchange * ny;
   }
   ++counts_.discCollisions;
-  if (p.isTracer) p.AddTrajectoryPoint(p.pos, PathPoint::kDisc);
-  if (q.isTracer) q.AddTrajectoryPoint(q.pos, PathPoint::kDisc);
+  if (Disc(a).isTracer) Disc(a).AddTrajectoryPoint(Vector{p.x, p.y}, PathPoint::kDisc);
+  if (Disc(b).isTracer) Disc(b).AddTrajectoryPoint(Vector{q.x, q.y}, PathPoint::kDisc);
   ++counter_[static_cast<std::size_t>(a)];
   ++counter_[static_cast<std::size_t>(b)];
   Predict(a, b);
@@ -129,23 +148,23 @@ void EventDrivenGas::Collide(int32_t a, int32_t b) {
 
 void EventDrivenGas::Bounce(int32_t a, int32_t wall) {
   BringTo(a, now_);
-  Particle& p = Disc(a);
+  Motion& p = Hot(a);
   switch (wall) {
     case kLeftWall:
-      p.vel.x = std::fabs(p.vel.x);
+      p.vx = std::fabs(p.vx);
       break;
     case kRightWall:
-      p.vel.x = -std::fabs(p.vel.x);
+      p.vx = -std::fabs(p.vx);
       break;
     case kBottomWall:
-      p.vel.y = std::fabs(p.vel.y);
+      p.vy = std::fabs(p.vy);
       break;
     default:
-      p.vel.y = -std::fabs(p.vel.y);
+      p.vy = -std::fabs(p.vy);
       break;
   }
   ++counts_.wallBounces;
-  if (p.isTracer) p.AddTrajectoryPoint(p.pos, PathPoint::kWall);
+  if (Disc(a).isTracer) Disc(a).AddTrajectoryPoint(Vector{p.x, p.y}, PathPoint::kWall);
   ++counter_[static_cast<std::size_t>(a)];
   Predict(a, -1);
 }
@@ -189,14 +208,18 @@ void EventDrivenGas::Predict(int32_t i, int32_t justMet) {
   PredictCell(i);
 }
 
-// Relative motion dr + dv s of the pair from now on meets |dr + dv s| = contact at the smaller
-// root of |dv|^2 s^2 + 2 b s + c = 0, b = dr.dv, c = |dr|^2 - contact^2, written as
+// Relative motion dr + dv s of the pair from time t0 on meets |dr + dv s| = contact at the
+// smaller root of |dv|^2 s^2 + 2 b s + c = 0, b = dr.dv, c = |dr|^2 - contact^2, written as
 // c / (-b + sqrt(b^2 - |dv|^2 c)) to keep its digits when the discs are nearly touching.
+// t0 is the later of the two discs' last events, not Now(): the predicted time is then a
+// function of the pair's motion alone, bit for bit the same whenever and however often the
+// pair is asked, so that the order in which the queue asks cannot change a run.
 void EventDrivenGas::PredictPair(int32_t i, int32_t j) {
-  const Vector pi = PositionAt(i, now_);
-  const Vector pj = PositionAt(j, now_);
+  const double t0 = std::max(Hot(i).since, Hot(j).since);
+  const Vector pi = PositionAt(i, t0);
+  const Vector pj = PositionAt(j, t0);
   const Vector dr = VecSub(pj, pi);
-  const Vector dv = VecSub(Disc(j).vel, Disc(i).vel);
+  const Vector dv{Hot(j).vx - Hot(i).vx, Hot(j).vy - Hot(i).vy};
   const double b = dr.x * dv.x + dr.y * dv.y;
   const double v2 = VecSqrLen(dv);
   const double c = VecSqrLen(dr) - contact_ * contact_;
@@ -210,12 +233,12 @@ void EventDrivenGas::PredictPair(int32_t i, int32_t j) {
   if (!overlapping_.empty() && overlapping_.count(ContactFlags::Key(i, j)) != 0) {
     if (v2 == 0) return;  // they stay overlapping for ever
     e.kind = EventKind::kApart;
-    e.time = now_ + std::max(0.0, (-b + std::sqrt(std::max(0.0, discriminant))) / v2);
+    e.time = std::max(now_, t0 + std::max(0.0, (-b + std::sqrt(std::max(0.0, discriminant))) / v2));
     queue_.Push(e);
     return;
   }
   if (b >= 0 || discriminant < 0) return;  // receding, or passing each other
-  e.time = now_ + std::max(0.0, c / (-b + std::sqrt(discriminant)));
+  e.time = std::max(now_, t0 + std::max(0.0, c / (-b + std::sqrt(discriminant))));
   queue_.Push(e);
 }
 
@@ -233,32 +256,34 @@ void EventDrivenGas::PushEarlierAxis(GasEvent e, double dx, double dy, Vector ve
 }
 
 void EventDrivenGas::PredictWall(int32_t i) {
-  const Particle& p = Disc(i);
+  const Motion& p = Hot(i);
+  const Vector vel{p.vx, p.vy};
   const Vector at = PositionAt(i, now_);
-  const double reach = 1 - p.radius;
-  const double dx = DelayTo(p.vel.x > 0 ? reach : -reach, at.x, p.vel.x);
-  const double dy = DelayTo(p.vel.y > 0 ? reach : -reach, at.y, p.vel.y);
+  const double reach = 1 - 0.5 * contact_;
+  const double dx = DelayTo(vel.x > 0 ? reach : -reach, at.x, vel.x);
+  const double dy = DelayTo(vel.y > 0 ? reach : -reach, at.y, vel.y);
   if (dx == kNever && dy == kNever) return;
   GasEvent e{0, i, 0, EventKind::kWall, counter_[static_cast<std::size_t>(i)], 0};
   // At a corner both walls are met at the same instant: the x wall first, then at once the y.
-  PushEarlierAxis(e, dx, dy, p.vel);
+  PushEarlierAxis(e, dx, dy, vel);
 }
 
 void EventDrivenGas::PredictCell(int32_t i) {
-  const Particle& p = Disc(i);
+  const Motion& m = Hot(i);
+  const Vector vel{m.vx, m.vy};
   const Vector at = PositionAt(i, now_);
   const int32_t column = cells_.ColumnOfDisc(i);
   const int32_t row = cells_.RowOfDisc(i);
   const int32_t last = cells_.Side() - 1;
   double dx = kNever;
   double dy = kNever;
-  if (p.vel.x > 0 && column < last) dx = DelayTo(cells_.EdgeOf(column + 1), at.x, p.vel.x);
-  if (p.vel.x < 0 && column > 0) dx = DelayTo(cells_.EdgeOf(column), at.x, p.vel.x);
-  if (p.vel.y > 0 && row < last) dy = DelayTo(cells_.EdgeOf(row + 1), at.y, p.vel.y);
-  if (p.vel.y < 0 && row > 0) dy = DelayTo(cells_.EdgeOf(row), at.y, p.vel.y);
+  if (vel.x > 0 && column < last) dx = DelayTo(cells_.EdgeOf(column + 1), at.x, vel.x);
+  if (vel.x < 0 && column > 0) dx = DelayTo(cells_.EdgeOf(column), at.x, vel.x);
+  if (vel.y > 0 && row < last) dy = DelayTo(cells_.EdgeOf(row + 1), at.y, vel.y);
+  if (vel.y < 0 && row > 0) dy = DelayTo(cells_.EdgeOf(row), at.y, vel.y);
   if (dx == kNever && dy == kNever) return;
   GasEvent e{0, i, 0, EventKind::kCell, counter_[static_cast<std::size_t>(i)], 0};
-  PushEarlierAxis(e, dx, dy, p.vel);
+  PushEarlierAxis(e, dx, dy, vel);
 }
 
 void EventDrivenGas::DropStaleWhenLarge() {

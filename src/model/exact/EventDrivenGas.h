@@ -50,9 +50,22 @@ class EventDrivenGas {
   std::function<void(const GasEvent&)> onEvent;
 
  private:
+  // What the event loop reads of a disc, in 40 bytes rather than the disc's own 96: its
+  // position at time `since` (the time of its last event) and its velocity. The disc list is
+  // written from it for the discs an event concerns and for every disc at the end of AdvanceTo.
+  struct Motion {
+    double x;
+    double y;
+    double vx;
+    double vy;
+    double since;  // simulated seconds
+  };
+
   Particle& Disc(int32_t i) { return (*discs_)[static_cast<std::size_t>(i)]; }
-  const Particle& Disc(int32_t i) const { return (*discs_)[static_cast<std::size_t>(i)]; }
+  Motion& Hot(int32_t i) { return motion_[static_cast<std::size_t>(i)]; }
+  const Motion& Hot(int32_t i) const { return motion_[static_cast<std::size_t>(i)]; }
   void BringTo(int32_t i, double t);
+  void WriteBack(int32_t i);
   bool Due(const GasEvent& e) const;
   void Handle(const GasEvent& e);
   void Collide(int32_t a, int32_t b);
@@ -71,7 +84,7 @@ class EventDrivenGas {
   CellList cells_;
   EventQueue queue_;
   std::unordered_set<uint64_t> overlapping_;
-  std::vector<double> since_;      // per disc: the time its position belongs to
+  std::vector<Motion> motion_;     // per disc
   std::vector<uint32_t> counter_;  // per disc: collisions and bounces so far
   double now_ = 0;
   double contact_;          // the contact distance, 2 r
