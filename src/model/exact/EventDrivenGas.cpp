@@ -169,8 +169,10 @@ void EventDrivenGas::Bounce(int32_t a, int32_t wall) {
   Predict(a, -1);
 }
 
+// The disc's motion keeps its base, the time of its last change of velocity: a crossing is not
+// an event of the disc's motion, and a base moved here would change the digits of every later
+// prediction of its pairs.
 void EventDrivenGas::Cross(int32_t a, int32_t direction) {
-  BringTo(a, now_);
   int32_t column = cells_.ColumnOfDisc(a);
   int32_t row = cells_.RowOfDisc(a);
   switch (direction) {

@@ -51,7 +51,7 @@ class EventDrivenGas {
 
  private:
   // What the event loop reads of a disc, in 40 bytes rather than the disc's own 96: its
-  // position at time `since` (the time of its last event) and its velocity. The disc list is
+  // position at time `since` (its last collision or bounce) and its velocity. The disc list is
   // written from it for the discs an event concerns and for every disc at the end of AdvanceTo.
   struct Motion {
     double x;
