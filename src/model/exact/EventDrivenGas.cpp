@@ -110,6 +110,7 @@ void EventDrivenGas::Handle(const GasEvent& e) {
     case EventKind::kApart:
       // Velocities are unchanged and the pair now separates: no new prediction is needed.
       overlapping_.erase(ContactFlags::Key(e.a, e.b));
+      parted_.insert(ContactFlags::Key(e.a, e.b));
       break;
   }
   if (onEvent) {
@@ -240,6 +241,8 @@ void EventDrivenGas::PredictPair(int32_t i, int32_t j) {
     return;
   }
   if (b >= 0 || discriminant < 0) return;  // receding, or passing each other
+  // A pair of the start that overlaps at t0 and has parted since: both roots lie in the past.
+  if (c < 0 && !parted_.empty() && parted_.count(ContactFlags::Key(i, j)) != 0) return;
   e.time = std::max(now_, t0 + std::max(0.0, c / (-b + std::sqrt(discriminant))));
   queue_.Push(e);
 }

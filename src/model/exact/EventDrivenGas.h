@@ -84,8 +84,9 @@ class EventDrivenGas {
   CellList cells_;
   EventQueue queue_;
   std::unordered_set<uint64_t> overlapping_;
-  std::vector<Motion> motion_;     // per disc
-  std::vector<uint32_t> counter_;  // per disc: collisions and bounces so far
+  std::unordered_set<uint64_t> parted_;  // the pairs of the start that are apart
+  std::vector<Motion> motion_;           // per disc
+  std::vector<uint32_t> counter_;        // per disc: collisions and bounces so far
   double now_ = 0;
   double contact_;          // the contact distance, 2 r
   std::size_t dropAt_ = 0;  // queue size at which stale events are cleared out, beside a floor
