@@ -162,7 +162,8 @@ void RegisterBesidePeer() {
                            name, [c](benchmark::State& s) { ExactBesidePeer(s, c); })
                      : benchmark::RegisterBenchmark(
                            name, [c](benchmark::State& s) { PeerBesideExact(s, c); });
-      b->Unit(benchmark::kMillisecond)->MinTime(c.n >= 10000 ? 2.0 : 0.5);
+      // One simulated second of 10^5 discs is some 10^7 events, seconds of time: one iteration.
+      b->Unit(benchmark::kMillisecond)->MinTime(c.n > 10000 ? 0.1 : c.n >= 10000 ? 2.0 : 0.5);
     }
   }
 }

@@ -35,8 +35,6 @@ EventDrivenGas::EventDrivenGas(std::vector<Particle>& discs,
       cells_(2 * discs.front().radius, static_cast<int32_t>(discs.size())),
       queue_(static_cast<int32_t>(discs.size())),
       overlapping_(overlapping.begin(), overlapping.end()),
-      counter_(discs.size(), 0),
-      lastPartner_(discs.size(), -1),
       contact_(2 * discs.front().radius) {
   GasEvent none;
   none.time = kNever;
@@ -45,7 +43,8 @@ EventDrivenGas::EventDrivenGas(std::vector<Particle>& discs,
   cellNext_.assign(discs.size(), none);
   const auto n = static_cast<int32_t>(discs.size());
   motion_.reserve(discs.size());
-  for (const Particle& p : discs) motion_.push_back(Motion{p.pos.x, p.pos.y, p.vel.x, p.vel.y, 0});
+  for (const Particle& p : discs)
+    motion_.push_back(Motion{p.pos.x, p.pos.y, p.vel.x, p.vel.y, 0, 0, -1});
   for (int32_t i = 0; i < n; ++i) {
     assert(Disc(i).index == i && Disc(i).radius == discs.front().radius);
     cells_.Insert(i, cells_.CellOf(Disc(i).pos.x), cells_.CellOf(Disc(i).pos.y));
@@ -107,12 +106,11 @@ void EventDrivenGas::AdvanceTo(double until) {
 }
 
 bool EventDrivenGas::Due(const GasEvent& e) const {
-  if (counter_[static_cast<std::size_t>(e.a)] != e.countA) return false;
-  if (e.kind == EventKind::kDisc) return counter_[static_cast<std::size_t>(e.b)] == e.countB;
+  if (Hot(e.a).count != e.countA) return false;
+  if (e.kind == EventKind::kDisc) return Hot(e.b).count == e.countB;
   // Both discs may keep the same parting; it is due until the first of them has met it.
   if (e.kind == EventKind::kApart) {
-    return counter_[static_cast<std::size_t>(e.b)] == e.countB &&
-           overlapping_.count(ContactFlags::Key(e.a, e.b)) != 0;
+    return Hot(e.b).count == e.countB && overlapping_.count(ContactFlags::Key(e.a, e.b)) != 0;
   }
   return true;
 }
@@ -166,10 +164,10 @@ void EventDrivenGas::Collide(int32_t a, int32_t b) {
   ++counts_.discCollisions;
   if (Disc(a).isTracer) Disc(a).AddTrajectoryPoint(Vector{p.x, p.y}, PathPoint::kDisc);
   if (Disc(b).isTracer) Disc(b).AddTrajectoryPoint(Vector{q.x, q.y}, PathPoint::kDisc);
-  ++counter_[static_cast<std::size_t>(a)];
-  ++counter_[static_cast<std::size_t>(b)];
-  lastPartner_[static_cast<std::size_t>(a)] = b;
-  lastPartner_[static_cast<std::size_t>(b)] = a;
+  ++Hot(a).count;
+  ++Hot(b).count;
+  Hot(a).lastPartner = b;
+  Hot(b).lastPartner = a;
   Predict(a);
   Predict(b);
 }
@@ -193,8 +191,8 @@ void EventDrivenGas::Bounce(int32_t a, int32_t wall) {
   }
   ++counts_.wallBounces;
   if (Disc(a).isTracer) Disc(a).AddTrajectoryPoint(Vector{p.x, p.y}, PathPoint::kWall);
-  ++counter_[static_cast<std::size_t>(a)];
-  lastPartner_[static_cast<std::size_t>(a)] = -1;
+  ++Hot(a).count;
+  Hot(a).lastPartner = -1;
   Predict(a);
 }
 
@@ -269,38 +267,30 @@ void EventDrivenGas::Requeue(int32_t i) {
 // function of the pair's motion alone, bit for bit the same whenever and however often the
 // pair is asked, so that the order in which the queue asks cannot change a run.
 GasEvent EventDrivenGas::PredictPair(int32_t i, int32_t j) const {
-  GasEvent e{kNever,
-             i,
-             j,
-             EventKind::kDisc,
-             counter_[static_cast<std::size_t>(i)],
-             counter_[static_cast<std::size_t>(j)]};
-  // A pair that has not changed since it collided is separating; asking it again could only
-  // let rounding find a second contact at the same instant.
-  if (lastPartner_[static_cast<std::size_t>(i)] == j &&
-      lastPartner_[static_cast<std::size_t>(j)] == i) {
-    return e;
-  }
-  const double t0 = std::max(Hot(i).since, Hot(j).since);
+  const Motion& p = Hot(i);
+  const Motion& q = Hot(j);
+  GasEvent e{kNever, i, j, EventKind::kDisc, p.count, q.count};
+  const double t0 = std::max(p.since, q.since);
   const Vector pi = PositionAt(i, t0);
   const Vector pj = PositionAt(j, t0);
   const Vector dr = VecSub(pj, pi);
-  const Vector dv{Hot(j).vx - Hot(i).vx, Hot(j).vy - Hot(i).vy};
+  const Vector dv{q.vx - p.vx, q.vy - p.vy};
   const double b = dr.x * dv.x + dr.y * dv.y;
   const double v2 = VecSqrLen(dv);
   const double c = VecSqrLen(dr) - contact_ * contact_;
   const double discriminant = b * b - v2 * c;
   if (!overlapping_.empty() && overlapping_.count(ContactFlags::Key(i, j)) != 0) {
     e.kind = EventKind::kApart;
-    if (v2 == 0) {
-      e.time = kNever;  // they stay overlapping for ever
-    } else {
+    if (v2 != 0) {  // else they stay overlapping for ever
       e.time =
           std::max(now_, t0 + std::max(0.0, (-b + std::sqrt(std::max(0.0, discriminant))) / v2));
     }
     return e;
   }
   if (b >= 0 || discriminant < 0) return e;  // receding, or passing each other
+  // A pair that has not changed since it collided is separating; asking it again could only
+  // let rounding find a second contact at the same instant.
+  if (p.lastPartner == j && q.lastPartner == i) return e;
   // A pair of the start that overlaps at t0 and has parted since: both roots lie in the past.
   if (c < 0 && !parted_.empty() && parted_.count(ContactFlags::Key(i, j)) != 0) return e;
   e.time = std::max(now_, t0 + std::max(0.0, c / (-b + std::sqrt(discriminant))));
@@ -327,7 +317,7 @@ void EventDrivenGas::PredictWall(int32_t i) {
   const double reach = 1 - 0.5 * contact_;
   const double dx = DelayTo(vel.x > 0 ? reach : -reach, at.x, vel.x);
   const double dy = DelayTo(vel.y > 0 ? reach : -reach, at.y, vel.y);
-  GasEvent e{kNever, i, 0, EventKind::kWall, counter_[static_cast<std::size_t>(i)], 0};
+  GasEvent e{kNever, i, 0, EventKind::kWall, Hot(i).count, 0};
   // At a corner both walls are met at the same instant: the x wall first, then at once the y.
   if (dx != kNever || dy != kNever) e = EarlierAxis(e, dx, dy, vel);
   wallNext_[static_cast<std::size_t>(i)] = e;
@@ -346,7 +336,7 @@ void EventDrivenGas::PredictCell(int32_t i) {
   if (vel.x < 0 && column > 0) dx = DelayTo(cells_.EdgeOf(column), at.x, vel.x);
   if (vel.y > 0 && row < last) dy = DelayTo(cells_.EdgeOf(row + 1), at.y, vel.y);
   if (vel.y < 0 && row > 0) dy = DelayTo(cells_.EdgeOf(row), at.y, vel.y);
-  GasEvent e{kNever, i, 0, EventKind::kCell, counter_[static_cast<std::size_t>(i)], 0};
+  GasEvent e{kNever, i, 0, EventKind::kCell, Hot(i).count, 0};
   if (dx != kNever || dy != kNever) e = EarlierAxis(e, dx, dy, vel);
   cellNext_[static_cast<std::size_t>(i)] = e;
 }

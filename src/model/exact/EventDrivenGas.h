@@ -50,15 +50,18 @@ class EventDrivenGas {
   std::function<void(const GasEvent&)> onEvent;
 
  private:
-  // What the event loop reads of a disc, in 40 bytes rather than the disc's own 96: its
-  // position at time `since` (its last collision or bounce) and its velocity. The disc list is
-  // written from it for the discs an event concerns and for every disc at the end of AdvanceTo.
+  // What the event loop reads of a disc, in 48 bytes rather than the disc's own 96: its
+  // position at time `since` (its last collision or bounce), its velocity, and what tells a
+  // prediction of it stale. The disc list is written from it for the discs an event concerns
+  // and for every disc at the end of AdvanceTo.
   struct Motion {
     double x;
     double y;
     double vx;
     double vy;
-    double since;  // simulated seconds
+    double since;         // simulated seconds
+    uint32_t count;       // collisions and bounces so far
+    int32_t lastPartner;  // the disc of its last collision, -1 after a bounce
   };
 
   Particle& Disc(int32_t i) { return (*discs_)[static_cast<std::size_t>(i)]; }
@@ -93,8 +96,6 @@ class EventDrivenGas {
   std::unordered_set<uint64_t> overlapping_;
   std::unordered_set<uint64_t> parted_;  // the pairs of the start that are apart
   std::vector<Motion> motion_;           // per disc
-  std::vector<uint32_t> counter_;        // per disc: collisions and bounces so far
-  std::vector<int32_t> lastPartner_;  // per disc: the disc of its last collision, -1 after a bounce
   // Per disc, its soonest pair event (kDisc or kApart; it may have gone stale), its next wall
   // and its next cell crossing, each at time +infinity for none.
   std::vector<GasEvent> pairNext_;
