@@ -1,7 +1,8 @@
 // The peer's event loop. Written from the description of an event-driven gas only (not from
-// the model's code), then tuned for 15 minutes: the heap as a plain vector, one wall event per
-// disc (the sooner axis), a crossing predicts with the three cells it brings near only, and the
-// heap is cleared of stale events when it holds 16 per disc.
+// the model's code) in about 10 minutes, its tuning chosen as it was written and not measured:
+// the heap as a plain vector, one wall event per disc (the sooner axis), a crossing predicts
+// with the three cells it brings near only, and the heap is cleared of stale events when it
+// holds 16 per disc.
 #include "IndependentEventGas.h"
 
 #include <algorithm>
