@@ -30,7 +30,7 @@ TEST_P(CellListSearch, FindsWhatTheFullSearchFinds) {
   const CellCase& c = GetParam();
   CellList cells(c.contact, c.discs);
   EXPECT_GE(cells.Width(), c.contact);
-  EXPECT_LE(cells.Side(), static_cast<int32_t>(std::ceil(std::sqrt(c.discs * 1.0))));
+  EXPECT_LE(cells.Side(), 2 * static_cast<int32_t>(std::ceil(std::sqrt(c.discs * 1.0))));
   SeededRandom random(4);
   std::vector<double> xs;
   std::vector<double> ys;

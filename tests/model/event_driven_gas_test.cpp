@@ -12,6 +12,15 @@
 
 namespace {
 
+// A small generator of its own for the queue's random changes (a linear congruential step).
+struct SeededRandomForQueue {
+  uint64_t state = 12345;
+  uint64_t Next() {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return state >> 33;
+  }
+};
+
 // One event as the gas met it, with the first disc's centre at that time.
 struct Met {
   EventKind kind;
@@ -166,8 +175,8 @@ TEST(OverlappingStart, PairsPassThroughUntilApart) {
   EXPECT_NEAR(discs[0].pos.x, 0.45, 1e-12);  // moved on through, unturned
 }
 
-// The queue meets events in (time, first disc, kind, second index) order, whatever order they
-// were pushed in, so equal times never depend on the order of prediction.
+// The queue meets events in (time, first disc, kind, second index) order, whatever order the
+// slots were set in, so equal times never depend on the order of prediction.
 TEST(EventQueueOrder, TiesBrokenByIndicesThenKind) {
   const std::vector<GasEvent> sorted{
       {0.5, 0, 1, EventKind::kDisc, 0, 0},  {0.5, 0, 2, EventKind::kDisc, 0, 0},
@@ -177,26 +186,67 @@ TEST(EventQueueOrder, TiesBrokenByIndicesThenKind) {
   };
   for (const std::vector<int>& order :
        {std::vector<int>{6, 5, 4, 3, 2, 1, 0}, std::vector<int>{3, 0, 6, 1, 5, 2, 4}}) {
-    EventQueue queue;
-    for (const int k : order) queue.Push(sorted[static_cast<std::size_t>(k)]);
+    EventQueue queue(7);
+    // Slot k holds the event at place order[k].
+    for (int32_t slot = 0; slot < 7; ++slot) {
+      queue.Set(slot, sorted[static_cast<std::size_t>(order[static_cast<std::size_t>(slot)])]);
+    }
+    EXPECT_EQ(queue.Size(), 7u);
     for (const GasEvent& want : sorted) {
       ASSERT_FALSE(queue.Empty());
-      const GasEvent got = queue.PopFirst();
+      const GasEvent got = queue.First();
       EXPECT_EQ(got.time, want.time);
       EXPECT_EQ(got.a, want.a);
       EXPECT_EQ(got.b, want.b);
       EXPECT_EQ(got.kind, want.kind);
+      queue.Clear(queue.FirstSlot());
     }
     EXPECT_TRUE(queue.Empty());
   }
 }
 
-TEST(EventQueueOrder, DroppingStaleKeepsTheOrderOfTheRest) {
-  EventQueue queue;
-  for (int k = 9; k >= 0; --k) queue.Push({0.1 * k, k, 0, EventKind::kWall, uint32_t(k % 2), 0});
-  queue.DropStale([](const GasEvent& e) { return e.countA == 1; });
-  ASSERT_EQ(queue.Size(), 5u);
-  for (int k = 0; k < 10; k += 2) EXPECT_EQ(queue.PopFirst().a, k);
+// Slots set, moved later, moved sooner and cleared at random, against the least of all the
+// slots found by a plain scan after every change: the replay's early stop must never leave a
+// node's winner behind. 37 slots, so that the tree has empty leaves too.
+TEST(EventQueueOrder, FirstIsTheLeastSlotAfterEveryChange) {
+  constexpr int32_t kSlots = 37;
+  EventQueue queue(kSlots);
+  std::vector<GasEvent> held(kSlots);
+  std::vector<bool> filled(kSlots, false);
+  SeededRandomForQueue random;
+  for (int step = 0; step < 5000; ++step) {
+    const auto slot = static_cast<int32_t>(random.Next() % kSlots);
+    const auto k = static_cast<std::size_t>(slot);
+    if (random.Next() % 5 == 0) {
+      queue.Clear(slot);
+      filled[k] = false;
+    } else {
+      // Few distinct times, so that ties are common.
+      held[k] = GasEvent{0.25 * static_cast<double>(random.Next() % 8),
+                         slot,
+                         static_cast<int32_t>(random.Next() % 3),
+                         EventKind::kWall,
+                         0,
+                         0};
+      queue.Set(slot, held[k]);
+      filled[k] = true;
+    }
+    int32_t least = -1;
+    std::size_t count = 0;
+    for (int32_t s = 0; s < kSlots; ++s) {
+      if (!filled[static_cast<std::size_t>(s)]) continue;
+      ++count;
+      if (least < 0 ||
+          EventBefore(held[static_cast<std::size_t>(s)], held[static_cast<std::size_t>(least)])) {
+        least = s;
+      }
+    }
+    ASSERT_EQ(queue.Size(), count) << step;
+    ASSERT_EQ(queue.Empty(), count == 0) << step;
+    if (least >= 0) {
+      ASSERT_EQ(queue.FirstSlot(), least) << step;
+    }
+  }
 }
 
 }  // namespace

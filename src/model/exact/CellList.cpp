@@ -5,11 +5,25 @@
 #include <cassert>
 #include <cmath>
 
+namespace {
+
+// Of a crossing's cost to a pair prediction's, in the width rule below (dimensionless).
+constexpr double kCostRatio = 0.03;
+
+}  // namespace
+
 CellList::CellList(double contactDistance, int32_t discCount) {
   assert(contactDistance > 0 && discCount >= 1);
   const double fit = std::floor(2 / contactDistance);
-  const double cap = std::ceil(std::sqrt(static_cast<double>(discCount)));
-  side_ = static_cast<int32_t>(std::max(1.0, std::min(fit, cap)));
+  const double cap = 2 * std::ceil(std::sqrt(static_cast<double>(discCount)));
+  // The width that costs least: a disc crosses cells at a rate of its speed over the width,
+  // and each of its collisions asks the discs of 3 x 3 cells, n w^2 of them per cell at a
+  // density n of centres. Crossings over w plus collisions (at n 4r speed) times 9 n w^2 is
+  // least at w^3 = K / (n^2 r), with K the ratio of the two costs; K = 0.03 was measured best
+  // (within some 5 %) at N = 100, r = 0.035 and at N = 10 000, r = 0.003 and 0.00035.
+  const double density = discCount / 4.0;
+  const double best = std::cbrt(kCostRatio / (density * density * 0.5 * contactDistance));
+  side_ = static_cast<int32_t>(std::max(1.0, std::min({fit, cap, std::nearbyint(2 / best)})));
   width_ = 2.0 / side_;
   // Rounding of 2 / side may leave the width a hair under the contact distance; one cell less
   // then keeps the invariant.

@@ -12,8 +12,9 @@ enum GasWall : int32_t { kLeftWall = 0, kRightWall = 1, kBottomWall = 2, kTopWal
 // linked list: moving a disc costs O(1) and allocates nothing.
 class CellList {
  public:
-  // Precondition: contactDistance > 0. The side is capped at ceil(sqrt(discCount)), about one
-  // disc per cell: smaller cells would cost more crossings than they save pair predictions.
+  // Precondition: contactDistance > 0. The side balances the cost of crossings against that of
+  // the pairs each collision asks (see the constructor), at most 2 ceil(sqrt(discCount)), about
+  // four cells per disc, and never so many that a cell is narrower than the contact distance.
   CellList(double contactDistance, int32_t discCount);
 
   int32_t Side() const { return side_; }

@@ -1,4 +1,12 @@
 // The event loop of the exact gas: predicting, invalidating and handling its events.
+//
+// Each disc keeps three predictions, its soonest pair event, its next wall and its next cell
+// crossing, and the queue holds the soonest of the three. That is enough: a disc's wall and
+// crossing change only with its velocity, when all three are predicted again; its pair event
+// can go stale when the partner collides first, and is then found stale at its time, which no
+// other event of the disc comes before, and the disc's pairs are predicted again. Every pair
+// that will meet is near (in neighbouring cells) from the moment one of its discs last changed
+// velocity or crossed into the other's neighbourhood, and that disc kept it or a sooner event.
 #include "model/exact/EventDrivenGas.h"
 
 #include <algorithm>
@@ -9,11 +17,6 @@
 #include "model/ContactFlags.h"
 
 namespace {
-
-// The queue is cleared of stale events when it holds this many per disc (plus a floor for
-// small gases); each collision leaves some stale predictions behind until their time comes.
-constexpr std::size_t kQueuePerDisc = 32;
-constexpr std::size_t kQueueFloor = 4096;
 
 constexpr double kNever = std::numeric_limits<double>::infinity();
 
@@ -30,59 +33,89 @@ EventDrivenGas::EventDrivenGas(std::vector<Particle>& discs,
                                const std::vector<uint64_t>& overlapping)
     : discs_(&discs),
       cells_(2 * discs.front().radius, static_cast<int32_t>(discs.size())),
+      queue_(static_cast<int32_t>(discs.size())),
       overlapping_(overlapping.begin(), overlapping.end()),
-      since_(discs.size(), 0.0),
-      counter_(discs.size(), 0),
       contact_(2 * discs.front().radius) {
+  GasEvent none;
+  none.time = kNever;
+  pairNext_.assign(discs.size(), none);
+  wallNext_.assign(discs.size(), none);
+  cellNext_.assign(discs.size(), none);
   const auto n = static_cast<int32_t>(discs.size());
+  motion_.reserve(discs.size());
+  for (const Particle& p : discs)
+    motion_.push_back(Motion{p.pos.x, p.pos.y, p.vel.x, p.vel.y, 0, 0, -1});
   for (int32_t i = 0; i < n; ++i) {
     assert(Disc(i).index == i && Disc(i).radius == discs.front().radius);
     cells_.Insert(i, cells_.CellOf(Disc(i).pos.x), cells_.CellOf(Disc(i).pos.y));
   }
   for (int32_t i = 0; i < n; ++i) {
-    // Each pair once, from its lower disc.
+    // Each pair once, kept by both discs.
     cells_.ForEachNear(i, [this, i](int32_t j) {
-      if (j > i) PredictPair(i, j);
+      if (j <= i) return;
+      const GasEvent e = PredictPair(i, j);
+      Offer(i, e);
+      Offer(j, e);
     });
     PredictWall(i);
     PredictCell(i);
   }
+  for (int32_t i = 0; i < n; ++i) Requeue(i);
 }
 
 Vector EventDrivenGas::PositionAt(int32_t i, double t) const {
-  const Particle& p = Disc(i);
-  const double dt = t - since_[static_cast<std::size_t>(i)];
-  return Vector{p.pos.x + dt * p.vel.x, p.pos.y + dt * p.vel.y};
+  const Motion& m = Hot(i);
+  const double dt = t - m.since;
+  return Vector{m.x + dt * m.vx, m.y + dt * m.vy};
 }
 
 void EventDrivenGas::BringTo(int32_t i, double t) {
-  Disc(i).pos = PositionAt(i, t);
-  since_[static_cast<std::size_t>(i)] = t;
+  const Vector at = PositionAt(i, t);
+  Motion& m = Hot(i);
+  m.x = at.x;
+  m.y = at.y;
+  m.since = t;
+}
+
+void EventDrivenGas::WriteBack(int32_t i) {
+  const Motion& m = Hot(i);
+  Particle& p = Disc(i);
+  p.pos = PositionAt(i, now_);
+  p.vel = Vector{m.vx, m.vy};
 }
 
 void EventDrivenGas::AdvanceTo(double until) {
   assert(until >= now_);
   while (!queue_.Empty() && queue_.First().time <= until) {
-    const GasEvent e = queue_.PopFirst();
+    const int32_t owner = queue_.FirstSlot();
+    const GasEvent e = queue_.First();
     if (!Due(e)) {
+      // Only a pair event goes stale; no event of the owner comes before its time.
       ++counts_.staleEvents;
+      PredictPairs(owner);
+      Requeue(owner);
       continue;
     }
     now_ = e.time;
-    Handle(e);
-    DropStaleWhenLarge();
+    Handle(e, owner);
   }
   now_ = until;
-  for (int32_t i = 0; i < static_cast<int32_t>(discs_->size()); ++i) BringTo(i, until);
+  // Only the disc list is brought to `until`: the loop's own state stays at each disc's last
+  // event, so that a prediction never depends on where the steps fall (see PredictPair).
+  for (int32_t i = 0; i < static_cast<int32_t>(discs_->size()); ++i) WriteBack(i);
 }
 
 bool EventDrivenGas::Due(const GasEvent& e) const {
-  if (counter_[static_cast<std::size_t>(e.a)] != e.countA) return false;
-  const bool paired = e.kind == EventKind::kDisc || e.kind == EventKind::kApart;
-  return !paired || counter_[static_cast<std::size_t>(e.b)] == e.countB;
+  if (Hot(e.a).count != e.countA) return false;
+  if (e.kind == EventKind::kDisc) return Hot(e.b).count == e.countB;
+  // Both discs may keep the same parting; it is due until the first of them has met it.
+  if (e.kind == EventKind::kApart) {
+    return Hot(e.b).count == e.countB && overlapping_.count(ContactFlags::Key(e.a, e.b)) != 0;
+  }
+  return true;
 }
 
-void EventDrivenGas::Handle(const GasEvent& e) {
+void EventDrivenGas::Handle(const GasEvent& e, int32_t owner) {
   ++counts_.events;
   switch (e.kind) {
     case EventKind::kDisc:
@@ -95,11 +128,19 @@ void EventDrivenGas::Handle(const GasEvent& e) {
       Cross(e.a, e.b);
       break;
     case EventKind::kApart:
-      // Velocities are unchanged and the pair now separates: no new prediction is needed.
+      // Velocities are unchanged and the pair now separates; only the disc whose pair event
+      // this was needs another.
       overlapping_.erase(ContactFlags::Key(e.a, e.b));
+      parted_.insert(ContactFlags::Key(e.a, e.b));
+      PredictPairs(owner);
+      Requeue(owner);
       break;
   }
-  if (onEvent) onEvent(e);
+  if (onEvent) {
+    WriteBack(e.a);
+    if (e.kind == EventKind::kDisc || e.kind == EventKind::kApart) WriteBack(e.b);
+    onEvent(e);
+  }
 }
 
 // Equal masses: the normal components of the two velocities change places, the tangential
@@ -107,51 +148,58 @@ void EventDrivenGas::Handle(const GasEvent& e) {
 void EventDrivenGas::Collide(int32_t a, int32_t b) {
   BringTo(a, now_);
   BringTo(b, now_);
-  Particle& p = Disc(a);
-  Particle& q = Disc(b);
-  const Vector d = VecSub(q.pos, p.pos);
+  Motion& p = Hot(a);
+  Motion& q = Hot(b);
+  const Vector d{q.x - p.x, q.y - p.y};
   const double length = VecLen(d);
   if (length > 0) {  // coincident centres leave the line of centres undefined
     const double nx = d.x / length;
     const double ny = d.y / length;
-    const double exchange = (q.vel.x - p.vel.x) * nx + (q.vel.y - p.vel.y) * ny;
-    p.vel = Vector{p.vel.x + exchange * nx, p.vel.y + exchange * ny};
-    q.vel = Vector{q.vel.x - exchange * nx, q.vel.y - exchange * ny};
+    const double exchange = (q.vx - p.vx) * nx + (q.vy - p.vy) * ny;
+    p.vx = p.vx + exchange * nx;
+    p.vy = p.vy + exchange * ny;
+    q.vx = q.vx - exchange * nx;
+    q.vy = q.vy - exchange * ny;
   }
   ++counts_.discCollisions;
-  if (p.isTracer) p.AddTrajectoryPoint(p.pos, PathPoint::kDisc);
-  if (q.isTracer) q.AddTrajectoryPoint(q.pos, PathPoint::kDisc);
-  ++counter_[static_cast<std::size_t>(a)];
-  ++counter_[static_cast<std::size_t>(b)];
-  Predict(a, b);
-  Predict(b, a);
+  if (Disc(a).isTracer) Disc(a).AddTrajectoryPoint(Vector{p.x, p.y}, PathPoint::kDisc);
+  if (Disc(b).isTracer) Disc(b).AddTrajectoryPoint(Vector{q.x, q.y}, PathPoint::kDisc);
+  ++Hot(a).count;
+  ++Hot(b).count;
+  Hot(a).lastPartner = b;
+  Hot(b).lastPartner = a;
+  Predict(a);
+  Predict(b);
 }
 
 void EventDrivenGas::Bounce(int32_t a, int32_t wall) {
   BringTo(a, now_);
-  Particle& p = Disc(a);
+  Motion& p = Hot(a);
   switch (wall) {
     case kLeftWall:
-      p.vel.x = std::fabs(p.vel.x);
+      p.vx = std::fabs(p.vx);
       break;
     case kRightWall:
-      p.vel.x = -std::fabs(p.vel.x);
+      p.vx = -std::fabs(p.vx);
       break;
     case kBottomWall:
-      p.vel.y = std::fabs(p.vel.y);
+      p.vy = std::fabs(p.vy);
       break;
     default:
-      p.vel.y = -std::fabs(p.vel.y);
+      p.vy = -std::fabs(p.vy);
       break;
   }
   ++counts_.wallBounces;
-  if (p.isTracer) p.AddTrajectoryPoint(p.pos, PathPoint::kWall);
-  ++counter_[static_cast<std::size_t>(a)];
-  Predict(a, -1);
+  if (Disc(a).isTracer) Disc(a).AddTrajectoryPoint(Vector{p.x, p.y}, PathPoint::kWall);
+  ++Hot(a).count;
+  Hot(a).lastPartner = -1;
+  Predict(a);
 }
 
+// The disc's motion keeps its base, the time of its last change of velocity: a crossing is not
+// an event of the disc's motion, and a base moved here would change the digits of every later
+// prediction of its pairs.
 void EventDrivenGas::Cross(int32_t a, int32_t direction) {
-  BringTo(a, now_);
   int32_t column = cells_.ColumnOfDisc(a);
   int32_t row = cells_.RowOfDisc(a);
   switch (direction) {
@@ -174,54 +222,84 @@ void EventDrivenGas::Cross(int32_t a, int32_t direction) {
   // The velocity is unchanged, so every prediction of the disc stays true and its counter
   // stays; only the discs of the cells that have just become neighbours are new to it. (A pair
   // predicted earlier and no longer near still meets when both keep their velocities.)
-  cells_.ForEachNewlyNear(a, direction,
-                          [this, a](int32_t j) { PredictPair(std::min(a, j), std::max(a, j)); });
+  cells_.ForEachNewlyNear(a, direction, [this, a](int32_t j) {
+    Offer(a, PredictPair(std::min(a, j), std::max(a, j)));
+  });
   PredictCell(a);
+  Requeue(a);
 }
 
-void EventDrivenGas::Predict(int32_t i, int32_t justMet) {
-  // The pair that has just collided is separating; asking it again could only let rounding
-  // find a second contact at the same instant.
-  cells_.ForEachNear(i, [this, i, justMet](int32_t j) {
-    if (j != i && j != justMet) PredictPair(std::min(i, j), std::max(i, j));
-  });
+void EventDrivenGas::Predict(int32_t i) {
+  PredictPairs(i);
   PredictWall(i);
   PredictCell(i);
+  Requeue(i);
 }
 
-// Relative motion dr + dv s of the pair from now on meets |dr + dv s| = contact at the smaller
-// root of |dv|^2 s^2 + 2 b s + c = 0, b = dr.dv, c = |dr|^2 - contact^2, written as
+void EventDrivenGas::PredictPairs(int32_t i) {
+  pairNext_[static_cast<std::size_t>(i)].time = kNever;
+  cells_.ForEachNear(i, [this, i](int32_t j) {
+    if (j != i) Offer(i, PredictPair(std::min(i, j), std::max(i, j)));
+  });
+}
+
+void EventDrivenGas::Offer(int32_t i, const GasEvent& e) {
+  GasEvent& kept = pairNext_[static_cast<std::size_t>(i)];
+  if (e.time < kNever && EventBefore(e, kept)) kept = e;
+}
+
+void EventDrivenGas::Requeue(int32_t i) {
+  const auto k = static_cast<std::size_t>(i);
+  const GasEvent* soonest = &pairNext_[k];
+  if (EventBefore(wallNext_[k], *soonest)) soonest = &wallNext_[k];
+  if (EventBefore(cellNext_[k], *soonest)) soonest = &cellNext_[k];
+  if (soonest->time < kNever) {
+    queue_.Set(i, *soonest);
+  } else {
+    queue_.Clear(i);
+  }
+}
+
+// Relative motion dr + dv s of the pair from time t0 on meets |dr + dv s| = contact at the
+// smaller root of |dv|^2 s^2 + 2 b s + c = 0, b = dr.dv, c = |dr|^2 - contact^2, written as
 // c / (-b + sqrt(b^2 - |dv|^2 c)) to keep its digits when the discs are nearly touching.
-void EventDrivenGas::PredictPair(int32_t i, int32_t j) {
-  const Vector pi = PositionAt(i, now_);
-  const Vector pj = PositionAt(j, now_);
+// t0 is the later of the two discs' last events, not Now(): the predicted time is then a
+// function of the pair's motion alone, bit for bit the same whenever and however often the
+// pair is asked, so that the order in which the queue asks cannot change a run.
+GasEvent EventDrivenGas::PredictPair(int32_t i, int32_t j) const {
+  const Motion& p = Hot(i);
+  const Motion& q = Hot(j);
+  GasEvent e{kNever, i, j, EventKind::kDisc, p.count, q.count};
+  const double t0 = std::max(p.since, q.since);
+  const Vector pi = PositionAt(i, t0);
+  const Vector pj = PositionAt(j, t0);
   const Vector dr = VecSub(pj, pi);
-  const Vector dv = VecSub(Disc(j).vel, Disc(i).vel);
+  const Vector dv{q.vx - p.vx, q.vy - p.vy};
   const double b = dr.x * dv.x + dr.y * dv.y;
   const double v2 = VecSqrLen(dv);
   const double c = VecSqrLen(dr) - contact_ * contact_;
   const double discriminant = b * b - v2 * c;
-  GasEvent e{0,
-             i,
-             j,
-             EventKind::kDisc,
-             counter_[static_cast<std::size_t>(i)],
-             counter_[static_cast<std::size_t>(j)]};
   if (!overlapping_.empty() && overlapping_.count(ContactFlags::Key(i, j)) != 0) {
-    if (v2 == 0) return;  // they stay overlapping for ever
     e.kind = EventKind::kApart;
-    e.time = now_ + std::max(0.0, (-b + std::sqrt(std::max(0.0, discriminant))) / v2);
-    queue_.Push(e);
-    return;
+    if (v2 != 0) {  // else they stay overlapping for ever
+      e.time =
+          std::max(now_, t0 + std::max(0.0, (-b + std::sqrt(std::max(0.0, discriminant))) / v2));
+    }
+    return e;
   }
-  if (b >= 0 || discriminant < 0) return;  // receding, or passing each other
-  e.time = now_ + std::max(0.0, c / (-b + std::sqrt(discriminant)));
-  queue_.Push(e);
+  if (b >= 0 || discriminant < 0) return e;  // receding, or passing each other
+  // A pair that has not changed since it collided is separating; asking it again could only
+  // let rounding find a second contact at the same instant.
+  if (p.lastPartner == j && q.lastPartner == i) return e;
+  // A pair of the start that overlaps at t0 and has parted since: both roots lie in the past.
+  if (c < 0 && !parted_.empty() && parted_.count(ContactFlags::Key(i, j)) != 0) return e;
+  e.time = std::max(now_, t0 + std::max(0.0, c / (-b + std::sqrt(discriminant))));
+  return e;
 }
 
-// Queues `e` at the sooner of the crossings along x (after dx) and along y (after dy), naming
-// the side it is crossed towards; on a tie the x crossing comes first.
-void EventDrivenGas::PushEarlierAxis(GasEvent e, double dx, double dy, Vector vel) {
+// `e` at the sooner of the crossings along x (after dx) and along y (after dy), naming the side
+// it is crossed towards; on a tie the x crossing comes first.
+GasEvent EventDrivenGas::EarlierAxis(GasEvent e, double dx, double dy, Vector vel) const {
   if (dx <= dy) {
     e.time = now_ + dx;
     e.b = vel.x > 0 ? kRightWall : kLeftWall;
@@ -229,43 +307,36 @@ void EventDrivenGas::PushEarlierAxis(GasEvent e, double dx, double dy, Vector ve
     e.time = now_ + dy;
     e.b = vel.y > 0 ? kTopWall : kBottomWall;
   }
-  queue_.Push(e);
+  return e;
 }
 
 void EventDrivenGas::PredictWall(int32_t i) {
-  const Particle& p = Disc(i);
+  const Motion& p = Hot(i);
+  const Vector vel{p.vx, p.vy};
   const Vector at = PositionAt(i, now_);
-  const double reach = 1 - p.radius;
-  const double dx = DelayTo(p.vel.x > 0 ? reach : -reach, at.x, p.vel.x);
-  const double dy = DelayTo(p.vel.y > 0 ? reach : -reach, at.y, p.vel.y);
-  if (dx == kNever && dy == kNever) return;
-  GasEvent e{0, i, 0, EventKind::kWall, counter_[static_cast<std::size_t>(i)], 0};
+  const double reach = 1 - 0.5 * contact_;
+  const double dx = DelayTo(vel.x > 0 ? reach : -reach, at.x, vel.x);
+  const double dy = DelayTo(vel.y > 0 ? reach : -reach, at.y, vel.y);
+  GasEvent e{kNever, i, 0, EventKind::kWall, Hot(i).count, 0};
   // At a corner both walls are met at the same instant: the x wall first, then at once the y.
-  PushEarlierAxis(e, dx, dy, p.vel);
+  if (dx != kNever || dy != kNever) e = EarlierAxis(e, dx, dy, vel);
+  wallNext_[static_cast<std::size_t>(i)] = e;
 }
 
 void EventDrivenGas::PredictCell(int32_t i) {
-  const Particle& p = Disc(i);
+  const Motion& m = Hot(i);
+  const Vector vel{m.vx, m.vy};
   const Vector at = PositionAt(i, now_);
   const int32_t column = cells_.ColumnOfDisc(i);
   const int32_t row = cells_.RowOfDisc(i);
   const int32_t last = cells_.Side() - 1;
   double dx = kNever;
   double dy = kNever;
-  if (p.vel.x > 0 && column < last) dx = DelayTo(cells_.EdgeOf(column + 1), at.x, p.vel.x);
-  if (p.vel.x < 0 && column > 0) dx = DelayTo(cells_.EdgeOf(column), at.x, p.vel.x);
-  if (p.vel.y > 0 && row < last) dy = DelayTo(cells_.EdgeOf(row + 1), at.y, p.vel.y);
-  if (p.vel.y < 0 && row > 0) dy = DelayTo(cells_.EdgeOf(row), at.y, p.vel.y);
-  if (dx == kNever && dy == kNever) return;
-  GasEvent e{0, i, 0, EventKind::kCell, counter_[static_cast<std::size_t>(i)], 0};
-  PushEarlierAxis(e, dx, dy, p.vel);
-}
-
-void EventDrivenGas::DropStaleWhenLarge() {
-  const std::size_t floor = kQueuePerDisc * discs_->size() + kQueueFloor;
-  if (queue_.Size() < std::max(floor, dropAt_)) return;
-  queue_.DropStale([this](const GasEvent& e) { return !Due(e); });
-  // A queue that stays large with due events only is cleared again once it has doubled, so
-  // that clearing costs O(1) per event on average.
-  dropAt_ = 2 * queue_.Size();
+  if (vel.x > 0 && column < last) dx = DelayTo(cells_.EdgeOf(column + 1), at.x, vel.x);
+  if (vel.x < 0 && column > 0) dx = DelayTo(cells_.EdgeOf(column), at.x, vel.x);
+  if (vel.y > 0 && row < last) dy = DelayTo(cells_.EdgeOf(row + 1), at.y, vel.y);
+  if (vel.y < 0 && row > 0) dy = DelayTo(cells_.EdgeOf(row), at.y, vel.y);
+  GasEvent e{kNever, i, 0, EventKind::kCell, Hot(i).count, 0};
+  if (dx != kNever || dy != kNever) e = EarlierAxis(e, dx, dy, vel);
+  cellNext_[static_cast<std::size_t>(i)] = e;
 }

@@ -50,31 +50,58 @@ class EventDrivenGas {
   std::function<void(const GasEvent&)> onEvent;
 
  private:
+  // What the event loop reads of a disc, in 48 bytes rather than the disc's own 96: its
+  // position at time `since` (its last collision or bounce), its velocity, and what tells a
+  // prediction of it stale. The disc list is written from it for the discs an event concerns
+  // and for every disc at the end of AdvanceTo.
+  struct Motion {
+    double x;
+    double y;
+    double vx;
+    double vy;
+    double since;         // simulated seconds
+    uint32_t count;       // collisions and bounces so far
+    int32_t lastPartner;  // the disc of its last collision, -1 after a bounce
+  };
+
   Particle& Disc(int32_t i) { return (*discs_)[static_cast<std::size_t>(i)]; }
-  const Particle& Disc(int32_t i) const { return (*discs_)[static_cast<std::size_t>(i)]; }
+  Motion& Hot(int32_t i) { return motion_[static_cast<std::size_t>(i)]; }
+  const Motion& Hot(int32_t i) const { return motion_[static_cast<std::size_t>(i)]; }
   void BringTo(int32_t i, double t);
+  void WriteBack(int32_t i);
   bool Due(const GasEvent& e) const;
-  void Handle(const GasEvent& e);
+  // `owner`: the disc whose queue slot the event came from.
+  void Handle(const GasEvent& e, int32_t owner);
   void Collide(int32_t a, int32_t b);
   void Bounce(int32_t a, int32_t wall);
   void Cross(int32_t a, int32_t direction);
-  // Pushes every event of disc i from Now() on: pairs near it (but justMet, -1 for none), its
-  // next wall and its next cell.
-  void Predict(int32_t i, int32_t justMet);
-  void PredictPair(int32_t i, int32_t j);
-  void PushEarlierAxis(GasEvent e, double dx, double dy, Vector vel);
+  // Predicts every event of disc i from Now() on, pairs near it, its next wall and its next
+  // cell, and queues the soonest.
+  void Predict(int32_t i);
+  // Disc i's soonest pair event afresh, from the pairs near it; not queued.
+  void PredictPairs(int32_t i);
+  // Keeps e as disc i's pair event when it is sooner; not queued.
+  void Offer(int32_t i, const GasEvent& e);
+  // Queues the soonest of disc i's three events in its slot.
+  void Requeue(int32_t i);
+  // The pair's next event (time +infinity for none); i < j.
+  GasEvent PredictPair(int32_t i, int32_t j) const;
+  GasEvent EarlierAxis(GasEvent e, double dx, double dy, Vector vel) const;
   void PredictWall(int32_t i);
   void PredictCell(int32_t i);
-  void DropStaleWhenLarge();
 
   std::vector<Particle>* discs_;
   CellList cells_;
   EventQueue queue_;
   std::unordered_set<uint64_t> overlapping_;
-  std::vector<double> since_;      // per disc: the time its position belongs to
-  std::vector<uint32_t> counter_;  // per disc: collisions and bounces so far
+  std::unordered_set<uint64_t> parted_;  // the pairs of the start that are apart
+  std::vector<Motion> motion_;           // per disc
+  // Per disc, its soonest pair event (kDisc or kApart; it may have gone stale), its next wall
+  // and its next cell crossing, each at time +infinity for none.
+  std::vector<GasEvent> pairNext_;
+  std::vector<GasEvent> wallNext_;
+  std::vector<GasEvent> cellNext_;
   double now_ = 0;
-  double contact_;          // the contact distance, 2 r
-  std::size_t dropAt_ = 0;  // queue size at which stale events are cleared out, beside a floor
+  double contact_;  // the contact distance, 2 r
   GasCounts counts_;
 };

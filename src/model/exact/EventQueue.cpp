@@ -1,13 +1,18 @@
-// The heap operations of the event queue, with the events' total order.
+// The tournament tree of the event queue, with the events' total order.
 #include "model/exact/EventQueue.h"
 
-#include <algorithm>
+#include <cassert>
+#include <limits>
 
 namespace {
 
-// The standard heap keeps its largest element first; "larger" here means later.
-bool Later(const GasEvent& x, const GasEvent& y) {
-  return EventBefore(y, x);
+constexpr double kNever = std::numeric_limits<double>::infinity();
+
+GasEvent EmptySlot(int32_t slot) {
+  GasEvent e;
+  e.time = kNever;
+  e.a = slot;
+  return e;
 }
 
 }  // namespace
@@ -22,19 +27,45 @@ bool EventBefore(const GasEvent& x, const GasEvent& y) {
   return x.countB < y.countB;
 }
 
-void EventQueue::Push(const GasEvent& event) {
-  heap_.push_back(event);
-  std::push_heap(heap_.begin(), heap_.end(), Later);
+EventQueue::EventQueue(int32_t slots) {
+  assert(slots >= 1);
+  leaves_ = 2;
+  while (leaves_ < static_cast<std::size_t>(slots)) leaves_ *= 2;
+  slots_.reserve(leaves_);
+  for (std::size_t s = 0; s < leaves_; ++s) slots_.push_back(EmptySlot(static_cast<int32_t>(s)));
+  winner_.assign(2 * leaves_, 0);
+  for (std::size_t s = 0; s < leaves_; ++s) winner_[leaves_ + s] = static_cast<int32_t>(s);
+  // Empty slots tie on time and are ordered by their index: the lowest wins every node.
+  for (std::size_t k = leaves_ - 1; k >= 1; --k) winner_[k] = winner_[2 * k];
 }
 
-GasEvent EventQueue::PopFirst() {
-  std::pop_heap(heap_.begin(), heap_.end(), Later);
-  const GasEvent first = heap_.back();
-  heap_.pop_back();
-  return first;
+void EventQueue::Set(int32_t slot, const GasEvent& event) {
+  assert(event.time < kNever);
+  GasEvent& held = slots_[static_cast<std::size_t>(slot)];
+  if (held.time == kNever) ++filled_;
+  held = event;
+  Replay(slot);
 }
 
-void EventQueue::DropStale(const std::function<bool(const GasEvent&)>& stale) {
-  heap_.erase(std::remove_if(heap_.begin(), heap_.end(), stale), heap_.end());
-  std::make_heap(heap_.begin(), heap_.end(), Later);
+void EventQueue::Clear(int32_t slot) {
+  GasEvent& held = slots_[static_cast<std::size_t>(slot)];
+  if (held.time == kNever) return;
+  --filled_;
+  held = EmptySlot(slot);
+  Replay(slot);
+}
+
+// Each node above the slot takes the earlier of its children's winners. Above a node whose
+// winner is unchanged and is not the slot, nothing has changed.
+void EventQueue::Replay(int32_t slot) {
+  for (std::size_t k = (leaves_ + static_cast<std::size_t>(slot)) / 2; k >= 1; k /= 2) {
+    const int32_t left = winner_[2 * k];
+    const int32_t right = winner_[2 * k + 1];
+    const int32_t won =
+        EventBefore(slots_[static_cast<std::size_t>(right)], slots_[static_cast<std::size_t>(left)])
+            ? right
+            : left;
+    if (won == winner_[k] && won != slot) return;
+    winner_[k] = won;
+  }
 }

@@ -1,9 +1,9 @@
-// The exact gas's queue of predicted events: a binary min-heap whose stale entries are dropped
-// late.
+// The exact gas's queue of predicted events: one slot per disc for its soonest event, and a tree
+// of winners over the slots whose root is the gas's first event.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 // What a predicted event does when its time comes.
@@ -29,21 +29,31 @@ struct GasEvent {
 // second index. Events at the same time therefore come in the same order on every machine.
 bool EventBefore(const GasEvent& x, const GasEvent& y);
 
-// Binary heap rather than a calendar queue: O(log n) whatever the spread of the event times,
-// no bucket width to tune for each density and speed, and the order above is kept exactly (a
-// calendar queue orders within a bucket only as well as its ties are handled by hand).
+// A tournament tree over a fixed number of slots rather than a heap of every prediction: the
+// gas keeps only each disc's soonest event, so the queue never holds more events than discs and
+// none is pushed only to be thrown away, and setting a slot replays only its path to the root
+// (at most log2 of the slots comparisons, stopping where a node's winner stays). The first
+// event is the least of the slots in the order of EventBefore, so events at equal times come in
+// that order whatever order the slots were set in.
 class EventQueue {
  public:
-  void Push(const GasEvent& event);
-  // Precondition: not empty.
-  GasEvent PopFirst();
-  const GasEvent& First() const { return heap_.front(); }
-  bool Empty() const { return heap_.empty(); }
-  std::size_t Size() const { return heap_.size(); }
-  void Clear() { heap_.clear(); }
-  // Drops every event for which `stale` holds, keeping the order of the rest.
-  void DropStale(const std::function<bool(const GasEvent&)>& stale);
+  explicit EventQueue(int32_t slots);
+
+  // Puts `event` in `slot` (0 <= slot < slots), replacing what it held.
+  void Set(int32_t slot, const GasEvent& event);
+  void Clear(int32_t slot);
+
+  // The slot of the first event. Precondition: not Empty().
+  int32_t FirstSlot() const { return winner_[1]; }
+  const GasEvent& First() const { return slots_[static_cast<std::size_t>(winner_[1])]; }
+  bool Empty() const { return filled_ == 0; }
+  std::size_t Size() const { return filled_; }  // slots that hold an event
 
  private:
-  std::vector<GasEvent> heap_;  // heap_[0] is the first event
+  void Replay(int32_t slot);
+
+  std::size_t leaves_;           // a power of two >= the slots, at least 2
+  std::vector<GasEvent> slots_;  // leaves_ of them; an empty one is at +infinity
+  std::vector<int32_t> winner_;  // 2 leaves_: the root at 1, node k's children at 2k, 2k + 1
+  std::size_t filled_ = 0;
 };
