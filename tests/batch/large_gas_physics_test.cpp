@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "model/Random.h"
-#include "report/DenseGasLaw.h"
+#include "run/DenseGasLaw.h"
 #include "run/RunDefaults.h"
 #include "run/SimulationRun.h"
 
