@@ -156,11 +156,12 @@ Checks: a gas whose discs would cover more of the box than the densest
 packing of discs (N pi r^2 / 4 > pi / (2 sqrt 3) = 0.9069) is refused (exit 2).
 A warning goes to standard error, and into "warnings", when the packing
 fraction is above 0.5 (the discs are placed at random, so most start
-overlapping others) and when a disc may move more than its contact distance
-in one step (S sqrt(2) 0.015 > 2R): collisions are then missed. The stepped
-gas also warns when its step S 0.015 is more than 0.017 of the mean free path
-that the gas predicts: it misses about 0.6 S 0.015 / lambda of the collisions
-(6 % at the window's gas, 1 % at that bound).
+overlapping others) and, in the stepped gas, when a disc may move more than
+its contact distance in one step (S sqrt(2) 0.015 > 2R): collisions are then
+missed. The stepped gas also warns when its step S 0.015 is more than 0.017
+of the mean free path that the gas predicts: it misses about
+0.6 S 0.015 / lambda of the collisions (6 % at the window's gas, 1 % at that
+bound).
 
 Merge: "merge FILE..." reads JSON results of shards of one study (the same
 options and seed, --first-run and --runs slicing the runs, the same

@@ -62,7 +62,8 @@ std::vector<std::string> InputWarnings(const RunParameters& p) {
   }
   const double step = LargestStepDistance(p.speed);
   const double contact = 2 * p.radius;
-  if (step > contact) {
+  // The exact gas moves from event to event and meets every contact, however fast.
+  if (p.dynamics == Dynamics::kStepped && step > contact) {
     warnings.push_back("coarse step: a disc may move " + FormatNumber(step) +
                        " in one step of 15 ms (speed·√2·0.015), more than its contact distance "
                        "2r = " +
