@@ -67,7 +67,9 @@
   function Fit() {
     if (!current) return;
     const w = parseFloat(current.style.getPropertyValue('--w'));
-    const h = parseFloat(current.style.getPropertyValue('--h')) + kWindowChrome;
+    // Below the client area some windows have more (the simulation's lecture tools).
+    const below = parseFloat(current.style.getPropertyValue('--below')) || 0;
+    const h = parseFloat(current.style.getPropertyValue('--h')) + kWindowChrome + below;
     const scale = Math.min(innerWidth / w, innerHeight / h);
     current.style.setProperty('--scale', String(scale));
   }
@@ -298,6 +300,7 @@
       AddressSeed() { return addressSeed; },
       Stop() { running = false; },
     };
+    document.dispatchEvent(new Event('freepath-ready'));
     if (!ReadAddressSeed(core)) {
       if (current && current.id === 'simulation') Open('menu');
     } else if (current && current.id === 'simulation') {

@@ -1,11 +1,16 @@
-// The C functions of the simulation page: the bars, the ticks, the pause and the pictures.
+// The C functions of the simulation page: the bars, the ticks, the pause, the pictures, and the
+// run's figures and JSON as the desktop's tooltips show them and its save writes them.
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "page/SimulationPage.h"
+#include "report/PageFigures.h"
+#include "report/Writers.h"
 #include "run/SeedText.h"
 #include "web/PagePictures.h"
 #include "web/PageTextMeasure.h"
@@ -24,6 +29,23 @@ struct Page {
 };
 std::unique_ptr<Page> page;
 std::string seedRefusal;  // the message of the last seed refused
+std::string runJson;      // the last fp_page_run_json()
+std::string runSeedText;  // the last fp_page_run_seed()
+std::string figureTexts;  // the last fp_page_figure_texts()
+
+constexpr int kFigureDigits = 6;  // significant digits of every figure, as the window's tooltips
+
+// A figure as the window's tooltips write it: six significant digits, the shorter of the fixed
+// and the exponent form, the user's decimal separator; empty for a figure that is undefined.
+std::string FigureText(const std::optional<double>& v, const std::string& separator) {
+  if (!v) return "";
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.*g", kFigureDigits, *v);
+  std::string text(buffer);
+  const std::size_t point = text.find('.');
+  if (point != std::string::npos) text.replace(point, 1, separator);
+  return text;
+}
 
 bool ValidBar(int32_t bar) {
   return bar >= 0 && bar < kBarCount;
@@ -169,6 +191,69 @@ const int32_t* fp_page_edges(int32_t picture, int32_t* size) {
 const char* fp_page_text_bytes(int32_t picture) {
   if (!page || !ValidPicture(picture)) return nullptr;
   return page->pictures.Texts(static_cast<Picture>(picture)).bytes.data();
+}
+
+// The current run's figures as the desktop saves them, the headless tool's JSON for the same seed
+// and steps; empty before the first run. Valid until the next call.
+const char* fp_page_run_json() {
+  runJson.clear();
+  if (!page) return runJson.c_str();
+  const std::optional<Summary> figures = FiguresOf(page->simulation);
+  if (figures) runJson = WriteJson(*figures);
+  return runJson.c_str();
+}
+
+// The current run's seed in decimal: the one ?seed= that reproduces it. Valid until the next call.
+const char* fp_page_run_seed() {
+  runSeedText = page ? std::to_string(page->simulation.RunSeed()) : "";
+  return runSeedText.c_str();
+}
+
+// The arguments of a chart's tooltip, in the order of the window's text, one a line (UTF-8); an
+// empty line is an undefined figure. Chart 1: mean and variance of the collisions per interval,
+// the intervals, the Fano factor, the law's mean, the predicted disc collisions, wall bounces and
+// their sum, the measured disc collisions and wall bounces per interval, the step over the free
+// path, the step's expected loss in per cent, the p-value. Chart 2: k, mean and variance of the
+// group lengths, the groups, the law's rate and mean, the mean free path measured and by the
+// law, the p-value. Empty when the chart has nothing yet (no interval, no group). Valid until
+// the next call.
+const char* fp_page_figure_texts(int32_t chart) {
+  figureTexts.clear();
+  if (!page || (chart != 1 && chart != 2)) return figureTexts.c_str();
+  const std::optional<Summary> s = FiguresOf(page->simulation);
+  if (!s || (chart == 1 && !s->meanCollisions) || (chart == 2 && s->groups == 0)) {
+    return figureTexts.c_str();
+  }
+  const std::string& sep = page->decimalSeparator;
+  std::vector<std::string> args;
+  if (chart == 1) {
+    constexpr double kPerCent = 100;
+    args = {FigureText(s->meanCollisions, sep),
+            FigureText(s->collisionVariance, sep),
+            std::to_string(s->intervals),
+            FigureText(s->fano, sep),
+            FigureText(s->poissonMean, sep),
+            FigureText(s->predictedDiscCollisions, sep),
+            FigureText(s->predictedWallBounces, sep),
+            FigureText(s->predictedMean, sep),
+            FigureText(s->discCollisionsPerInterval, sep),
+            FigureText(s->wallBouncesPerInterval, sep),
+            FigureText(s->stepPerFreePath, sep),
+            FigureText(kPerCent * s->expectedStepDeficit, sep),
+            FigureText(s->fitWindowLaw.pValue, sep)};
+  } else {
+    args = {std::to_string(page->simulation.Run()->groupSize),
+            FigureText(s->meanGroupLength, sep),
+            FigureText(s->groupLengthVariance, sep),
+            std::to_string(s->groups),
+            FigureText(s->lengthLawRate, sep),
+            FigureText(s->lengthLawMean, sep),
+            FigureText(s->meanFreePath, sep),
+            FigureText(s->meanFreePathTheory, sep),
+            FigureText(s->fitLengthLaw.pValue, sep)};
+  }
+  for (std::size_t i = 0; i < args.size(); ++i) figureTexts += (i == 0 ? "" : "\n") + args[i];
+  return figureTexts.c_str();
 }
 
 }  // extern "C"
