@@ -9,9 +9,10 @@
 
   // ---- texts ----
   // The texts this file shows, in Russian. Those the desktop window also shows are its own
-  // texts, word for word, so that its translation serves both; the rest are the web page's own.
-  // A language table (window.freepathTexts, source -> translation) replaces any of them.
-  const kTexts = {
+  // texts, word for word, so that its translation serves both (web/tests/texts_test.js checks
+  // each against the desktop's translation file); the rest are the web page's own. A language
+  // table (window.freepathTexts, source -> translation) replaces any of them.
+  const kWindowTexts = {
     countTooltip: 'Столкновений за интервал: среднее %1, дисперсия %2 (интервалов: %3)\n' +
       'Фактор Фано (дисперсия / среднее): %4, у закона Пуассона 1\n' +
       'Закон Пуассона (красная линия): среднее %5\n' +
@@ -26,7 +27,8 @@
     noIntervals: 'Интервалов пока нет.',
     noGroups: 'Групп столкновений пока нет.',
     noFigure: 'нет данных',
-    // The web page's own texts.
+  };
+  const kWebTexts = {
     seed: 'Зерно этого запуска: %1 (повторить: ?seed=%1)',
     save: 'Сохранить',
     saveHelp: 'Сохранить графики и данные запуска (Ctrl+S)',
@@ -34,10 +36,13 @@
     fullScreenHelp: 'Во весь экран и обратно',
     toolRow: 'Инструменты лекции',
   };
-  function Text(key) {
-    const source = kTexts[key];
+  // A Russian source text in the page's language.
+  function Translated(source) {
     const table = window.freepathTexts;
     return table && Object.hasOwn(table, source) ? table[source] : source;
+  }
+  function Text(key) {
+    return Translated(Object.hasOwn(kWindowTexts, key) ? kWindowTexts[key] : kWebTexts[key]);
   }
   // Qt's arg(): %1, %2, ... replaced by the arguments; an undefined figure reads noFigure.
   function WithArgs(template, args) {
