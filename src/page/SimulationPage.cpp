@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "page/NumberText.h"
+#include "run/DenseGasLaw.h"
 #include "run/RunDefaults.h"
+#include "stats/PoissonLaw.h"
 
 const std::array<BarRange, kBarCount> kBarRanges = {BarRange{2, 350, 2}, BarRange{0, 100, 2},
                                                     BarRange{0, 1000, 2}, BarRange{0, 1000, 2},
@@ -18,6 +20,7 @@ namespace {
 constexpr double kMsPerSecond = 1000;
 constexpr long double kLabelScale = 1000;      // labels of reals show thousandths
 constexpr std::size_t kChangeLogLimit = 4096;  // bar handlers kept in Changes()
+constexpr int kSlowestDivisor = 8;             // slow motion reaches 1/8 of real time
 
 // The real value at each end of the three mapped bars: speed (box units per second), radius
 // and interval length (box units); the other two bars are their own values.
@@ -105,14 +108,23 @@ void SimulationPage::Show(uint64_t clockSeed) {
     seedBase_ = clockSeed;
     runsSeeded_ = 0;
   }
+  StartFirstRun();
+}
+
+void SimulationPage::Reset() {
+  if (run_) StartFirstRun();
+}
+
+void SimulationPage::StartFirstRun() {
   SeedNextRun();
   paused_ = false;
+  realTimeCarried_ = 0;
   intervals_.reset();
   ++intervalsVersion_;
   ++generation_;
   run_.reset();
   run_ = std::make_unique<SimulationRun>(kDefaultDiscCount, kDefaultRadius, kDefaultIntervalLength,
-                                         kDefaultGroupSize, kDefaultSpeed, random_);
+                                         kDefaultGroupSize, kDefaultSpeed, random_, dynamics_);
   lengths_ = std::make_unique<GrowingLengths>(run_->groupSize);
   ++lengthsVersion_;
   settingBars_ = true;
@@ -180,28 +192,36 @@ const std::string& SimulationPage::Label(Bar bar, BarLabel which) const {
 
 void SimulationPage::ParametersChanged() {
   if (settingBars_) return;
+  StartRunFromBars();
+  ++restarts_;
+}
+
+void SimulationPage::StartRunFromBars() {
   run_.reset();
   SeedNextRun();
   run_ = std::make_unique<SimulationRun>(
       Position(Bar::kDiscCount), ValueAt(Bar::kSize, Position(Bar::kSize)),
       ValueAt(Bar::kLength, Position(Bar::kLength)), Position(Bar::kGroupSize),
-      ValueAt(Bar::kSpeed, Position(Bar::kSpeed)), random_);
+      ValueAt(Bar::kSpeed, Position(Bar::kSpeed)), random_, dynamics_);
   // The intervals stay those of the old run until the next tick or pause; the lengths are the
   // new run's at once, as the length chart reads the current run.
   lengths_ = std::make_unique<GrowingLengths>(run_->groupSize);
   ++lengthsVersion_;
-  ++restarts_;
   ++generation_;
   stepsThisRun_ = 0;
 }
 
 bool SimulationPage::Tick() {
   if (paused_ || !run_) return false;
+  return StepOnce();
+}
+
+bool SimulationPage::StepOnce() {
   bool stopped = false;
   elapsed_ = elapsed_ + kStepMs / kMsPerSecond;
   if (elapsed_ > kRunLimitSeconds) {
     elapsed_ = 0;
-    TogglePause();
+    if (!paused_) TogglePause();
     stopped = true;
   }
   // The stopping tick still advances the run once.
@@ -210,6 +230,69 @@ bool SimulationPage::Tick() {
   ++stepsThisRun_;
   RebuildIntervals();
   return stopped;
+}
+
+void SimulationPage::Step() {
+  if (!paused_ || !run_) return;
+  StepOnce();
+}
+
+void SimulationPage::Slower() {
+  slowMotionDivisor_ = std::min(slowMotionDivisor_ * 2, kSlowestDivisor);
+}
+
+void SimulationPage::Faster() {
+  slowMotionDivisor_ = std::max(slowMotionDivisor_ / 2, 1);
+}
+
+bool SimulationPage::Advance(double realMilliseconds) {
+  if (paused_ || !run_) {
+    realTimeCarried_ = 0;
+    return false;
+  }
+  realTimeCarried_ += std::max(realMilliseconds, 0.0);
+  const double realPerStep = kStepMs * slowMotionDivisor_;
+  bool stopped = false;
+  while (realTimeCarried_ >= realPerStep && !paused_) {
+    realTimeCarried_ -= realPerStep;
+    stopped = Tick() || stopped;
+  }
+  if (paused_) realTimeCarried_ = 0;
+  return stopped;
+}
+
+void SimulationPage::ToggleDynamics() {
+  dynamics_ = dynamics_ == Dynamics::kStepped ? Dynamics::kExact : Dynamics::kStepped;
+  if (run_) StartRunFromBars();
+}
+
+double SimulationPage::CountLawMean() const {
+  if (!run_) return 0;
+  const auto n = static_cast<int32_t>(run_->model.discs.size());
+  return correctedLaws_ ? PredictedCollisions(n, run_->radius, run_->intervalLength)
+                        : WindowLambda(n, run_->intervalLength, run_->radius);
+}
+
+double SimulationPage::LengthLawRate() const {
+  if (!run_) return 0;
+  const auto n = static_cast<int32_t>(run_->model.discs.size());
+  return correctedLaws_ ? PredictedCollisions(n, run_->radius, 1.0)
+                        : DiluteCollisionRate(n, run_->radius);
+}
+
+double SimulationPage::LengthLawMean() const {
+  const double rate = LengthLawRate();
+  return rate > 0 ? run_->groupSize / rate : 0;
+}
+
+std::optional<double> SimulationPage::CorrectedCountMean() const {
+  if (!correctedLaws_ || !run_) return std::nullopt;
+  return CountLawMean();
+}
+
+std::optional<double> SimulationPage::CorrectedLengthRate() const {
+  if (!correctedLaws_ || !run_) return std::nullopt;
+  return LengthLawRate();
 }
 
 void SimulationPage::TogglePause() {

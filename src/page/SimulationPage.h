@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "model/Random.h"
@@ -59,6 +60,58 @@ class SimulationPage {
   bool Tick();
   // Pauses or resumes; either way the intervals and both histograms follow the current run.
   void TogglePause();
+
+  // The lecture tools. Each is one rule here; the front ends map keys, menus and buttons to them.
+  //
+  // While paused, exactly one step of kStepMs with the statistics updated, as one running tick
+  // does it (the same clock, the same tracer points); the page stays paused, and a step that
+  // takes the clock beyond kRunLimitSeconds only resets it. Nothing while running or before a
+  // run exists.
+  void Step();
+  // Slow motion: the real time that one step of kStepMs takes is kStepMs × SlowMotionDivisor()
+  // (1, 2, 4 or 8); the simulated step stays kStepMs. Slower halves the speed down to 1/8,
+  // Faster doubles it back up to 1; beyond either end nothing changes.
+  void Slower();
+  void Faster();
+  int SlowMotionDivisor() const { return slowMotionDivisor_; }
+  // `realMilliseconds` of real time since the last call (>= 0), measured by the caller's
+  // timer or frame clock: one Tick for every kStepMs × SlowMotionDivisor() of real time
+  // accumulated, the remainder kept for the next call. While paused the real time is dropped,
+  // so that resuming never catches up. Returns true when one of these ticks stopped the run.
+  bool Advance(double realMilliseconds);
+  // After a show, the window's first run again as a show starts it (the default run, the bars
+  // set from it, the clock at 0, not paused, no intervals yet), with the next seed of the
+  // runs' sequence: the first seed's when SeedRunsFrom fixed it, else the show's clock seed
+  // counted on. The tools' settings (slow motion, trace, projector, dynamics, laws) stay.
+  // Nothing before the first show.
+  void Reset();
+  // The tracer's path hidden or shown in the running arena; the statistics do not change.
+  void ToggleTrace() { traceShown_ = !traceShown_; }
+  bool TraceShown() const { return traceShown_; }
+  // The projector colour profile: only the choice; the painters own the colours.
+  void ToggleProjector() { projector_ = !projector_; }
+  void SetProjector(bool on) { projector_ = on; }
+  bool Projector() const { return projector_; }
+  // Stepped and exact dynamics in turn: a new run from the five bars (the next seed) moves in
+  // the dynamics chosen, as will every later run; the pause and the clock stay, as at a bar's
+  // restart. Before the first show only the choice changes.
+  void ToggleDynamics();
+  // The dynamics of the runs that start from now on, and of the current run.
+  Dynamics RunDynamics() const { return dynamics_; }
+  // The charts' laws with the dense gas's corrections (run/DenseGasLaw.h) or the dilute ones.
+  void ToggleCorrectedLaws() { correctedLaws_ = !correctedLaws_; }
+  bool CorrectedLaws() const { return correctedLaws_; }
+  // The laws the charts draw for the current run (0 before any run). Chart 1: the mean
+  // collisions per interval, the dilute √2·L·r·N or PredictedCollisions(N, r, L). Chart 2: the
+  // collisions per unit length of path, the dilute √2·r·N or PredictedCollisions(N, r, 1);
+  // its law's mean group length is k over that rate.
+  double CountLawMean() const;
+  double LengthLawRate() const;
+  double LengthLawMean() const;
+  // What the chart painters take in place of their dilute law: the two figures above while
+  // the corrected laws are on, nothing while the dilute ones are drawn.
+  std::optional<double> CorrectedCountMean() const;
+  std::optional<double> CorrectedLengthRate() const;
   // The clock of the automatic stop set to `seconds`: for soak runs and benchmarks that reach
   // or avoid the stop without thousands of ticks.
   void SetElapsed(double seconds) { elapsed_ = seconds; }
@@ -113,6 +166,13 @@ class SimulationPage {
   void WriteLabels(Bar bar);
   void ParametersChanged();
   void SeedNextRun();
+  // The default run with the bars set from it and the clock at 0: a show's and a reset's.
+  void StartFirstRun();
+  // A new run from the five bars in the chosen dynamics, with the next seed.
+  void StartRunFromBars();
+  // One step of the run, the clock and the statistics; true when the clock passed the limit
+  // (then reset to 0).
+  bool StepOnce();
   // The intervals and both histograms brought up to the current run's record.
   void RebuildIntervals();
   void ExtendLengths();
@@ -141,4 +201,10 @@ class SimulationPage {
   int64_t restarts_ = 0;
   int64_t advances_ = 0;
   int64_t generation_ = 0;
+  int slowMotionDivisor_ = 1;
+  double realTimeCarried_ = 0;  // ms of real time not yet turned into a step
+  bool traceShown_ = true;
+  bool projector_ = false;
+  Dynamics dynamics_ = Dynamics::kStepped;
+  bool correctedLaws_ = false;
 };

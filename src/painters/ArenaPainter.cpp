@@ -54,7 +54,8 @@ void DrawRecordedPath(PixelCanvas& canvas, int side, const std::vector<Vector>& 
   canvas.SetPenWidth(1);
 }
 
-void DrawDiscs(PixelCanvas& canvas, int side, const CollisionModel& model, bool pathDrawn) {
+void DrawDiscs(PixelCanvas& canvas, int side, const CollisionModel& model, bool pathDrawn,
+               bool traceShown) {
   canvas.SetBrushColor(kBlack);
   for (const Particle& disc : model.discs) {
     const double cx = ToScreen(disc.pos.x, side);
@@ -63,7 +64,7 @@ void DrawDiscs(PixelCanvas& canvas, int side, const CollisionModel& model, bool 
     const int left = Round(cx - r);
     const int top = Round(cy - r);
     const int d = Round(2 * r);
-    if (disc.isTracer) {
+    if (disc.isTracer && traceShown) {
       const Pixel centre{Round(left + d / 2.0), Round(top + d / 2.0)};
       const std::vector<Vector>& path = disc.trajectory;
       if (!pathDrawn) DrawRecordedPath(canvas, side, path, 0);
@@ -71,6 +72,8 @@ void DrawDiscs(PixelCanvas& canvas, int side, const CollisionModel& model, bool 
       canvas.SetPenWidth(canvas.Scaled(kPathWidth));
       if (!path.empty()) Line(canvas, Mapped(path.back(), side), centre);
       canvas.SetPenWidth(1);
+    }
+    if (disc.isTracer) {
       canvas.SetBrushColor(kTracerColor);
       canvas.SetPenColor(kTracerColor);
     }
@@ -85,7 +88,7 @@ double ToScreen(double v, double side) {
 }
 
 void PaintArena(PixelCanvas& canvas, int width, int height, const SimulationRun* run, bool paused,
-                const BrokenLineList* lines) {
+                const BrokenLineList* lines, bool traceShown) {
   const int side = std::min(width, height);
   DrawSquare(canvas, side);
   if (run == nullptr) return;
@@ -93,7 +96,7 @@ void PaintArena(PixelCanvas& canvas, int width, int height, const SimulationRun*
     DrawIntervals(canvas, side, lines);
     return;
   }
-  DrawDiscs(canvas, side, run->model, false);
+  DrawDiscs(canvas, side, run->model, false, traceShown);
 }
 
 void DrawArenaSquare(PixelCanvas& canvas, int side) {

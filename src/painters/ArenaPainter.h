@@ -19,8 +19,9 @@ double ToScreen(double v, double side);
 // min(width, height) at the top left, then the discs and the tracer's path, or, when paused,
 // the intervals of `lines`. The caller has set the canvas font to the window's and the brush
 // to white. A nullptr run paints the square alone; the rest of the box is left as it is.
+// Without traceShown the running view leaves out the tracer's path (the tracer itself stays).
 void PaintArena(PixelCanvas& canvas, int width, int height, const SimulationRun* run, bool paused,
-                const BrokenLineList* lines);
+                const BrokenLineList* lines, bool traceShown = true);
 
 // The paused view on the square of the given side: each interval in its colour, labelled with
 // its collision count at its start. nullptr draws the square alone. Leaves the pen width 1.
@@ -36,5 +37,6 @@ void DrawRecordedPath(PixelCanvas& canvas, int side, const std::vector<Vector>& 
 // The discs in model order; the tracer with its last line, from its last recorded point to
 // its centre, and, unless pathDrawn, its recorded path first. The square, then the path,
 // then this with pathDrawn paints what PaintArena paints while running when the tracer is
-// the first disc.
-void DrawDiscs(PixelCanvas& canvas, int side, const CollisionModel& model, bool pathDrawn);
+// the first disc. Without traceShown neither the path nor the last line is drawn.
+void DrawDiscs(PixelCanvas& canvas, int side, const CollisionModel& model, bool pathDrawn,
+               bool traceShown = true);

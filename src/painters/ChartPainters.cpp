@@ -181,18 +181,20 @@ void MaxValueVisitor(const RedBlackNode<CountRecord>* node, int32_t& m) {
 }
 
 void PaintCountChart(PixelCanvas& canvas, int w, int h, const SimulationRun* run,
-                     const CountTree* histogram, const PoissonLaw& poisson) {
+                     const CountTree* histogram, const PoissonLaw& poisson,
+                     std::optional<double> lawMean) {
   ChartProbe();
   if (run == nullptr) {
     DrawCountChart(canvas, w, h, nullptr, 0, 0, 0, poisson);
     return;
   }
   DrawCountChart(canvas, w, h, histogram, static_cast<int32_t>(run->model.discs.size()),
-                 run->intervalLength, run->radius, poisson);
+                 run->intervalLength, run->radius, poisson, lawMean);
 }
 
 void DrawCountChart(PixelCanvas& canvas, int w, int h, const CountTree* histogram, int32_t n,
-                    double intervalLength, double radius, const PoissonLaw& poisson) {
+                    double intervalLength, double radius, const PoissonLaw& poisson,
+                    std::optional<double> lawMean) {
   DrawBackground(canvas, w, h);
   if (histogram == nullptr || histogram->first == nullptr) return;
   const int32_t maxKey = histogram->last->data->key;
@@ -203,7 +205,8 @@ void DrawCountChart(PixelCanvas& canvas, int w, int h, const CountTree* histogra
 
   std::vector<double> p(static_cast<std::size_t>(maxKey) + 1);
   for (int32_t k = 0; k <= maxKey; ++k) {
-    p[static_cast<std::size_t>(k)] = poisson.Probability(k, n, intervalLength, radius);
+    p[static_cast<std::size_t>(k)] = lawMean ? poisson.ProbabilityOfMean(k, *lawMean)
+                                             : poisson.Probability(k, n, intervalLength, radius);
   }
   const double maxP = MaxOf(p);
 
@@ -235,14 +238,16 @@ void DrawCountChart(PixelCanvas& canvas, int w, int h, const CountTree* histogra
 }
 
 void PaintLengthChart(PixelCanvas& canvas, int w, int h, const SimulationRun* run,
-                      const CountTree* binned, double binWidth, const PoissonLaw& poisson) {
+                      const CountTree* binned, double binWidth, const PoissonLaw& poisson,
+                      std::optional<double> lawRate) {
   if (run == nullptr) return;
   DrawLengthChart(canvas, w, h, binned, static_cast<int32_t>(run->model.discs.size()),
-                  run->groupSize, binWidth, run->radius, poisson);
+                  run->groupSize, binWidth, run->radius, poisson, lawRate);
 }
 
 void DrawLengthChart(PixelCanvas& canvas, int w, int h, const CountTree* binned, int32_t n,
-                     int32_t groupSize, double binWidth, double radius, const PoissonLaw& poisson) {
+                     int32_t groupSize, double binWidth, double radius, const PoissonLaw& poisson,
+                     std::optional<double> lawRate) {
   if (binned == nullptr) return;
   ChartProbe();
   DrawBackground(canvas, w, h);
@@ -271,8 +276,10 @@ void DrawLengthChart(PixelCanvas& canvas, int w, int h, const CountTree* binned,
   // The law's density where each point of the curve is drawn, at the column's centre.
   std::vector<double> p(static_cast<std::size_t>(maxKey) + 1);
   for (int32_t i = 0; i <= maxKey; ++i) {
+    const double centre = BinCentre(i, binWidth);
     p[static_cast<std::size_t>(i)] =
-        poisson.GroupLengthDensity(groupSize, n, BinCentre(i, binWidth), radius);
+        lawRate ? poisson.GroupLengthDensityAtRate(groupSize, *lawRate, centre)
+                : poisson.GroupLengthDensity(groupSize, n, centre, radius);
   }
   const double maxP = MaxOf(p);
 

@@ -86,10 +86,6 @@ double PoissonUpperTail(int32_t k, double lambda) {
   return GammaP(static_cast<double>(k), lambda);
 }
 
-double WindowLambda(int32_t n, double s, double d) {
-  return std::sqrt(2.0) * s * d * n;
-}
-
 double WindowProbability(const PoissonLaw& poisson, int32_t k, int32_t n, double s, double d) {
   if (k <= kFactorialTableMax) {
     const double p = poisson.Probability(k, n, s, d);

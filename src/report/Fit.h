@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-class PoissonLaw;
+#include "stats/PoissonLaw.h"
 
 // Regularized incomplete gamma functions for a > 0, x >= 0: P(a, x) = γ(a, x) / Γ(a) and
 // Q(a, x) = 1 - P(a, x), each computed directly (series or continued fraction) so that a
@@ -24,8 +24,6 @@ double PoissonPmf(int32_t k, double lambda);
 // P(X >= k) of a Poisson variable with mean λ.
 double PoissonUpperTail(int32_t k, double lambda);
 
-// λ as the window's law forms it: √2 × s × d × n, the factors in this order.
-double WindowLambda(int32_t n, double s, double d);
 // The window's law PoissonLaw::Probability(k, n, s, d), bit for bit, wherever its factorial
 // table reaches and its power stays finite; the same law through PoissonPmf elsewhere.
 double WindowProbability(const PoissonLaw& poisson, int32_t k, int32_t n, double s, double d);

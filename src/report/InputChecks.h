@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "report/DenseGasLaw.h"
 #include "report/RunResult.h"
+#include "run/DenseGasLaw.h"
 
 // The densest packing of equal discs in the plane, π/(2√3): no gas above it can be placed.
 double DensestPacking();

@@ -18,7 +18,8 @@ std::optional<Summary> FiguresOf(const SimulationPage& page) {
                         run->intervalLength,
                         run->groupSize,
                         run->speed,
-                        page.StepsThisRun()};
+                        page.StepsThisRun(),
+                        run->Motion()};
   MergedResult merged;
   merged.Add(CollectResult(*run, page.RunSeed()));
   // Whole milliseconds first, so that 200 steps read 3 s as the headless tool's --seconds 3 does.

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "model/Random.h"
-#include "report/DenseGasLaw.h"
 #include "report/InputChecks.h"
+#include "run/DenseGasLaw.h"
 
 namespace {
 

@@ -21,10 +21,13 @@ PoissonLaw::PoissonLaw() {
 }
 
 double PoissonLaw::Probability(int32_t k, int32_t n, double s, double d) const {
+  // WindowLambda multiplies the factors in one fixed order: another rounds differently in the
+  // last bit.
+  return ProbabilityOfMean(k, WindowLambda(n, s, d));
+}
+
+double PoissonLaw::ProbabilityOfMean(int32_t k, double lambda) const {
   if (k < 0) return 0.0;
-  // Expected number of collisions along the path. The factors are multiplied in exactly this
-  // order: another order rounds differently in the last bit.
-  const double lambda = std::sqrt(2.0) * s * d * n;
   if (k > kFactorialTableMax) return LogSpaceProbability(k, lambda);
   double power = 1.0;  // λ^0 = 1, also for λ = 0
   for (int32_t i = 0; i < k; ++i) power *= lambda;
@@ -36,6 +39,15 @@ double PoissonLaw::Probability(int32_t k, int32_t n, double s, double d) const {
 double PoissonLaw::GroupLengthDensity(int32_t k, int32_t n, double l, double radius) const {
   if (l < 0 || k < 1) return 0.0;
   return DiluteCollisionRate(n, radius) * Probability(k - 1, n, l, radius);
+}
+
+double PoissonLaw::GroupLengthDensityAtRate(int32_t k, double rate, double l) const {
+  if (l < 0 || k < 1) return 0.0;
+  return rate * ProbabilityOfMean(k - 1, rate * l);
+}
+
+double WindowLambda(int32_t n, double s, double d) {
+  return std::sqrt(2.0) * s * d * n;
 }
 
 double DiluteCollisionRate(int32_t n, double radius) {

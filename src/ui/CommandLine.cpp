@@ -45,10 +45,16 @@ void SetSeed(CommandLine& line, const std::string& value) {
   line.firstSeed = *seed;
 }
 
+void SetProjector(CommandLine& line, const std::string& /*value*/) {
+  line.projector = true;
+}
+
 const Option kOptions[] = {
     {"lang", "CODE", "language of the windows: ru (Russian, the default) or en (English)",
      &SetLanguage},
     {"seed", "N", "seed the window's runs N, N+1, ... in the order they start", &SetSeed},
+    {"projector", nullptr, "draw the simulation in the projector colours (key P switches back)",
+     &SetProjector},
     {"help", nullptr, "print this help and exit", &AskHelp},
     {"version", nullptr, "print the version and exit", &AskVersion},
 };

@@ -1,4 +1,5 @@
-// The desktop program's own options (--help, --version, --lang, --seed), read before Qt starts.
+// The desktop program's own options (--help, --version, --lang, --seed, --projector), read
+// before Qt starts.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,8 @@ struct CommandLine {
   // The window's runs use firstSeed, firstSeed + 1, ... in the order they start; absent: the
   // clock seeds each show.
   std::optional<uint64_t> firstSeed;
+  // The simulation window starts in the projector colour profile.
+  bool projector = false;
   // For Error: one line saying what is wrong, without the program's name.
   std::string error;
   // Every argument that is not one of ours, with argv[0] first, for QApplication to read its

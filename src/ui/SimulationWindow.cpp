@@ -59,8 +59,13 @@ void SimulationWindow::onClose() {
 void SimulationWindow::onTick() {
   arenaBox->repaint();
   if (page_.Paused() || page_.Run() == nullptr) return;
-  const bool stopped = page_.Tick();
+  const int64_t advancesBefore = page_.Advances();
+  // Each timeout counts as one timer period of real time however late it comes, so that at
+  // full speed every tick advances the run by one step; slow motion then steps on every
+  // second, fourth or eighth tick.
+  const bool stopped = page_.Advance(tickTimer->interval());
   if (stopped) ShowEndOfRunMessage();
+  if (page_.Advances() == advancesBefore) return;
   countChartBox->repaint();
   lengthChartBox->repaint();
 }
@@ -104,17 +109,18 @@ void SimulationWindow::ShowBars() {
 
 void SimulationWindow::paintArena(Canvas& canvas) {
   PaintArena(canvas, arenaBox->PixelWidth(), arenaBox->PixelHeight(), page_.Run(), page_.Paused(),
-             page_.Lines());
+             page_.Lines(), page_.TraceShown());
 }
 
 void SimulationWindow::paintCountChart(Canvas& canvas) {
   PaintCountChart(canvas, countChartBox->PixelWidth(), countChartBox->PixelHeight(), page_.Run(),
-                  page_.CountHistogram(), page_.Poisson());
+                  page_.CountHistogram(), page_.Poisson(), page_.CorrectedCountMean());
 }
 
 void SimulationWindow::paintLengthChart(Canvas& canvas) {
   PaintLengthChart(canvas, lengthChartBox->PixelWidth(), lengthChartBox->PixelHeight(), page_.Run(),
-                   page_.BinnedLengths(), page_.BinWidth(), page_.Poisson());
+                   page_.BinnedLengths(), page_.BinWidth(), page_.Poisson(),
+                   page_.CorrectedLengthRate());
 }
 
 void SimulationWindow::showEvent(QShowEvent* event) {

@@ -2,7 +2,9 @@
 // the timer loop, the arena and the two charts.
 #pragma once
 
+#include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "page/PageKeys.h"
 #include "page/SimulationPage.h"
 #include "painters/Canvas.h"
 #include "report/Summary.h"
@@ -69,8 +72,9 @@ class SimulationWindow : public QWidget {
   SimulationPage& Page() { return page_; }
 
   // The timer's and the button's handlers, which tests call in their place, and the paint
-  // boxes' handlers. The timer's tick: the arena repainted, then the page's tick, then both charts
-  // when it advanced the run; the end-of-run message when the tick stopped it.
+  // boxes' handlers. The timer's tick: the arena repainted, then the page's advance by one
+  // timer period of real time (one step at full speed, fewer in slow motion), then both charts
+  // when it advanced the run; the end-of-run message when the advance stopped it.
   void onTick();
   void onPauseClicked();
   void paintArena(Canvas& canvas);
@@ -133,12 +137,24 @@ class SimulationWindow : public QWidget {
   // Opens the end-of-run message without waiting for it: the timer goes on ticking.
   void ShowEndOfRunMessage();
   void CentreOnScreen();
-  // Space, F11 and Ctrl+S anywhere in the window.
+  // Every key of the page's table anywhere in the window, and the charts' tooltips.
   void BuildShortcuts();
   void UpdateRunTooltip();
+  // The lecture tools (SimulationWindowTools.cpp): one window-wide action for each row of the
+  // page's table of keys, the arena's context menu with the rows it lists, the key help and
+  // the tools' state beside the pause button.
+  void BuildTools();
+  void DoAction(PageAction action);
+  void ShowToolsState();
+  void ShowArenaMenu(const QPoint& position);
+  void ShowKeyHelp();
 
   SimulationPage page_;
   std::array<BarRow, kBarCount> rows_;
   Anchors* anchors_;
   QMessageBox* endOfRunBox_ = nullptr;  // made at the first stop; Qt's tree owns it
+  // The tools' widgets; Qt's tree owns them. The label is hidden in the default state.
+  QLabel* toolsStateLabel_ = nullptr;
+  QMenu* arenaMenu_ = nullptr;
+  QDialog* keyHelp_ = nullptr;  // made at its first show
 };

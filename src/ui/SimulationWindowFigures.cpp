@@ -19,6 +19,16 @@ QString Figure(const std::optional<double>& v) {
   return v ? Figure(*v) : SimulationWindow::tr("нет данных");
 }
 
+// While the corrected laws are drawn, the last line says so and gives the drawn law's mean
+// (chart 1: collisions per interval; chart 2: the group length k/ν); nothing otherwise.
+QString CorrectedLawLine(const std::optional<double>& drawnMean) {
+  if (!drawnMean) return {};
+  return SimulationWindow::tr(
+             "\nКрасная линия сейчас: закон с поправками плотного газа, "
+             "среднее %1")
+      .arg(Figure(*drawnMean));
+}
+
 }  // namespace
 
 QString SimulationWindow::CountChartTooltip() const {
@@ -31,13 +41,14 @@ QString SimulationWindow::CountChartTooltip() const {
             "  всего %8 (измерено: %9 с дисками, %10 о стенки)\n"
             "Шаг 15 мс: S·dt/λ = %11, шаговый газ теряет около %12 % столкновений\n"
             "Критерий χ² против закона: p = %13")
-      .arg(Figure(s->meanCollisions), Figure(s->collisionVariance))
-      .arg(s->intervals)
-      .arg(Figure(s->fano), Figure(s->poissonMean), Figure(s->predictedDiscCollisions),
-           Figure(s->predictedWallBounces), Figure(s->predictedMean),
-           Figure(s->discCollisionsPerInterval), Figure(s->wallBouncesPerInterval),
-           Figure(s->stepPerFreePath), Figure(100 * s->expectedStepDeficit))
-      .arg(Figure(s->fitWindowLaw.pValue));
+             .arg(Figure(s->meanCollisions), Figure(s->collisionVariance))
+             .arg(s->intervals)
+             .arg(Figure(s->fano), Figure(s->poissonMean), Figure(s->predictedDiscCollisions),
+                  Figure(s->predictedWallBounces), Figure(s->predictedMean),
+                  Figure(s->discCollisionsPerInterval), Figure(s->wallBouncesPerInterval),
+                  Figure(s->stepPerFreePath), Figure(100 * s->expectedStepDeficit))
+             .arg(Figure(s->fitWindowLaw.pValue)) +
+         CorrectedLawLine(page_.CorrectedCountMean());
 }
 
 QString SimulationWindow::LengthChartTooltip() const {
@@ -47,11 +58,13 @@ QString SimulationWindow::LengthChartTooltip() const {
             "Закон Эрланга (красная линия) при ν₀ = √2·r·N = %5: среднее k/ν₀ = %6\n"
             "Средний свободный пробег: %7, по закону 1/ν₀ = %8\n"
             "Критерий χ² против закона: p = %9")
-      .arg(page_.Run()->groupSize)
-      .arg(Figure(s->meanGroupLength), Figure(s->groupLengthVariance))
-      .arg(s->groups)
-      .arg(Figure(s->lengthLawRate), Figure(s->lengthLawMean), Figure(s->meanFreePath),
-           Figure(s->meanFreePathTheory), Figure(s->fitLengthLaw.pValue));
+             .arg(page_.Run()->groupSize)
+             .arg(Figure(s->meanGroupLength), Figure(s->groupLengthVariance))
+             .arg(s->groups)
+             .arg(Figure(s->lengthLawRate), Figure(s->lengthLawMean), Figure(s->meanFreePath),
+                  Figure(s->meanFreePathTheory), Figure(s->fitLengthLaw.pValue)) +
+         CorrectedLawLine(page_.CorrectedLengthRate() ? std::optional(page_.LengthLawMean())
+                                                      : std::nullopt);
 }
 
 bool SimulationWindow::eventFilter(QObject* watched, QEvent* event) {

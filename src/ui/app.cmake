@@ -89,12 +89,15 @@ get_target_property(FREEPATH_APP_SOURCES freepath_app SOURCES)
 set(FREEPATH_TRANSLATED_SOURCES ${FREEPATH_UI_SOURCES} ${FREEPATH_APP_SOURCES})
 list(FILTER FREEPATH_TRANSLATED_SOURCES INCLUDE REGEX "\\.cpp$")
 list(TRANSFORM FREEPATH_TRANSLATED_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+# The page's table of keys holds the help texts that both front ends show; it marks them with
+# FREEPATH_TRANSLATE_NOOP, which lupdate reads as QT_TRANSLATE_NOOP.
+list(APPEND FREEPATH_TRANSLATED_SOURCES ${PROJECT_SOURCE_DIR}/src/page/PageKeys.cpp)
 set(FREEPATH_TS_FILES ${CMAKE_CURRENT_SOURCE_DIR}/translations/freepath_en.ts)
 qt_add_translations(freepath_app
   TS_FILES ${FREEPATH_TS_FILES}
   SOURCES ${FREEPATH_TRANSLATED_SOURCES}
   RESOURCE_PREFIX /i18n
-  LUPDATE_OPTIONS -no-obsolete -locations none
+  LUPDATE_OPTIONS -no-obsolete -locations none -tr-function-alias QT_TRANSLATE_NOOP+=FREEPATH_TRANSLATE_NOOP
 )
 
 add_executable(freepath main.cpp)

@@ -72,5 +72,6 @@ int main(int argc, char* argv[]) {
   }
   FreepathApp app;
   if (line.firstSeed) app.simulation->SeedRunsFrom(*line.firstSeed);
+  if (line.projector) app.simulation->Page().SetProjector(true);
   return app.Run();
 }

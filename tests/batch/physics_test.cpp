@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "model/Random.h"
-#include "report/DenseGasLaw.h"
 #include "report/Fit.h"
+#include "run/DenseGasLaw.h"
 #include "run/RunDefaults.h"
 #include "run/SimulationRun.h"
 #include "stats/ExactSum.h"

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "report/DenseGasLaw.h"
 #include "report/Fit.h"
 #include "report/InputChecks.h"
+#include "run/DenseGasLaw.h"
 #include "stats/PoissonLaw.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "report/DenseGasLaw.h"
 #include "report/Fit.h"
+#include "run/DenseGasLaw.h"
 
 namespace {
 

@@ -45,6 +45,13 @@
     </message>
 </context>
 <context>
+    <name>KeyHelpWindow</name>
+    <message>
+        <source>Клавиши</source>
+        <translation>Keys</translation>
+    </message>
+</context>
+<context>
     <name>MainMenuWindow</name>
     <message>
         <source>Компьютерная демонстрация по курсу лекций</source>
@@ -81,6 +88,65 @@
     <message>
         <source>Выход</source>
         <translation>Exit</translation>
+    </message>
+</context>
+<context>
+    <name>PageKeys</name>
+    <message>
+        <source>Пауза или продолжение</source>
+        <translation>Pause or resume</translation>
+    </message>
+    <message>
+        <source>Один шаг 15 мс (на паузе)</source>
+        <translation>One 15 ms step (while paused)</translation>
+    </message>
+    <message>
+        <source>Медленнее (до ×1/8)</source>
+        <translation>Slower (down to ×1/8)</translation>
+    </message>
+    <message>
+        <source>Быстрее (до ×1)</source>
+        <translation>Faster (up to ×1)</translation>
+    </message>
+    <message>
+        <source>Начать заново</source>
+        <translation>Start again</translation>
+    </message>
+    <message>
+        <source>Показать или скрыть след молекулы</source>
+        <translation>Show or hide the molecule&apos;s path</translation>
+    </message>
+    <message>
+        <source>Цвета для проектора</source>
+        <translation>Projector colours</translation>
+    </message>
+    <message>
+        <source>Точная или пошаговая динамика</source>
+        <translation>Exact or stepped dynamics</translation>
+    </message>
+    <message>
+        <source>Законы с поправками плотного газа</source>
+        <translation>Laws with the dense-gas corrections</translation>
+    </message>
+    <message>
+        <source>Список клавиш</source>
+        <translation>List of keys</translation>
+    </message>
+    <message>
+        <source>Сохранить запуск и графики</source>
+        <translation>Save the run and the charts</translation>
+    </message>
+    <message>
+        <source>Во весь экран и обратно</source>
+        <translation>Full screen and back</translation>
+    </message>
+    <message>
+        <source>Закрыть окно</source>
+        <translation>Close the window</translation>
+    </message>
+    <message>
+        <source>точная динамика</source>
+        <translation>exact dynamics</translation>
     </message>
 </context>
 <context>
@@ -203,6 +269,12 @@ Mean free path: %7, by the law 1/ν₀ = %8
     <message>
         <source>Сохранение</source>
         <translation>Saving</translation>
+    </message>
+    <message>
+        <source>
+Красная линия сейчас: закон с поправками плотного газа, среднее %1</source>
+        <translation>
+Red line now: the law with the dense-gas corrections, mean %1</translation>
     </message>
 </context>
 <context>

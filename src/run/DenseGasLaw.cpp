@@ -1,11 +1,11 @@
 // The dense-gas prediction of the collisions per interval.
-#include "report/DenseGasLaw.h"
+#include "run/DenseGasLaw.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "report/Fit.h"
+#include "stats/PoissonLaw.h"
 
 namespace {
 
