@@ -5,7 +5,7 @@
   if (typeof document === 'undefined') return;
 
   const kStepMs = 15;          // one tick: the run's time step and the desktop timer's period
-  const kMaxTicksPerFrame = 8; // a late frame catches up by at most this many ticks
+  const kMaxTicksPerFrame = 8; // a late frame catches up by at most this many ticks' real time
   // The five bars' tops in the window's order (discs, speed, radius, L, k); every bar stands
   // at x 504, 417 x 25 pixels, its value label to its right and its ends under it.
   const kBars = [{ top: 96 }, { top: 160 }, { top: 232 }, { top: 304 }, { top: 376 }];
@@ -241,28 +241,23 @@
 
     const endDialog = document.getElementById('end-of-run');
     let running = false;
-    let lastTick = 0;
+    let lastFrame = 0;
     let frameAsked = false;  // one loop of frames at most
+    // Each frame hands the real time since the last one to the page, which turns it into ticks
+    // at its slow motion (one per kStepMs at x1) and keeps the remainder.
     function Frame(now) {
       frameAsked = false;
       if (!running || document.hidden) return;
-      let due = Math.floor((now - lastTick) / kStepMs);
-      if (due > kMaxTicksPerFrame) {
-        // A hidden tab or a stall: the work it missed is dropped, not piled up.
-        due = kMaxTicksPerFrame;
-        lastTick = now;
-      } else {
-        lastTick += due * kStepMs;
-      }
-      if (due > 0) {
-        if (core._fp_page_tick(due) === 1 && !endDialog.open) endDialog.showModal();
-        PaintAll();
-      }
+      // A hidden tab or a stall: the real time beyond a few ticks' worth is dropped, not piled up.
+      const realMs = Math.min(Math.max(now - lastFrame, 0), kMaxTicksPerFrame * kStepMs);
+      lastFrame = now;
+      if (core._fp_page_advance(realMs) === 1 && !endDialog.open) endDialog.showModal();
+      PaintAll();
       frameAsked = true;
       requestAnimationFrame(Frame);
     }
     function Resume() {
-      lastTick = performance.now();
+      lastFrame = performance.now();
       if (frameAsked) return;
       frameAsked = true;
       requestAnimationFrame(Frame);
@@ -299,6 +294,7 @@
       Scale() { return scale; },
       AddressSeed() { return addressSeed; },
       Stop() { running = false; },
+      Start() { running = true; Resume(); },
     };
     document.dispatchEvent(new Event('freepath-ready'));
     if (!ReadAddressSeed(core)) {

@@ -27,13 +27,25 @@
     noIntervals: 'Интервалов пока нет.',
     noGroups: 'Групп столкновений пока нет.',
     noFigure: 'нет данных',
+    // The last line of a chart's tooltip while the corrected laws are drawn.
+    correctedLaw: '\nКрасная линия сейчас: закон с поправками плотного газа, среднее %1',
+    // The key help's title, which the row's control also reads, and the exact gas's name.
+    keyHelp: 'Клавиши',
+    exactDynamics: 'точная динамика',
   };
   const kWebTexts = {
     seed: 'Зерно этого запуска: %1 (повторить: ?seed=%1)',
+    // The row's controls, by the role of their action in the page's table of keys.
+    step: 'Шаг',
+    slower: 'Медленнее',
+    faster: 'Быстрее',
+    reset: 'Сначала',
+    trace: 'След',
+    projector: 'Проектор',
+    dynamics: 'Точная динамика',
+    correctedLaws: 'Законы с поправками',
     save: 'Сохранить',
-    saveHelp: 'Сохранить графики и данные запуска (Ctrl+S)',
     fullScreen: 'Весь экран',
-    fullScreenHelp: 'Во весь экран и обратно',
     toolRow: 'Инструменты лекции',
   };
   // A Russian source text in the page's language.
@@ -55,15 +67,18 @@
 
   // ---- the run's seed and figures ----
   // Which lines of a chart's tooltip its visible line repeats: the measured mean and variance,
-  // the law's mean, the p-value.
+  // the law's mean (the second), the p-value.
   const kVisibleLines = { 1: [0, 2, 6], 2: [0, 1, 3] };
+  const kLines = { 1: 7, 2: 4 };  // lines of each tooltip with the dilute laws drawn
   const kFigurePeriodMs = 500; // how often the figures follow the run
 
   // The chart's tooltip, as the desktop window's; null when the chart has nothing yet.
   function ChartTooltip(core, chart) {
     const args = core.UTF8ToString(core._fp_page_figure_texts(chart));
     if (args === '') return null;
-    return WithArgs(Text(chart === 1 ? 'countTooltip' : 'lengthTooltip'), args.split('\n'));
+    const text = WithArgs(Text(chart === 1 ? 'countTooltip' : 'lengthTooltip'), args.split('\n'));
+    const corrected = core.UTF8ToString(core._fp_page_corrected_law_mean(chart));
+    return corrected === '' ? text : text + WithArgs(Text('correctedLaw'), [corrected]);
   }
 
   function WriteFigures(core) {
@@ -74,8 +89,10 @@
       const none = Text(chart === 1 ? 'noIntervals' : 'noGroups');
       const lines = tooltip === null ? [] : tooltip.split('\n');
       document.getElementById('chart' + chart).title = tooltip === null ? none : tooltip;
+      // While the corrected law is drawn, its line in place of the dilute law's.
+      const shown = kVisibleLines[chart].map((i, k) => (k === 1 && lines.length > kLines[chart] ? kLines[chart] : i));
       document.getElementById('figures' + chart).textContent = tooltip === null
-        ? none : kVisibleLines[chart].map((i) => lines[i].trim()).join('; ');
+        ? none : shown.map((i) => lines[i].trim()).join('; ');
     }
   }
 
@@ -148,42 +165,155 @@
     return Array.from(document.querySelectorAll('.window')).find((w) => !w.hidden) || null;
   }
 
+  // ---- the page's table of keys ----
+  // Every keyed action of the page from the core's table: its role (which the front end names),
+  // its keys in the names both front ends map, its help text and whether the row offers it.
+  function KeyTable(core) {
+    const rows = [];
+    for (let i = 0; i < core._fp_page_key_count(); ++i) {
+      rows.push({
+        action: core._fp_page_key_action(i),
+        role: core.UTF8ToString(core._fp_page_key_role(i)),
+        keys: [0, 1].map((k) => core.UTF8ToString(core._fp_page_key_name(i, k))).filter((k) => k !== ''),
+        help: Translated(core.UTF8ToString(core._fp_page_key_help(i))),
+        inRow: core._fp_page_key_in_menu(i) === 1,
+      });
+    }
+    return rows;
+  }
+
+  // The name the table gives the key of a keydown: letters, the period and the brackets by
+  // their place on the keyboard (so that a Russian layout's R is still R), the rest by the key.
+  function KeyName(e) {
+    if (e.altKey) return null;
+    const letter = /^Key([A-Z])$/.exec(e.code);
+    const placed = { Period: '.', BracketLeft: '[', BracketRight: ']' }[e.code];
+    if (e.ctrlKey || e.metaKey) return letter ? 'Ctrl+' + letter[1] : null;
+    if (e.key === ' ') return 'Space';
+    if (e.key === 'ArrowRight') return 'Right';
+    if (e.key === 'Escape' || /^F\d+$/.test(e.key)) return e.key;
+    if (e.key === '?') return '?';
+    if (letter && !e.shiftKey) return letter[1];
+    if (placed && !e.shiftKey) return placed;
+    return null;
+  }
+  // How the help writes a key's name: as the desktop's help does.
+  function ShownKeyName(name) {
+    return name === 'Escape' ? 'Esc' : name;
+  }
+
+  // The key help: a dialog listing every key of the page's table with what it does.
+  function BuildKeyHelp(table) {
+    const dialog = document.createElement('dialog');
+    dialog.id = 'key-help';
+    dialog.setAttribute('aria-labelledby', 'key-help-title');
+    const form = document.createElement('form');
+    form.method = 'dialog';
+    const title = document.createElement('p');
+    title.id = 'key-help-title';
+    title.className = 'dialog-title';
+    title.textContent = Text('keyHelp');
+    const list = document.createElement('table');
+    list.className = 'key-list';
+    for (const row of table) {
+      const line = list.insertRow();
+      const keys = document.createElement('th');
+      keys.scope = 'row';
+      keys.textContent = row.keys.map(ShownKeyName).join(', ');
+      line.appendChild(keys);
+      line.insertCell().textContent = row.help;
+    }
+    const close = document.createElement('button');
+    close.textContent = 'OK';
+    form.append(title, list, close);
+    dialog.appendChild(form);
+    document.getElementById('simulation').appendChild(dialog);
+    return dialog;
+  }
+
   document.addEventListener('freepath-ready', () => {
     const { core, PaintAll } = window.freepath;
     const paintAll = () => PaintAll();
+    const table = KeyTable(core);
+    const keyHelp = BuildKeyHelp(table);
 
-    const fullScreen = {
-      id: 'tool-fullscreen', text: Text('fullScreen'), help: Text('fullScreenHelp'),
-      act: () => ToggleFullScreen(),
+    // The row's state, read back from the page after every action: the toggles' pressed state,
+    // the slow-motion factor and the dynamics in words.
+    const kPressed = {
+      trace: () => core._fp_page_trace_shown() === 1,
+      projector: () => core._fp_page_projector() === 1,
+      dynamics: () => core._fp_page_exact_dynamics() === 1,
+      correctedLaws: () => core._fp_page_corrected_laws() === 1,
     };
-    const save = {
-      id: 'tool-save', text: Text('save'), help: Text('saveHelp'), act: () => SaveRun(core, paintAll),
-    };
-    BuildRow([save, fullScreen]);
-    // Full screen only where the browser allows it (not in a frame that forbids it, say).
-    document.getElementById('tool-fullscreen').disabled = !document.fullscreenEnabled;
+    function WriteToolsState() {
+      for (const [role, pressed] of Object.entries(kPressed)) {
+        const button = document.getElementById('tool-' + role);
+        if (button) button.setAttribute('aria-pressed', String(pressed()));
+      }
+      const exact = Text('exactDynamics');
+      const bytes = core.lengthBytesUTF8(exact) + 1;
+      const name = core._malloc(bytes);
+      core.stringToUTF8(exact, name, bytes);
+      document.getElementById('tools-state').textContent = core.UTF8ToString(core._fp_page_tools_state(name));
+      core._free(name);
+    }
 
-    // Window-wide keys come before the focused control's own: Space pauses whichever control
-    // has the focus, as on the desktop (a focused button would otherwise click on Space itself).
-    document.addEventListener('keydown', (e) => {
-      if (DialogOpen()) return;
-      if (e.key === 'Escape') {
+    // The front end's own actions; every other one is the page's, done by fp_page_act.
+    const kOwnActions = {
+      pause: () => document.getElementById('pause').click(),
+      save: () => SaveRun(core, paintAll),
+      fullScreen: () => ToggleFullScreen(),
+      keyHelp: () => { if (!keyHelp.open) keyHelp.showModal(); },
+      close: () => {
         const shown = ShownWindow();
         const close = shown && shown.id !== 'menu' ? shown.querySelector('.title-bar button') : null;
-        if (close) {
-          e.preventDefault();
-          close.click();
-        }
+        if (close) close.click();
+      },
+    };
+    function Act(row) {
+      if (Object.hasOwn(kOwnActions, row.role)) {
+        kOwnActions[row.role]();
         return;
       }
-      if (!SimulationShown()) return;
-      if (e.key === ' ' && !e.ctrlKey && !e.altKey && !e.metaKey) {
-        e.preventDefault();
-        if (!e.repeat) document.getElementById('pause').click();
-      } else if ((e.ctrlKey || e.metaKey) && !e.altKey && e.key.toLowerCase() === 's') {
-        e.preventDefault();
-        if (!e.repeat) SaveRun(core, paintAll);
-      }
+      core._fp_page_act(row.action);
+      paintAll();
+      WriteToolsState();
+      WriteFigures(core);
+    }
+
+    BuildRow(table.filter((row) => row.inRow || row.role === 'save' || row.role === 'fullScreen')
+      .map((row) => ({
+        id: 'tool-' + row.role,
+        text: Text(row.role),
+        help: `${row.help} (${row.keys.map(ShownKeyName).join(', ')})`,
+        act: () => Act(row),
+      })));
+    for (const role of Object.keys(kPressed)) {
+      const button = document.getElementById('tool-' + role);
+      if (button) button.setAttribute('aria-pressed', 'false');
+    }
+    // Full screen only where the browser allows it (not in a frame that forbids it, say).
+    const fullScreenButton = document.getElementById('tool-fullScreen');
+    if (fullScreenButton) fullScreenButton.disabled = !document.fullscreenEnabled;
+    // ?projector=1 starts in the projector's colours, as the desktop's --projector does.
+    if (new URLSearchParams(location.search).get('projector') === '1') core._fp_page_set_projector(1);
+    WriteToolsState();
+
+    const byKey = new Map();
+    for (const row of table) for (const key of row.keys) byKey.set(key, row);
+    // Window-wide keys come before the focused control's own: Space pauses whichever control
+    // has the focus, as on the desktop (a focused button would otherwise click on Space itself).
+    // A focused bar keeps its arrow keys, with which it moves; the period steps everywhere.
+    document.addEventListener('keydown', (e) => {
+      if (DialogOpen()) return;
+      const name = KeyName(e);
+      const row = name === null ? undefined : byKey.get(name);
+      if (row === undefined) return;
+      if (row.role !== 'close' && !SimulationShown()) return;
+      if (name === 'Right' && e.target instanceof HTMLInputElement && e.target.type === 'range') return;
+      if (row.role === 'close' && ShownWindow()?.id === 'menu') return;
+      e.preventDefault();
+      if (!e.repeat || row.role === 'step') Act(row);
     }, true);
     // A focused button clicks when Space comes up: that click is the pause's already.
     document.addEventListener('keyup', (e) => {
@@ -201,6 +331,10 @@
     }
     setInterval(FollowRun, kFigurePeriodMs);
     FollowRun();
-    window.freepath.tools = { SaveRun: () => SaveRun(core, paintAll), WriteFigures: () => WriteFigures(core) };
+    window.freepath.tools = {
+      SaveRun: () => SaveRun(core, paintAll),
+      WriteFigures: () => WriteFigures(core),
+      table,
+    };
   });
 })();

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "page/PageKeys.h"
 #include "page/SimulationPage.h"
 #include "report/PageFigures.h"
 #include "report/Writers.h"
@@ -32,6 +33,8 @@ std::string seedRefusal;  // the message of the last seed refused
 std::string runJson;      // the last fp_page_run_json()
 std::string runSeedText;  // the last fp_page_run_seed()
 std::string figureTexts;  // the last fp_page_figure_texts()
+std::string toolsState;   // the last fp_page_tools_state()
+std::string keyName;      // the last fp_page_key_name()
 
 constexpr int kFigureDigits = 6;  // significant digits of every figure, as the window's tooltips
 
@@ -50,6 +53,45 @@ std::string FigureText(const std::optional<double>& v, const std::string& separa
 bool ValidBar(int32_t bar) {
   return bar >= 0 && bar < kBarCount;
 }
+bool ValidKey(int32_t row) {
+  return row >= 0 && row < static_cast<int32_t>(kPageKeys.size());
+}
+
+// The name by which the page's script knows an action: the script does the front end's own
+// actions (pause through its button, save, full screen, key help, close) and hands every
+// other one to fp_page_act.
+const char* RoleOf(PageAction action) {
+  switch (action) {
+    case PageAction::kPause:
+      return "pause";
+    case PageAction::kStep:
+      return "step";
+    case PageAction::kSlower:
+      return "slower";
+    case PageAction::kFaster:
+      return "faster";
+    case PageAction::kReset:
+      return "reset";
+    case PageAction::kTrace:
+      return "trace";
+    case PageAction::kProjector:
+      return "projector";
+    case PageAction::kDynamics:
+      return "dynamics";
+    case PageAction::kCorrectedLaws:
+      return "correctedLaws";
+    case PageAction::kKeyHelp:
+      return "keyHelp";
+    case PageAction::kSave:
+      return "save";
+    case PageAction::kFullScreen:
+      return "fullScreen";
+    case PageAction::kClose:
+      return "close";
+  }
+  return "";
+}
+
 bool ValidPicture(int32_t picture) {
   return picture >= 0 && picture <= static_cast<int32_t>(Picture::kLengthChart);
 }
@@ -254,6 +296,132 @@ const char* fp_page_figure_texts(int32_t chart) {
   }
   for (std::size_t i = 0; i < args.size(); ++i) figureTexts += (i == 0 ? "" : "\n") + args[i];
   return figureTexts.c_str();
+}
+
+// The mean of the law a chart draws while the corrected laws are on (chart 1: collisions per
+// interval; chart 2: the group length k/ν), written as the figures are; empty while the dilute
+// laws are drawn. Valid until the next call.
+const char* fp_page_corrected_law_mean(int32_t chart) {
+  figureTexts.clear();
+  if (!page || page->simulation.Run() == nullptr) return figureTexts.c_str();
+  const SimulationPage& s = page->simulation;
+  if (chart == 1) figureTexts = FigureText(s.CorrectedCountMean(), page->decimalSeparator);
+  if (chart == 2 && s.CorrectedLengthRate()) {
+    figureTexts = FigureText(s.LengthLawMean(), page->decimalSeparator);
+  }
+  return figureTexts.c_str();
+}
+
+// ---- the lecture tools: each one the page's own rule ----
+
+// `realMilliseconds` of real time since the last frame: the ticks it is worth at the page's
+// slow motion. Returns 1 when one of them stopped the run at the time limit.
+int32_t fp_page_advance(double realMilliseconds) {
+  return page && page->simulation.Advance(realMilliseconds) ? 1 : 0;
+}
+
+// The page's action of a row of the key table (PageAction); 0 for the front end's own actions
+// (save, full screen, key help, close), which the page does not do, 1 when it did the action.
+int32_t fp_page_act(int32_t action) {
+  if (!page) return 0;
+  SimulationPage& s = page->simulation;
+  switch (static_cast<PageAction>(action)) {
+    case PageAction::kPause:
+      s.TogglePause();
+      return 1;
+    case PageAction::kStep:
+      s.Step();
+      return 1;
+    case PageAction::kSlower:
+      s.Slower();
+      return 1;
+    case PageAction::kFaster:
+      s.Faster();
+      return 1;
+    case PageAction::kReset:
+      s.Reset();
+      return 1;
+    case PageAction::kTrace:
+      s.ToggleTrace();
+      return 1;
+    case PageAction::kProjector:
+      s.ToggleProjector();
+      return 1;
+    case PageAction::kDynamics:
+      s.ToggleDynamics();
+      return 1;
+    case PageAction::kCorrectedLaws:
+      s.ToggleCorrectedLaws();
+      return 1;
+    case PageAction::kKeyHelp:
+    case PageAction::kSave:
+    case PageAction::kFullScreen:
+    case PageAction::kClose:
+      return 0;
+  }
+  return 0;
+}
+
+void fp_page_set_projector(int32_t on) {
+  if (page) page->simulation.SetProjector(on != 0);
+}
+
+int32_t fp_page_slow_motion_divisor() {
+  return page ? page->simulation.SlowMotionDivisor() : 1;
+}
+int32_t fp_page_trace_shown() {
+  return !page || page->simulation.TraceShown() ? 1 : 0;
+}
+int32_t fp_page_projector() {
+  return page && page->simulation.Projector() ? 1 : 0;
+}
+int32_t fp_page_exact_dynamics() {
+  return page && page->simulation.RunDynamics() == Dynamics::kExact ? 1 : 0;
+}
+int32_t fp_page_corrected_laws() {
+  return page && page->simulation.CorrectedLaws() ? 1 : 0;
+}
+double fp_page_steps_this_run() {
+  return page ? static_cast<double>(page->simulation.StepsThisRun()) : 0;
+}
+
+// The state shown beside the pause: empty in the default state, else the slow-motion factor
+// and, for the exact gas, exactDynamicsName (UTF-8, in the page's language). Valid until the
+// next call.
+const char* fp_page_tools_state(const char* exactDynamicsName) {
+  toolsState = page ? ToolsStateText(page->simulation.SlowMotionDivisor(),
+                                     page->simulation.RunDynamics() == Dynamics::kExact,
+                                     exactDynamicsName == nullptr ? "" : exactDynamicsName)
+                    : "";
+  return toolsState.c_str();
+}
+
+// The page's table of keys, row by row in the order the key help lists them.
+int32_t fp_page_key_count() {
+  return static_cast<int32_t>(kPageKeys.size());
+}
+int32_t fp_page_key_action(int32_t row) {
+  return ValidKey(row) ? static_cast<int32_t>(kPageKeys[static_cast<std::size_t>(row)].action) : -1;
+}
+const char* fp_page_key_role(int32_t row) {
+  return ValidKey(row) ? RoleOf(kPageKeys[static_cast<std::size_t>(row)].action) : "";
+}
+// which: 0 the first key, 1 the second (empty when there is one); names as the table has them.
+// Valid until the next call.
+const char* fp_page_key_name(int32_t row, int32_t which) {
+  keyName.clear();
+  if (ValidKey(row) && which >= 0 && which <= 1) {
+    keyName = kPageKeys[static_cast<std::size_t>(row)].keys[static_cast<std::size_t>(which)];
+  }
+  return keyName.c_str();
+}
+// The action's help in Russian; the page translates it.
+const char* fp_page_key_help(int32_t row) {
+  return ValidKey(row) ? kPageKeys[static_cast<std::size_t>(row)].help : "";
+}
+// 1 when the row of controls offers the action (as the desktop's context menu does).
+int32_t fp_page_key_in_menu(int32_t row) {
+  return ValidKey(row) && kPageKeys[static_cast<std::size_t>(row)].inMenu ? 1 : 0;
 }
 
 }  // extern "C"

@@ -267,7 +267,8 @@ async function Main() {
         return { id: b.id, w: r.width, h: r.height, top: r.top, bottom: r.bottom, right: r.right };
       }));
       const picture = await page.$eval('#simulation .client', (c) => c.getBoundingClientRect().bottom);
-      assert.ok(boxes.length >= 2, JSON.stringify(boxes));
+      assert.deepEqual(boxes.map((b) => b.id), ['step', 'slower', 'faster', 'reset', 'trace',
+        'projector', 'dynamics', 'correctedLaws', 'keyHelp', 'save', 'fullScreen'].map((r) => `tool-${r}`));
       for (const b of boxes) {
         assert.ok(b.w >= kMinTouch && b.h >= kMinTouch, `${b.id}: ${b.w} x ${b.h}`);
         assert.ok(b.top >= picture && b.bottom <= 643 && b.right <= 1008, `${b.id} at ${b.top}..${b.bottom}`);
@@ -275,11 +276,120 @@ async function Main() {
       await page.screenshot({ path: path.join(scratch, 'tools-1x.png') });
     });
 
+    await check('each key and each row control reaches the page, read back from it', async () => {
+      await RunToSteps(page);
+      const tools = () => page.evaluate(() => {
+        const { core } = window.freepath;
+        return {
+          paused: core._fp_page_paused(), steps: core._fp_page_steps_this_run(),
+          divisor: core._fp_page_slow_motion_divisor(), trace: core._fp_page_trace_shown(),
+          projector: core._fp_page_projector(), exact: core._fp_page_exact_dynamics(),
+          corrected: core._fp_page_corrected_laws(), generation: core.UTF8ToString(core._fp_page_run_seed()),
+          state: document.getElementById('tools-state').textContent,
+          pressed: Object.fromEntries(Array.from(document.querySelectorAll('#tool-row [aria-pressed]'),
+                                                 (b) => [b.id, b.getAttribute('aria-pressed')])),
+        };
+      });
+      await page.click('#pause');
+      const start = await tools();
+      assert.equal(start.paused, 1);
+      // One row per way in: a key (with the focus on the pause button) or a row control.
+      const cases = [
+        ['.', { steps: start.steps + 1 }],
+        ['ArrowRight', { steps: start.steps + 2 }],
+        ['#tool-step', { steps: start.steps + 3 }],
+        ['[', { divisor: 2, state: '×1/2' }],
+        ['#tool-slower', { divisor: 4, state: '×1/4' }],
+        [']', { divisor: 2 }],
+        ['#tool-faster', { divisor: 1, state: '' }],
+        ['KeyT', { trace: 0, pressed: ['tool-trace', 'false'] }],
+        ['#tool-trace', { trace: 1, pressed: ['tool-trace', 'true'] }],
+        ['KeyP', { projector: 1, pressed: ['tool-projector', 'true'] }],
+        ['#tool-projector', { projector: 0 }],
+        ['KeyC', { corrected: 1, pressed: ['tool-correctedLaws', 'true'] }],
+        ['#tool-correctedLaws', { corrected: 0 }],
+        ['KeyE', { exact: 1, pressed: ['tool-dynamics', 'true'], state: 'точная динамика' }],
+        ['#tool-dynamics', { exact: 0, state: '' }],
+      ];
+      for (const [way, expected] of cases) {
+        if (way.startsWith('#')) {
+          await page.click(way);
+        } else {
+          await page.focus('#pause');
+          await page.keyboard.press(way);
+        }
+        const now = await tools();
+        for (const [key, value] of Object.entries(expected)) {
+          if (key === 'pressed') {
+            assert.equal(now.pressed[value[0]], value[1], `${way}: ${JSON.stringify(now.pressed)}`);
+          } else {
+            assert.equal(now[key], value, `${way}: ${key} in ${JSON.stringify(now)}`);
+          }
+        }
+        assert.equal(now.paused, 1, `${way} left the pause`);
+      }
+      // Reset: the first run again, as a show starts it: running, no steps yet.
+      for (const way of ['KeyR', '#tool-reset']) {
+        if (way.startsWith('#')) await page.click(way); else await page.keyboard.press(way);
+        const now = await tools();
+        assert.equal(now.steps, 0, way);
+        assert.equal(now.paused, 0, way);
+        await page.evaluate(() => window.freepath.core._fp_page_toggle_pause());
+      }
+      // The row's toggles as in the default state again: the trace shown, nothing else on.
+      const last = await tools();
+      assert.deepEqual(last.pressed, { 'tool-trace': 'true', 'tool-projector': 'false',
+                                       'tool-dynamics': 'false', 'tool-correctedLaws': 'false' });
+    });
+
+    await check('the frame loop runs at the page\'s slow motion', async () => {
+      await RunToSteps(page);
+      const elapsedOver = (ms) => page.evaluate(async (ms) => {
+        const { core } = window.freepath;
+        window.freepath.Start();
+        const before = core._fp_page_elapsed();
+        await new Promise((r) => setTimeout(r, ms));
+        window.freepath.Stop();
+        return core._fp_page_elapsed() - before;
+      }, ms);
+      const normal = await elapsedOver(600);
+      await page.keyboard.press('[');
+      await page.keyboard.press('[');
+      await page.keyboard.press('[');
+      assert.equal(await page.evaluate(() => window.freepath.core._fp_page_slow_motion_divisor()), 8);
+      const slow = await elapsedOver(600);
+      await page.keyboard.press(']');
+      await page.keyboard.press(']');
+      await page.keyboard.press(']');
+      // Real time on a shared machine: only far apart, as x1 and x1/8 are.
+      assert.ok(normal > 0.3, `x1: ${normal} s in 0.6 s`);
+      assert.ok(slow > 0 && slow < normal / 3, `x1/8: ${slow} s against ${normal} s`);
+    });
+
+    await check('F1 and ? open the key help with every key of the page; Escape closes only it', async () => {
+      const count = await page.evaluate(() => window.freepath.core._fp_page_key_count());
+      for (const key of ['F1', '?']) {
+        await page.focus('#pause');
+        await page.keyboard.press(key);
+        const help = await page.evaluate(() => {
+          const d = document.getElementById('key-help');
+          return { open: d.open, rows: Array.from(d.querySelectorAll('tr'), (r) => [r.cells[0].textContent, r.cells[1].textContent]) };
+        });
+        assert.equal(help.open, true, key);
+        assert.equal(help.rows.length, count);
+        assert.deepEqual(help.rows[0], ['Space', 'Пауза или продолжение']);
+        assert.ok(help.rows.some(([k]) => k === 'Right, .'), JSON.stringify(help.rows));
+        await page.keyboard.press('Escape');
+        assert.equal(await page.$eval('#key-help', (d) => d.open), false);
+        assert.deepEqual((await State(page)).shown, ['simulation']);
+      }
+    });
+
     await check('the full-screen control enters and leaves full screen', async () => {
-      assert.equal(await page.$eval('#tool-fullscreen', (b) => b.disabled), false);
-      await page.click('#tool-fullscreen');
+      assert.equal(await page.$eval('#tool-fullScreen', (b) => b.disabled), false);
+      await page.click('#tool-fullScreen');
       await WaitFor('full screen', () => page.evaluate(() => document.fullscreenElement !== null), 5000);
-      await page.click('#tool-fullscreen');
+      await page.click('#tool-fullScreen');
       await WaitFor('no full screen', () => page.evaluate(() => document.fullscreenElement === null), 5000);
     });
 
@@ -305,6 +415,12 @@ async function Main() {
         await RunToSteps(dense);
         const size = await dense.$eval('#tool-save', (b) => [b.getBoundingClientRect().width, b.getBoundingClientRect().height]);
         assert.ok(size[0] >= kMinTouch && size[1] >= kMinTouch, `save ${size}`);
+        // The charts saved at the screen's pixels, as the desktop's grab at a ratio of 2.
+        const folder = await FreshDownloads(dense);
+        await dense.click('#tool-save');
+        await Finished(folder, 3);
+        const { images } = await DecodeWithMask(dense, [1, 2].map((i) => path.join(folder, `${name}-chart${i}.png`)), 1);
+        assert.deepEqual(images.map((i) => [i.w, i.h]), [[882, 324], [1090, 324]]);
         await dense.screenshot({ path: path.join(scratch, 'tools-2x.png') });
       } finally {
         await dense.close();
