@@ -342,6 +342,42 @@ async function Main() {
                                        'tool-dynamics': 'false', 'tool-correctedLaws': 'false' });
     });
 
+    await check('in exact dynamics the saved JSON is the headless tool\'s --dynamics exact', async () => {
+      const exactJson = path.join(scratch, 'native-exact.json');
+      execFileSync(batchTool, ['--seed', String(kSeed), '--seconds', String(kSteps * 0.015),
+                               '--dynamics', 'exact', '--no-progress', '-o', exactJson]);
+      await page.focus('#pause');
+      await page.keyboard.press('KeyE');
+      await RunToSteps(page);
+      const folder = await FreshDownloads(page);
+      await page.keyboard.down('Control');
+      await page.keyboard.press('KeyS');
+      await page.keyboard.up('Control');
+      await Finished(folder, 3);
+      const saved = fs.readFileSync(path.join(folder, `${name}.json`));
+      await page.keyboard.press('KeyE');
+      assert.equal(JSON.parse(saved).dynamics, 'exact');
+      assert.ok(saved.equals(fs.readFileSync(exactJson)), 'the saved JSON differs from the tool\'s');
+      assert.equal(await page.evaluate(() => window.freepath.core._fp_page_exact_dynamics()), 0);
+    });
+
+    await check('with the corrected laws the figures give the law drawn, the tool\'s prediction', async () => {
+      await page.focus('#pause');
+      await page.keyboard.press('KeyC');
+      await RunToSteps(page);
+      const figures = JSON.parse(fs.readFileSync(native.json));
+      const [line1, line2, tip1] = await page.evaluate(() => [
+        document.getElementById('figures1').textContent, document.getElementById('figures2').textContent,
+        document.getElementById('chart1').title]);
+      await page.keyboard.press('KeyC');
+      const drawn = 'Красная линия сейчас: закон с поправками плотного газа, среднее ';
+      const g = (v) => String(Number(v.toPrecision(6)));
+      assert.ok(line1.includes(drawn + g(figures.predicted_mean) + ';'), line1);
+      assert.ok(!line1.includes('Закон Пуассона'), line1);
+      assert.ok(line2.includes(drawn), line2);
+      assert.ok(tip1.endsWith('\n' + drawn + g(figures.predicted_mean)), tip1);
+    });
+
     await check('the frame loop runs at the page\'s slow motion', async () => {
       await RunToSteps(page);
       const elapsedOver = (ms) => page.evaluate(async (ms) => {
@@ -364,6 +400,34 @@ async function Main() {
       // Real time on a shared machine: only far apart, as x1 and x1/8 are.
       assert.ok(normal > 0.3, `x1: ${normal} s in 0.6 s`);
       assert.ok(slow > 0 && slow < normal / 3, `x1/8: ${slow} s against ${normal} s`);
+    });
+
+    await check('the tools\' state shows below the picture, the toggles pressed', async () => {
+      for (const [ratio, tab] of [[1, page], [2, null]]) {
+        const shot = tab || await browser.newPage();
+        try {
+          if (!tab) {
+            await shot.setViewport({ width: 1008, height: 643, deviceScaleFactor: ratio });
+            await shot.goto(`${url}?page=simulation&seed=${kSeed}`, { waitUntil: 'load' });
+            await shot.waitForFunction(() => window.freepath && window.freepath.tools);
+          }
+          await RunToSteps(shot);
+          await shot.focus('#pause');
+          const keys = ['[', '[', 'KeyE', 'KeyC', 'KeyT', 'KeyP'];
+          for (const key of keys) await shot.keyboard.press(key);
+          for (let i = 0; i < 300; ++i) await shot.evaluate(() => window.freepath.core._fp_page_tick(1));
+          await shot.evaluate(() => { window.freepath.PaintAll(); window.freepath.tools.WriteFigures(); });
+          const state = await shot.$eval('#tools-state', (e) => [e.textContent, e.offsetHeight]);
+          assert.equal(state[0], '×1/4, точная динамика');
+          assert.ok(state[1] > 0);
+          await shot.screenshot({ path: path.join(scratch, `tools-on-${ratio}x.png`) });
+          // Back to the default state: as fast as real time, the stepped gas, the dilute laws.
+          for (const key of [']', ']', 'KeyE', 'KeyC', 'KeyT', 'KeyP']) await shot.keyboard.press(key);
+          assert.equal(await shot.$eval('#tools-state', (e) => e.textContent), '');
+        } finally {
+          if (!tab) await shot.close();
+        }
+      }
     });
 
     await check('F1 and ? open the key help with every key of the page; Escape closes only it', async () => {
