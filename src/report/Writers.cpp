@@ -177,7 +177,7 @@ std::string ShortestNumberText(double v) {
     std::snprintf(whole, sizeof whole, "%.0f", std::fabs(v));
     fixedForm = whole;
   } else if (exponent >= 0) {
-    const auto point = static_cast<std::size_t>(exponent + 1);
+    const std::size_t point = static_cast<std::size_t>(exponent) + 1;
     fixedForm = digits.substr(0, point) + "." + digits.substr(point);
   } else {
     fixedForm = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
