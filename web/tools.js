@@ -10,8 +10,10 @@
   // ---- texts ----
   // The texts this file shows, in Russian. Those the desktop window also shows are its own
   // texts, word for word, so that its translation serves both (web/tests/texts_test.js checks
-  // each against the desktop's translation file); the rest are the web page's own. A language
-  // table (window.freepathTexts, source -> translation) replaces any of them.
+  // each against the desktop's translation file); the rest are the web page's own, marked for
+  // lupdate, which reads this file into the same file of translations in the context WebPage.
+  // A language table (window.freepathTexts, source -> translation) replaces any of them.
+  function QT_TRANSLATE_NOOP(context, text) { return text; }
   const kWindowTexts = {
     countTooltip: 'Столкновений за интервал: среднее %1, дисперсия %2 (интервалов: %3)\n' +
       'Фактор Фано (дисперсия / среднее): %4, у закона Пуассона 1\n' +
@@ -34,19 +36,19 @@
     exactDynamics: 'точная динамика',
   };
   const kWebTexts = {
-    seed: 'Зерно этого запуска: %1 (повторить: ?seed=%1)',
+    seed: QT_TRANSLATE_NOOP('WebPage', 'Зерно этого запуска: %1 (повторить: ?seed=%1)'),
     // The row's controls, by the role of their action in the page's table of keys.
-    step: 'Шаг',
-    slower: 'Медленнее',
-    faster: 'Быстрее',
-    reset: 'Сначала',
-    trace: 'След',
-    projector: 'Проектор',
-    dynamics: 'Точная динамика',
-    correctedLaws: 'Законы с поправками',
-    save: 'Сохранить',
-    fullScreen: 'Весь экран',
-    toolRow: 'Инструменты лекции',
+    step: QT_TRANSLATE_NOOP('WebPage', 'Шаг'),
+    slower: QT_TRANSLATE_NOOP('WebPage', 'Медленнее'),
+    faster: QT_TRANSLATE_NOOP('WebPage', 'Быстрее'),
+    reset: QT_TRANSLATE_NOOP('WebPage', 'Сначала'),
+    trace: QT_TRANSLATE_NOOP('WebPage', 'След'),
+    projector: QT_TRANSLATE_NOOP('WebPage', 'Проектор'),
+    dynamics: QT_TRANSLATE_NOOP('WebPage', 'Точная динамика'),
+    correctedLaws: QT_TRANSLATE_NOOP('WebPage', 'Законы с поправками'),
+    save: QT_TRANSLATE_NOOP('WebPage', 'Сохранить'),
+    fullScreen: QT_TRANSLATE_NOOP('WebPage', 'Весь экран'),
+    toolRow: QT_TRANSLATE_NOOP('WebPage', 'Инструменты лекции'),
   };
   // A Russian source text in the page's language.
   function Translated(source) {
@@ -115,18 +117,20 @@
   // The desktop's three files for the current run: NAME.json (its figures, the headless tool's
   // JSON for the same seed and steps), NAME-chart1.png and NAME-chart2.png (the charts as shown,
   // at the screen's pixels), NAME being freepath-SEED as the desktop's save dialog proposes.
-  async function SaveRun(core, paintAll) {
+  function SaveRun(core, paintAll) {
     const json = core.UTF8ToString(core._fp_page_run_json());
-    if (json === '') return [];
+    if (json === '') return Promise.resolve([]);
     const name = 'freepath-' + core.UTF8ToString(core._fp_page_run_seed());
     // The charts as of the same step as the figures: painted now, copied by toBlob at once.
     paintAll();
     const charts = [1, 2].map((i) => CanvasPng(document.getElementById('chart' + i)));
-    const files = [[name + '.json', new Blob([json], { type: 'application/json' })],
-                   [name + '-chart1.png', await charts[0]],
-                   [name + '-chart2.png', await charts[1]]];
-    for (const [file, blob] of files) Download(file, blob);
-    return files.map(([file]) => file);
+    return Promise.all(charts).then((pngs) => {
+      const files = [[name + '.json', new Blob([json], { type: 'application/json' })],
+                     [name + '-chart1.png', pngs[0]],
+                     [name + '-chart2.png', pngs[1]]];
+      for (const [file, blob] of files) Download(file, blob);
+      return files.map(([file]) => file);
+    });
   }
 
   // ---- full screen ----
@@ -311,7 +315,7 @@
       if (row === undefined) return;
       if (row.role !== 'close' && !SimulationShown()) return;
       if (name === 'Right' && e.target instanceof HTMLInputElement && e.target.type === 'range') return;
-      if (row.role === 'close' && ShownWindow()?.id === 'menu') return;
+      if (row.role === 'close' && (ShownWindow() || {}).id === 'menu') return;
       e.preventDefault();
       if (!e.repeat || row.role === 'step') Act(row);
     }, true);

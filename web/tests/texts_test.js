@@ -1,6 +1,7 @@
 // The lecture tools' texts that the web page shares with the desktop window are the window's
 // own, word for word: each is a source text of the desktop's translation file, so that one
-// translation serves both and a changed window text cannot leave a stale copy on the page.
+// translation serves both and a changed window text cannot leave a stale copy on the page. (The
+// page's own texts are lupdate's to check: the translations_complete test reads them.)
 // Usage: node texts_test.js TOOLS_JS TS_FILE
 'use strict';
 const assert = require('node:assert/strict');
@@ -15,7 +16,8 @@ function ObjectLiteral(script, name) {
   assert.ok(start >= 0, `${name} not found in ${toolsFile}`);
   const open = script.indexOf('{', start);
   const close = script.indexOf('\n  };', open);
-  return vm.runInNewContext(`(${script.slice(open, close + 4)})`);
+  return vm.runInNewContext(`(${script.slice(open, close + 4)})`,
+                            { QT_TRANSLATE_NOOP: (context, text) => text });
 }
 
 function Unescaped(xml) {
