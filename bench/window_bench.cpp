@@ -1,6 +1,7 @@
 // One whole tick of the real simulation window, offscreen: the arena, the step, the intervals
-// and both charts, on the record of 300 and of 3000 simulated seconds; and the window's peak
-// memory after 3000 simulated seconds.
+// and both charts, on the record of 300 and of 3000 simulated seconds, and at N = 350 in the
+// stepped and the exact dynamics side by side; and the window's peak memory after 3000
+// simulated seconds.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -35,6 +36,7 @@ double CoupledRadius(int32_t n) {
 struct Window {
   std::unique_ptr<SimulationWindow> form;
   int32_t n = 0;
+  Dynamics dynamics = Dynamics::kStepped;
   int64_t steps = 0;  // steps the current run has advanced
 };
 
@@ -60,19 +62,28 @@ Window& TheWindow() {
 // Brings the window to a run of n discs (radius coupled by the N bar, as a user's move of the
 // bar does) that has advanced `seconds` simulated seconds; the run goes on from where it is
 // when it is already that far on the same n.
-SimulationWindow& Prepare(int32_t n, int64_t seconds) {
+SimulationWindow& Prepare(int32_t n, int64_t seconds, Dynamics dynamics = Dynamics::kStepped) {
   Window& w = TheWindow();
   if (w.n != n) {
     w.form->Row(Bar::kDiscCount).bar->setValue(n);
     w.n = n;
     w.steps = 0;
   }
+  if (w.dynamics != dynamics) {
+    w.form->Page().ToggleDynamics();  // a new run from the bars, as the window's key E starts
+    w.dynamics = dynamics;
+    w.steps = 0;
+  }
   for (; w.steps < StepsOf(seconds); ++w.steps) w.form->Page().Run()->Advance(kStepMs);
   return *w.form;
 }
 
-void Tick(benchmark::State& state, int32_t n, int64_t seconds) {
-  SimulationWindow& form = Prepare(n, seconds);
+void Tick(benchmark::State& state, int32_t n, int64_t seconds, Dynamics dynamics) {
+  SimulationWindow& form = Prepare(n, seconds, dynamics);
+  if (form.Page().Run()->Motion() != dynamics) {
+    state.SkipWithError("the window's run does not move in the dynamics that its name states");
+    return;
+  }
   if (std::fabs(form.Page().Run()->radius - CoupledRadius(n)) > 1e-12) {
     state.SkipWithError("the window's run does not have the radius that its name states");
     return;
@@ -128,9 +139,17 @@ std::string Label(const char* what, int32_t n, int64_t seconds) {
 void RegisterAll() {
   for (const int32_t n : {100, 350}) {
     for (const int64_t seconds : {300, 3000}) {
-      benchmark::RegisterBenchmark(Label("WindowTick", n, seconds).c_str(), Tick, n, seconds)
+      benchmark::RegisterBenchmark(Label("WindowTick", n, seconds).c_str(), Tick, n, seconds,
+                                   Dynamics::kStepped)
           ->Unit(benchmark::kMicrosecond);
     }
+  }
+  // The exact gas beside the stepped one at the largest N, on the same length of record; each
+  // row's budget_share is its tick's share of the 15 ms step.
+  for (const Dynamics dynamics : {Dynamics::kStepped, Dynamics::kExact}) {
+    const char* what = dynamics == Dynamics::kExact ? "WindowTick/exact" : "WindowTick/stepped";
+    benchmark::RegisterBenchmark(Label(what, 350, 300).c_str(), Tick, 350, 300, dynamics)
+        ->Unit(benchmark::kMicrosecond);
   }
   // 300 s against 3000 s shows what ten times the record costs.
   for (const int64_t seconds : {300, 3000}) {

@@ -113,16 +113,16 @@
         <translation>Start again</translation>
     </message>
     <message>
-        <source>Показать или скрыть след молекулы</source>
-        <translation>Show or hide the molecule&apos;s path</translation>
+        <source>След молекулы</source>
+        <translation>The molecule&apos;s path</translation>
     </message>
     <message>
         <source>Цвета для проектора</source>
         <translation>Projector colours</translation>
     </message>
     <message>
-        <source>Точная или пошаговая динамика</source>
-        <translation>Exact or stepped dynamics</translation>
+        <source>Точная динамика вместо шагов по 15 мс</source>
+        <translation>Exact dynamics instead of 15 ms steps</translation>
     </message>
     <message>
         <source>Законы с поправками плотного газа</source>
