@@ -134,9 +134,11 @@
   }
 
   // ---- full screen ----
+  // The browser may refuse (no user gesture, a frame without the permission): nothing changes.
   function ToggleFullScreen() {
-    if (document.fullscreenElement) return document.exitFullscreen();
-    return document.documentElement.requestFullscreen();
+    const change = document.fullscreenElement ? document.exitFullscreen()
+      : document.documentElement.requestFullscreen();
+    return change.catch(() => {});
   }
 
   // ---- the row of controls ----
