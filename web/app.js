@@ -5,7 +5,7 @@
   if (typeof document === 'undefined') return;
 
   const kStepMs = 15;          // one tick: the run's time step and the desktop timer's period
-  const kMaxTicksPerFrame = 8; // a late frame catches up by at most this many ticks
+  const kMaxTicksPerFrame = 8; // a late frame catches up by at most this many ticks' real time
   // The five bars' tops in the window's order (discs, speed, radius, L, k); every bar stands
   // at x 504, 417 x 25 pixels, its value label to its right and its ends under it.
   const kBars = [{ top: 96 }, { top: 160 }, { top: 232 }, { top: 304 }, { top: 376 }];
@@ -161,9 +161,12 @@
   function SetLanguage(code) {
     language = code;
     document.documentElement.lang = code;
+    // The lecture tools' script (web/tools.js) reads the language's texts of every context.
+    window.freepathTexts = Object.assign({}, ...Object.values(kTranslations[code] || {}));
     TranslateMarked();
     TranslateTheoryPictures();
     for (const f of onLanguage) f();
+    document.dispatchEvent(new Event('freepath-language'));
   }
 
   // ---- windows as pages ----
@@ -232,7 +235,9 @@
   function Fit() {
     if (!current) return;
     const w = parseFloat(current.style.getPropertyValue('--w'));
-    const h = parseFloat(current.style.getPropertyValue('--h'));
+    // Below the client area some windows have more (the simulation's lecture tools).
+    const below = parseFloat(current.style.getPropertyValue('--below')) || 0;
+    const h = parseFloat(current.style.getPropertyValue('--h')) + below;
     const [viewWidth, viewHeight] = ViewportSize();
     let scale = Math.min(viewWidth / w, viewHeight / (h + kWindowChrome));
     // A touch screen's title bar is kTouchTarget CSS pixels high, whatever the scale.
@@ -590,32 +595,27 @@
 
     const endDialog = document.getElementById('end-of-run');
     let running = false;
-    let lastTick = 0;
+    let lastFrame = 0;
     let frameAsked = false;  // one loop of frames at most
+    // Each frame hands the real time since the last one to the page, which turns it into ticks
+    // at its slow motion (one per kStepMs at x1) and keeps the remainder.
     function Frame(now) {
       frameAsked = false;
       if (!running || document.hidden) return;
-      let due = Math.floor((now - lastTick) / kStepMs);
-      if (due > kMaxTicksPerFrame) {
-        // A hidden tab or a stall: the work it missed is dropped, not piled up.
-        due = kMaxTicksPerFrame;
-        lastTick = now;
-      } else {
-        lastTick += due * kStepMs;
+      // A hidden tab or a stall: the real time beyond a few ticks' worth is dropped, not piled up.
+      const realMs = Math.min(Math.max(now - lastFrame, 0), kMaxTicksPerFrame * kStepMs);
+      lastFrame = now;
+      if (core._fp_page_advance(realMs) === 1) {
+        WritePauseState();
+        if (!endDialog.open) endDialog.showModal();
       }
-      if (due > 0) {
-        if (core._fp_page_tick(due) === 1) {
-          WritePauseState();
-          if (!endDialog.open) endDialog.showModal();
-        }
-        PaintAll();
-      }
+      PaintAll();
       DescribeRun(now);
       frameAsked = true;
       requestAnimationFrame(Frame);
     }
     function Resume() {
-      lastTick = performance.now();
+      lastFrame = performance.now();
       if (frameAsked) return;
       frameAsked = true;
       requestAnimationFrame(Frame);
@@ -657,11 +657,13 @@
       Scales() { return scales.slice(); },
       AddressSeed() { return addressSeed; },
       Stop() { running = false; },
+      Start() { running = true; Resume(); },
     };
     // A refusal on the menu is said again in a newly chosen language.
     onLanguage.push(() => {
       if (!document.getElementById('seed-refusal').hidden) ReadAddressSeed(core);
     });
+    document.dispatchEvent(new Event('freepath-ready'));
     if (!ReadAddressSeed(core)) {
       if (current && current.id === 'simulation') Open('menu');
     } else if (current && current.id === 'simulation') {

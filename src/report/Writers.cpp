@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -134,20 +133,57 @@ void JsonObject(std::string& out, const std::vector<Figure>& figures) {
 
 std::string FormatNumber(double v) {
   if (!std::isfinite(v)) return "null";
+#if defined(__cpp_lib_to_chars)
   char buf[64];
-#if defined(__EMSCRIPTEN__)
-  // The web edition's C++ library has no to_chars for reals: the fewest significant digits that
-  // read back as v, in printf's %g form, which a JSON reader takes as well.
-  for (int digits = 1; digits <= std::numeric_limits<double>::max_digits10; ++digits) {
-    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
-    if (std::strtod(buf, nullptr) == v) break;
-  }
-  return std::string(buf);
-#else
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
   (void)ec;  // 64 characters hold the shortest form of every double
   return std::string(buf, end);
+#else
+  return ShortestNumberText(v);
 #endif
+}
+
+std::string ShortestNumberText(double v) {
+  constexpr int kMaxDigits = 17;  // enough for every double to read back exactly
+  char buf[64];
+  // The fewest significant digits whose correctly rounded form reads back to v: printf's %e
+  // rounds to the nearest, which is the nearest of the candidates with that many digits.
+  int digitCount = 1;
+  for (; digitCount < kMaxDigits; ++digitCount) {
+    std::snprintf(buf, sizeof buf, "%.*e", digitCount - 1, v);
+    if (std::strtod(buf, nullptr) == v) break;
+  }
+  std::snprintf(buf, sizeof buf, "%.*e", digitCount - 1, v);
+  const std::string scientific(buf);
+  const bool negative = scientific.front() == '-';
+  const std::size_t e = scientific.find('e');
+  std::string digits;
+  for (std::size_t i = negative ? 1 : 0; i < e; ++i) {
+    if (scientific[i] >= '0' && scientific[i] <= '9') digits += scientific[i];
+  }
+  const int exponent = std::atoi(scientific.c_str() + e + 1);
+  // The exponent form as to_chars writes it: no point after a single digit, the exponent's sign
+  // and at least two digits.
+  std::string exponentForm = digits.substr(0, 1);
+  if (digits.size() > 1) exponentForm += "." + digits.substr(1);
+  std::snprintf(buf, sizeof buf, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+  exponentForm += buf;
+  std::string fixedForm;
+  const int count = static_cast<int>(digits.size());
+  if (exponent >= count - 1) {
+    // A whole number: written exactly, every digit (the fixed form of that many characters
+    // closest to v is v itself).
+    char whole[320];  // the largest double has 309 digits
+    std::snprintf(whole, sizeof whole, "%.0f", std::fabs(v));
+    fixedForm = whole;
+  } else if (exponent >= 0) {
+    const std::size_t point = static_cast<std::size_t>(exponent) + 1;
+    fixedForm = digits.substr(0, point) + "." + digits.substr(point);
+  } else {
+    fixedForm = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  }
+  const std::string& shorter = fixedForm.size() <= exponentForm.size() ? fixedForm : exponentForm;
+  return (negative ? "-" : "") + shorter;
 }
 
 std::string ToolVersion() {

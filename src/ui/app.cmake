@@ -94,6 +94,9 @@ list(APPEND FREEPATH_TRANSLATED_SOURCES ${PROJECT_SOURCE_DIR}/web/page-texts.js)
 # The page's table of keys holds the help texts that both front ends show; it marks them with
 # FREEPATH_TRANSLATE_NOOP, which lupdate reads as QT_TRANSLATE_NOOP.
 list(APPEND FREEPATH_TRANSLATED_SOURCES ${PROJECT_SOURCE_DIR}/src/page/PageKeys.cpp)
+# The web page's own texts (its lecture tools), marked with QT_TRANSLATE_NOOP in the context
+# WebPage: one file of translations for both front ends.
+list(APPEND FREEPATH_TRANSLATED_SOURCES ${PROJECT_SOURCE_DIR}/web/tools.js)
 set(FREEPATH_TS_FILES ${CMAKE_CURRENT_SOURCE_DIR}/translations/freepath_en.ts)
 qt_add_translations(freepath_app
   TS_FILES ${FREEPATH_TS_FILES}

@@ -1,14 +1,19 @@
-// The C functions of the simulation page: the bars, the ticks, the pause and the pictures.
+// The C functions of the simulation page: the bars, the ticks, the pause, the pictures, and the
+// run's figures and JSON as the desktop's tooltips show them and its save writes them.
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "page/PageKeys.h"
 #include "page/SimulationPage.h"
 #include "painters/WindowLook.h"
 #include "report/PageFigures.h"
+#include "report/Writers.h"
 #include "run/SeedText.h"
 #include "web/PagePictures.h"
 #include "web/PageTextMeasure.h"
@@ -29,10 +34,68 @@ std::unique_ptr<Page> page;
 std::string seedRefusal;  // the message of the last seed refused
 // The words of a refusal in the page's language (SeedRefusal's placeholders).
 std::string refusalWords(kSeedRefusalWords);
+std::string runJson;      // the last fp_page_run_json()
+std::string runSeedText;  // the last fp_page_run_seed_text()
+std::string figureTexts;  // the last fp_page_figure_texts()
+std::string toolsState;   // the last fp_page_tools_state()
+std::string keyName;      // the last fp_page_key_name()
+
+constexpr int kFigureDigits = 6;  // significant digits of every figure, as the window's tooltips
+
+// A figure as the window's tooltips write it: six significant digits, the shorter of the fixed
+// and the exponent form, the user's decimal separator; empty for a figure that is undefined.
+std::string FigureText(const std::optional<double>& v, const std::string& separator) {
+  if (!v) return "";
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.*g", kFigureDigits, *v);
+  std::string text(buffer);
+  const std::size_t point = text.find('.');
+  if (point != std::string::npos) text.replace(point, 1, separator);
+  return text;
+}
 
 bool ValidBar(int32_t bar) {
   return bar >= 0 && bar < kBarCount;
 }
+bool ValidKey(int32_t row) {
+  return row >= 0 && row < static_cast<int32_t>(kPageKeys.size());
+}
+
+// The name by which the page's script knows an action: the script does the front end's own
+// actions (pause through its button, save, full screen, key help, close) and hands every
+// other one to fp_page_act.
+const char* RoleOf(PageAction action) {
+  switch (action) {
+    case PageAction::kPause:
+      return "pause";
+    case PageAction::kStep:
+      return "step";
+    case PageAction::kSlower:
+      return "slower";
+    case PageAction::kFaster:
+      return "faster";
+    case PageAction::kReset:
+      return "reset";
+    case PageAction::kTrace:
+      return "trace";
+    case PageAction::kProjector:
+      return "projector";
+    case PageAction::kDynamics:
+      return "dynamics";
+    case PageAction::kCorrectedLaws:
+      return "correctedLaws";
+    case PageAction::kKeyHelp:
+      return "keyHelp";
+    case PageAction::kSave:
+      return "save";
+    case PageAction::kFullScreen:
+      return "fullScreen";
+    case PageAction::kClose:
+      return "close";
+  }
+  return "";
+}
+
 bool ValidPicture(int32_t picture) {
   return picture >= 0 && picture <= static_cast<int32_t>(Picture::kLengthChart);
 }
@@ -211,6 +274,195 @@ const int32_t* fp_page_edges(int32_t picture, int32_t* size) {
 const char* fp_page_text_bytes(int32_t picture) {
   if (!page || !ValidPicture(picture)) return nullptr;
   return page->pictures.Texts(static_cast<Picture>(picture)).bytes.data();
+}
+
+// The current run's figures as the desktop saves them, the headless tool's JSON for the same seed
+// and steps; empty before the first run. Valid until the next call.
+const char* fp_page_run_json() {
+  runJson.clear();
+  if (!page) return runJson.c_str();
+  const std::optional<Summary> figures = FiguresOf(page->simulation);
+  if (figures) runJson = WriteJson(*figures);
+  return runJson.c_str();
+}
+
+// The current run's seed in decimal: the one ?seed= that reproduces it. Valid until the next call.
+const char* fp_page_run_seed_text() {
+  runSeedText = page ? std::to_string(page->simulation.RunSeed()) : "";
+  return runSeedText.c_str();
+}
+
+// The arguments of a chart's tooltip, in the order of the window's text, one a line (UTF-8); an
+// empty line is an undefined figure. Chart 1: mean and variance of the collisions per interval,
+// the intervals, the Fano factor, the law's mean, the predicted disc collisions, wall bounces and
+// their sum, the measured disc collisions and wall bounces per interval, the step over the free
+// path, the step's expected loss in per cent, the p-value. Chart 2: k, mean and variance of the
+// group lengths, the groups, the law's rate and mean, the mean free path measured and by the
+// law, the p-value. Empty when the chart has nothing yet (no interval, no group). Valid until
+// the next call.
+const char* fp_page_figure_texts(int32_t chart) {
+  figureTexts.clear();
+  if (!page || (chart != 1 && chart != 2)) return figureTexts.c_str();
+  const std::optional<Summary> s = FiguresOf(page->simulation);
+  if (!s || (chart == 1 && !s->meanCollisions) || (chart == 2 && s->groups == 0)) {
+    return figureTexts.c_str();
+  }
+  const std::string& sep = page->decimalSeparator;
+  std::vector<std::string> args;
+  if (chart == 1) {
+    constexpr double kPerCent = 100;
+    args = {FigureText(s->meanCollisions, sep),
+            FigureText(s->collisionVariance, sep),
+            std::to_string(s->intervals),
+            FigureText(s->fano, sep),
+            FigureText(s->poissonMean, sep),
+            FigureText(s->predictedDiscCollisions, sep),
+            FigureText(s->predictedWallBounces, sep),
+            FigureText(s->predictedMean, sep),
+            FigureText(s->discCollisionsPerInterval, sep),
+            FigureText(s->wallBouncesPerInterval, sep),
+            FigureText(s->stepPerFreePath, sep),
+            FigureText(kPerCent * s->expectedStepDeficit, sep),
+            FigureText(s->fitWindowLaw.pValue, sep)};
+  } else {
+    args = {std::to_string(page->simulation.Run()->groupSize),
+            FigureText(s->meanGroupLength, sep),
+            FigureText(s->groupLengthVariance, sep),
+            std::to_string(s->groups),
+            FigureText(s->lengthLawRate, sep),
+            FigureText(s->lengthLawMean, sep),
+            FigureText(s->meanFreePath, sep),
+            FigureText(s->meanFreePathTheory, sep),
+            FigureText(s->fitLengthLaw.pValue, sep)};
+  }
+  for (std::size_t i = 0; i < args.size(); ++i) figureTexts += (i == 0 ? "" : "\n") + args[i];
+  return figureTexts.c_str();
+}
+
+// The mean of the law a chart draws while the corrected laws are on (chart 1: collisions per
+// interval; chart 2: the group length k/ν), written as the figures are; empty while the dilute
+// laws are drawn. Valid until the next call.
+const char* fp_page_corrected_law_mean(int32_t chart) {
+  figureTexts.clear();
+  if (!page || page->simulation.Run() == nullptr) return figureTexts.c_str();
+  const SimulationPage& s = page->simulation;
+  if (chart == 1) figureTexts = FigureText(s.CorrectedCountMean(), page->decimalSeparator);
+  if (chart == 2 && s.CorrectedLengthRate()) {
+    figureTexts = FigureText(s.LengthLawMean(), page->decimalSeparator);
+  }
+  return figureTexts.c_str();
+}
+
+// ---- the lecture tools: each one the page's own rule ----
+
+// `realMilliseconds` of real time since the last frame: the ticks it is worth at the page's
+// slow motion. Returns 1 when one of them stopped the run at the time limit.
+int32_t fp_page_advance(double realMilliseconds) {
+  return page && page->simulation.Advance(realMilliseconds) ? 1 : 0;
+}
+
+// The page's action of a row of the key table (PageAction); 0 for the front end's own actions
+// (save, full screen, key help, close), which the page does not do, 1 when it did the action.
+int32_t fp_page_act(int32_t action) {
+  if (!page) return 0;
+  SimulationPage& s = page->simulation;
+  switch (static_cast<PageAction>(action)) {
+    case PageAction::kPause:
+      s.TogglePause();
+      return 1;
+    case PageAction::kStep:
+      s.Step();
+      return 1;
+    case PageAction::kSlower:
+      s.Slower();
+      return 1;
+    case PageAction::kFaster:
+      s.Faster();
+      return 1;
+    case PageAction::kReset:
+      s.Reset();
+      return 1;
+    case PageAction::kTrace:
+      s.ToggleTrace();
+      return 1;
+    case PageAction::kProjector:
+      s.ToggleProjector();
+      return 1;
+    case PageAction::kDynamics:
+      s.ToggleDynamics();
+      return 1;
+    case PageAction::kCorrectedLaws:
+      s.ToggleCorrectedLaws();
+      return 1;
+    case PageAction::kKeyHelp:
+    case PageAction::kSave:
+    case PageAction::kFullScreen:
+    case PageAction::kClose:
+      return 0;
+  }
+  return 0;
+}
+
+void fp_page_set_projector(int32_t on) {
+  if (page) page->simulation.SetProjector(on != 0);
+}
+
+int32_t fp_page_slow_motion_divisor() {
+  return page ? page->simulation.SlowMotionDivisor() : 1;
+}
+int32_t fp_page_trace_shown() {
+  return !page || page->simulation.TraceShown() ? 1 : 0;
+}
+int32_t fp_page_projector() {
+  return page && page->simulation.Projector() ? 1 : 0;
+}
+int32_t fp_page_exact_dynamics() {
+  return page && page->simulation.RunDynamics() == Dynamics::kExact ? 1 : 0;
+}
+int32_t fp_page_corrected_laws() {
+  return page && page->simulation.CorrectedLaws() ? 1 : 0;
+}
+double fp_page_steps_this_run() {
+  return page ? static_cast<double>(page->simulation.StepsThisRun()) : 0;
+}
+
+// The state shown beside the pause: empty in the default state, else the slow-motion factor
+// and, for the exact gas, exactDynamicsName (UTF-8, in the page's language). Valid until the
+// next call.
+const char* fp_page_tools_state(const char* exactDynamicsName) {
+  toolsState = page ? ToolsStateText(page->simulation.SlowMotionDivisor(),
+                                     page->simulation.RunDynamics() == Dynamics::kExact,
+                                     exactDynamicsName == nullptr ? "" : exactDynamicsName)
+                    : "";
+  return toolsState.c_str();
+}
+
+// The page's table of keys, row by row in the order the key help lists them.
+int32_t fp_page_key_count() {
+  return static_cast<int32_t>(kPageKeys.size());
+}
+int32_t fp_page_key_action(int32_t row) {
+  return ValidKey(row) ? static_cast<int32_t>(kPageKeys[static_cast<std::size_t>(row)].action) : -1;
+}
+const char* fp_page_key_role(int32_t row) {
+  return ValidKey(row) ? RoleOf(kPageKeys[static_cast<std::size_t>(row)].action) : "";
+}
+// which: 0 the first key, 1 the second (empty when there is one); names as the table has them.
+// Valid until the next call.
+const char* fp_page_key_name(int32_t row, int32_t which) {
+  keyName.clear();
+  if (ValidKey(row) && which >= 0 && which <= 1) {
+    keyName = kPageKeys[static_cast<std::size_t>(row)].keys[static_cast<std::size_t>(which)];
+  }
+  return keyName.c_str();
+}
+// The action's help in Russian; the page translates it.
+const char* fp_page_key_help(int32_t row) {
+  return ValidKey(row) ? kPageKeys[static_cast<std::size_t>(row)].help : "";
+}
+// 1 when the row of controls offers the action (as the desktop's context menu does).
+int32_t fp_page_key_in_menu(int32_t row) {
+  return ValidKey(row) && kPageKeys[static_cast<std::size_t>(row)].inMenu ? 1 : 0;
 }
 
 }  // extern "C"

@@ -35,12 +35,22 @@ PictureStamp PagePictures::StampOf(Picture picture, int width, int height, doubl
               BitsOf(scale),
               simulation.Generation(),
               simulation.Advances(),
-              simulation.Paused() ? 1 : 0,
+              (simulation.Paused() ? 1 : 0) | (simulation.TraceShown() ? 2 : 0),
               simulation.IntervalsVersion()};
     case Picture::kCountChart:
-      return {size, BitsOf(scale), simulation.Generation(), simulation.IntervalsVersion(), 0, 0};
+      return {size,
+              BitsOf(scale),
+              simulation.Generation(),
+              simulation.IntervalsVersion(),
+              simulation.CorrectedLaws() ? 1 : 0,
+              0};
     case Picture::kLengthChart:
-      return {size, BitsOf(scale), simulation.Generation(), simulation.LengthsVersion(), 0, 0};
+      return {size,
+              BitsOf(scale),
+              simulation.Generation(),
+              simulation.LengthsVersion(),
+              simulation.CorrectedLaws() ? 1 : 0,
+              0};
   }
   return {};
 }
@@ -68,15 +78,17 @@ void PagePictures::Paint(Picture picture, int width, int height, double scale,
   const SimulationRun* run = simulation.Run();
   switch (picture) {
     case Picture::kArena:
-      PaintArena(*canvas, width, height, run, simulation.Paused(), simulation.Lines());
+      PaintArena(*canvas, width, height, run, simulation.Paused(), simulation.Lines(),
+                 simulation.TraceShown());
       break;
     case Picture::kCountChart:
       PaintCountChart(*canvas, width, height, run, simulation.CountHistogram(),
-                      simulation.Poisson());
+                      simulation.Poisson(), simulation.CorrectedCountMean());
       break;
     case Picture::kLengthChart:
       PaintLengthChart(*canvas, width, height, run, simulation.BinnedLengths(),
-                       simulation.BinWidth(), simulation.Poisson());
+                       simulation.BinWidth(), simulation.Poisson(),
+                       simulation.CorrectedLengthRate());
       break;
   }
   Flatten(picture);
@@ -117,7 +129,10 @@ const std::vector<int32_t>& PagePictures::Edges(Picture picture) const {
 bool PagePictures::PaintRunningArena(int width, int height, double scale,
                                      const SimulationPage& simulation) {
   const SimulationRun* run = simulation.Run();
-  if (run == nullptr || simulation.Paused() || !run->model.discs.front().isTracer) return false;
+  if (run == nullptr || simulation.Paused() || !simulation.TraceShown() ||
+      !run->model.discs.front().isTracer) {
+    return false;
+  }
   const std::vector<Vector>& path = run->Tracer().trajectory;
   const int side = std::min(width, height);
   if (!pathLayer_ || pathLayer_->Width() != width || pathLayer_->Height() != height ||

@@ -49,8 +49,8 @@ class PagePictures {
   void Flatten(Picture picture);
   // The running arena into its kept buffer from the square with the recorded path kept in
   // pathLayer_, to which each paint adds only the lines into the points recorded since; false
-  // when the layer cannot serve (paused, the tracer not the first disc): the caller paints in
-  // full.
+  // when the layer cannot serve (paused, the trace hidden, the tracer not the first disc): the
+  // caller paints in full.
   bool PaintRunningArena(int width, int height, double scale, const SimulationPage& simulation);
   static void Prepare(RgbaCanvas& canvas, Picture picture, double scale);
 

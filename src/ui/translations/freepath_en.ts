@@ -354,5 +354,53 @@ Red line now: the law with the dense-gas corrections, mean %1</translation>
         <source>Программа завершена. Вкладку браузера можно закрыть.</source>
         <translation>The program has ended. You may close the browser tab.</translation>
     </message>
+    <message>
+        <source>Зерно этого запуска: %1 (повторить: ?seed=%1)</source>
+        <translation>Seed of this run: %1 (to repeat: ?seed=%1)</translation>
+    </message>
+    <message>
+        <source>Шаг</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>Медленнее</source>
+        <translation>Slower</translation>
+    </message>
+    <message>
+        <source>Быстрее</source>
+        <translation>Faster</translation>
+    </message>
+    <message>
+        <source>Сначала</source>
+        <translation>Start over</translation>
+    </message>
+    <message>
+        <source>След</source>
+        <translation>Trace</translation>
+    </message>
+    <message>
+        <source>Проектор</source>
+        <translation>Projector</translation>
+    </message>
+    <message>
+        <source>Точная динамика</source>
+        <translation>Exact dynamics</translation>
+    </message>
+    <message>
+        <source>Законы с поправками</source>
+        <translation>Corrected laws</translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Весь экран</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>Инструменты лекции</source>
+        <translation>Lecture tools</translation>
+    </message>
 </context>
 </TS>
