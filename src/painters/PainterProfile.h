@@ -59,3 +59,8 @@ inline constexpr PainterProfile kProjectorProfile{
     .lawColor = {0, 45, 130},
     .lawWidth = 5,
 };
+
+// The profile the page's choice names: the projector's while it is on, else the designed one.
+constexpr const PainterProfile& ProfileFor(bool projector) {
+  return projector ? kProjectorProfile : kDesignedProfile;
+}

@@ -97,9 +97,7 @@ class SimulationWindow : public QWidget {
 
  private:
   // The painters' colours and pens: the projector's while the page says so, else as designed.
-  const PainterProfile& Profile() const {
-    return page_.Projector() ? kProjectorProfile : kDesignedProfile;
-  }
+  const PainterProfile& Profile() const { return ProfileFor(page_.Projector()); }
   // The button's handler, and the paint boxes' handlers.
   void onPauseClicked();
   void paintArena(Canvas& canvas);

@@ -35,21 +35,22 @@ PictureStamp PagePictures::StampOf(Picture picture, int width, int height, doubl
               BitsOf(scale),
               simulation.Generation(),
               simulation.Advances(),
-              (simulation.Paused() ? 1 : 0) | (simulation.TraceShown() ? 2 : 0),
+              (simulation.Paused() ? 1 : 0) | (simulation.TraceShown() ? 2 : 0) |
+                  (simulation.Projector() ? 4 : 0),
               simulation.IntervalsVersion()};
     case Picture::kCountChart:
       return {size,
               BitsOf(scale),
               simulation.Generation(),
               simulation.IntervalsVersion(),
-              simulation.CorrectedLaws() ? 1 : 0,
+              (simulation.CorrectedLaws() ? 1 : 0) | (simulation.Projector() ? 2 : 0),
               0};
     case Picture::kLengthChart:
       return {size,
               BitsOf(scale),
               simulation.Generation(),
               simulation.LengthsVersion(),
-              simulation.CorrectedLaws() ? 1 : 0,
+              (simulation.CorrectedLaws() ? 1 : 0) | (simulation.Projector() ? 2 : 0),
               0};
   }
   return {};
@@ -79,16 +80,18 @@ void PagePictures::Paint(Picture picture, int width, int height, double scale,
   switch (picture) {
     case Picture::kArena:
       PaintArena(*canvas, width, height, run, simulation.Paused(), simulation.Lines(),
-                 simulation.TraceShown());
+                 ProfileFor(simulation.Projector()),
+                 simulation.TraceShown() ? TracerPath::kShown : TracerPath::kHidden);
       break;
     case Picture::kCountChart:
       PaintCountChart(*canvas, width, height, run, simulation.CountHistogram(),
-                      simulation.Poisson(), simulation.CorrectedCountMean());
+                      simulation.Poisson(), simulation.CorrectedCountMean(),
+                      ProfileFor(simulation.Projector()));
       break;
     case Picture::kLengthChart:
       PaintLengthChart(*canvas, width, height, run, simulation.BinnedLengths(),
                        simulation.BinWidth(), simulation.Poisson(),
-                       simulation.CorrectedLengthRate());
+                       simulation.CorrectedLengthRate(), ProfileFor(simulation.Projector()));
       break;
   }
   Flatten(picture);
@@ -129,25 +132,20 @@ const std::vector<int32_t>& PagePictures::Edges(Picture picture) const {
 bool PagePictures::PaintRunningArena(int width, int height, double scale,
                                      const SimulationPage& simulation) {
   const SimulationRun* run = simulation.Run();
-  if (run == nullptr || simulation.Paused() || !simulation.TraceShown() ||
-      !run->model.discs.front().isTracer) {
-    return false;
-  }
+  if (run == nullptr || simulation.Paused() || !run->model.discs.front().isTracer) return false;
+  const PainterProfile& profile = ProfileFor(simulation.Projector());
+  const TracerPath tracerPath =
+      simulation.TraceShown() ? TracerPath::kShown : TracerPath::kHidden;
   const std::vector<Vector>& path = run->Tracer().trajectory;
   const int side = std::min(width, height);
-  if (!pathLayer_ || pathLayer_->Width() != width || pathLayer_->Height() != height ||
-      layerScale_ != scale || layerGeneration_ != simulation.Generation() ||
-      path.size() < layerPoints_) {
+  const PathLayerKey key{width, height, scale, simulation.Generation(), &profile, tracerPath};
+  const bool blank = !pathLayer_ || !layerState_.Extends(key, path.size());
+  if (blank) {
     pathLayer_ = std::make_unique<RgbaCanvas>(width, height, kWindowCream, measure_, FontSpec{},
                                               std::string());
     pathLayer_->SetDesignScale(scale);
-    DrawArenaSquare(*pathLayer_, side);
-    layerGeneration_ = simulation.Generation();
-    layerScale_ = scale;
-    layerPoints_ = 0;
   }
-  DrawRecordedPath(*pathLayer_, side, path, layerPoints_);
-  layerPoints_ = path.size();
+  layerState_.Extend(*pathLayer_, blank, key, path);
   // The picture's buffer is kept between paints of one size: every pixel is the layer's again.
   auto& canvas = canvases_[IndexOf(Picture::kArena)];
   if (!canvas || canvas->Width() != width || canvas->Height() != height) {
@@ -157,7 +155,7 @@ bool PagePictures::PaintRunningArena(int width, int height, double scale,
   canvas->ForgetRecords();
   Prepare(*canvas, Picture::kArena, scale);
   canvas->CopyPixels(*pathLayer_);
-  DrawDiscs(*canvas, side, run->model, true);
+  DrawDiscs(*canvas, side, run->model, true, profile, tracerPath);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "page/SimulationPage.h"
+#include "painters/ArenaPainter.h"
 #include "painters/RgbaCanvas.h"
 
 enum class Picture { kArena = 0, kCountChart, kLengthChart };
@@ -49,16 +50,14 @@ class PagePictures {
   void Flatten(Picture picture);
   // The running arena into its kept buffer from the square with the recorded path kept in
   // pathLayer_, to which each paint adds only the lines into the points recorded since; false
-  // when the layer cannot serve (paused, the trace hidden, the tracer not the first disc): the
-  // caller paints in full.
+  // when the layer cannot serve (paused, the tracer not the first disc): the caller paints in
+  // full.
   bool PaintRunningArena(int width, int height, double scale, const SimulationPage& simulation);
   static void Prepare(RgbaCanvas& canvas, Picture picture, double scale);
 
   const TextMeasure& measure_;
   std::unique_ptr<RgbaCanvas> pathLayer_;
-  int64_t layerGeneration_ = -1;
-  double layerScale_ = 0;
-  std::size_t layerPoints_ = 0;  // recorded points whose lines the layer holds
+  PathLayer layerState_;  // what pathLayer_ holds and was drawn for
   std::array<std::unique_ptr<RgbaCanvas>, 3> canvases_;
   std::array<PictureStamp, 3> stamps_{};
   std::array<bool, 3> painted_{};

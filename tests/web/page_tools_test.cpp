@@ -131,9 +131,20 @@ TEST(PageToolsPicturesTest, HiddenTraceAndCorrectedLawsAreThePaintersPictures) {
   EXPECT_TRUE(pictures.Refresh(Picture::kArena, 484, 397, 1, page, "."));
   RgbaCanvas arena(484, 397, kCream, measure, FontSpec{}, ".");
   arena.SetBrushColor(Rgb{255, 255, 255});
-  PaintArena(arena, 484, 397, page.Run(), false, page.Lines(), false);
+  PaintArena(arena, 484, 397, page.Run(), false, page.Lines(), kDesignedProfile,
+             TracerPath::kHidden);
   EXPECT_TRUE(painted(Picture::kArena) == arena.Pixels());
   EXPECT_FALSE(traced == arena.Pixels());
+  // The projector's colours, the path still hidden.
+  page.ToggleProjector();
+  EXPECT_TRUE(pictures.Refresh(Picture::kArena, 484, 397, 1, page, "."));
+  RgbaCanvas projected(484, 397, kCream, measure, FontSpec{}, ".");
+  projected.SetBrushColor(Rgb{255, 255, 255});
+  PaintArena(projected, 484, 397, page.Run(), false, page.Lines(), kProjectorProfile,
+             TracerPath::kHidden);
+  EXPECT_TRUE(painted(Picture::kArena) == projected.Pixels());
+  EXPECT_FALSE(projected.Pixels() == arena.Pixels());
+  page.ToggleProjector();
 
   for (const Picture chart : {Picture::kCountChart, Picture::kLengthChart}) {
     const int width = chart == Picture::kCountChart ? 441 : 545;

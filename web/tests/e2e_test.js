@@ -164,8 +164,9 @@ function MaskOf(result) {
 async function SimulationAt(browser, url, ratio) {
   const page = await browser.newPage();
   try {
-    // The window's size with its title bar: shown at one CSS pixel per design pixel.
-    await page.setViewport({ width: 1008, height: 643, deviceScaleFactor: ratio });
+    // The window's size with its title bar and its lecture tools below: shown at one CSS pixel
+    // per design pixel.
+    await page.setViewport({ width: 1008, height: 773, deviceScaleFactor: ratio });
     await page.goto(`${url}?page=simulation&seed=${kSeed}`, { waitUntil: 'load' });
     await page.waitForFunction(() => window.freepath && window.freepath.ready);
     const state = await page.evaluate((seedHigh, seedLow, steps) => {
@@ -198,7 +199,8 @@ async function SimulationAt(browser, url, ratio) {
 async function TheoryPicturesAt(browser, url, ratio) {
   const page = await browser.newPage();
   try {
-    // The window's size with its title bar: shown at one CSS pixel per design pixel.
+    // The window's size with its title bar and its lecture tools below: shown at one CSS pixel
+    // per design pixel.
     await page.setViewport({ width: 879, height: 619, deviceScaleFactor: ratio });
     await page.goto(`${url}?page=theory`, { waitUntil: 'load' });
     await page.click('#theory [data-page="2"]');
@@ -311,9 +313,9 @@ async function Main() {
     const page = await browser.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(String(e)));
-    // The simulation window's size with its title bar: its pictures at their design size, as
-    // the native painters draw them.
-    await page.setViewport({ width: 1008, height: 643 });
+    // The simulation window's size with its title bar and its lecture tools below: its pictures
+    // at their design size, as the native painters draw them.
+    await page.setViewport({ width: 1008, height: 773 });
     await page.goto(`${url}?seed=${kSeed}`, { waitUntil: 'load' });
     await page.waitForFunction(() => window.freepath && window.freepath.ready);
 

@@ -179,7 +179,7 @@ async function Main() {
     const errors = [];
     page.on('pageerror', (e) => errors.push(String(e)));
     // The window's design size with its title bar: the row below makes it scale down to fit.
-    await page.setViewport({ width: 1008, height: 643 });
+    await page.setViewport({ width: 1008, height: 773 });
     await page.goto(`${url}?page=simulation&seed=${kSeed}`, { waitUntil: 'load' });
     await page.waitForFunction(() => window.freepath && window.freepath.tools);
     const name = `freepath-${kSeed}`;
@@ -271,7 +271,7 @@ async function Main() {
         'projector', 'dynamics', 'correctedLaws', 'keyHelp', 'save', 'fullScreen'].map((r) => `tool-${r}`));
       for (const b of boxes) {
         assert.ok(b.w >= kMinTouch && b.h >= kMinTouch, `${b.id}: ${b.w} x ${b.h}`);
-        assert.ok(b.top >= picture && b.bottom <= 643 && b.right <= 1008, `${b.id} at ${b.top}..${b.bottom}`);
+        assert.ok(b.top >= picture && b.bottom <= 773 && b.right <= 1008, `${b.id} at ${b.top}..${b.bottom}`);
       }
       await page.screenshot({ path: path.join(scratch, 'tools-1x.png') });
     });
@@ -407,7 +407,7 @@ async function Main() {
         const shot = tab || await browser.newPage();
         try {
           if (!tab) {
-            await shot.setViewport({ width: 1008, height: 643, deviceScaleFactor: ratio });
+            await shot.setViewport({ width: 1008, height: 773, deviceScaleFactor: ratio });
             await shot.goto(`${url}?page=simulation&seed=${kSeed}`, { waitUntil: 'load' });
             await shot.waitForFunction(() => window.freepath && window.freepath.tools);
           }
@@ -473,7 +473,7 @@ async function Main() {
     await check('at ratio 2 the row and the figures keep their place', async () => {
       const dense = await browser.newPage();
       try {
-        await dense.setViewport({ width: 1008, height: 643, deviceScaleFactor: 2 });
+        await dense.setViewport({ width: 1008, height: 773, deviceScaleFactor: 2 });
         await dense.goto(`${url}?page=simulation&seed=${kSeed}`, { waitUntil: 'load' });
         await dense.waitForFunction(() => window.freepath && window.freepath.tools);
         await RunToSteps(dense);
