@@ -1,8 +1,8 @@
 // The web edition's words and its reading by assistive technology, in headless Chromium against
 // the page served on 127.0.0.1: English on every page from ?lang=en and from the menu's choice,
 // remembered; axe-core on every page in both languages and both layouts (the window's picture
-// and the stacked page of a phone); the bars' spoken values; the pause's pressed state; reduced
-// motion; the run's description in its live region.
+// and the stacked page of a phone, where Tab follows the order seen); the bars' spoken values;
+// the pause's pressed state; reduced motion; the run's description in its live region.
 // Usage: node words_test.js WEB_DIR SCRATCH_DIR   (CHROMIUM=path overrides PATH)
 'use strict';
 const assert = require('node:assert/strict');
@@ -124,6 +124,22 @@ async function AxeViolations(tab) {
   });
 }
 
+// The shown window's controls that Tab reaches, in the document's order (the order Tab visits
+// them) and in the order they are seen, top to bottom and each row left to right.
+async function FocusOrders(tab) {
+  return tab.evaluate(() => {
+    const win = Array.from(document.querySelectorAll('.window')).find((w) => !w.hidden);
+    const reached = Array.from(win.querySelectorAll('button, input, select, a[href], [tabindex]'))
+      .filter((e) => e.offsetParent !== null && !e.disabled && e.tabIndex >= 0);
+    const name = (e) => e.id || e.dataset.page || e.dataset.open || e.getAttribute('aria-label') || e.textContent.trim();
+    const seen = reached.slice().sort((a, b) => {
+      const [p, q] = [a.getBoundingClientRect(), b.getBoundingClientRect()];
+      return p.top - q.top || p.left - q.left;
+    });
+    return { tab: reached.map(name), seen: seen.map(name) };
+  });
+}
+
 // The five bars' spoken values beside the labels that the page shows for them.
 async function BarReadings(tab) {
   return tab.evaluate(() => window.freepath.bars.map((b) => ({
@@ -233,6 +249,10 @@ async function Main() {
               assert.equal(await tab.evaluate(() => document.documentElement.classList.contains('stacked')), layout.stacked,
                            `${layout.name} ${id}: the layout`);
               const where = `${layout.name} ${lang}`;
+              if (layout.stacked) {
+                const orders = await FocusOrders(tab);
+                assert.deepEqual(orders.tab, orders.seen, `${where} ${id}: Tab against the order seen`);
+              }
               if (id === 'simulation') {
                 await WaitFor('a few ticks', () => tab.evaluate(() => window.freepath.core._fp_page_elapsed() > 0.2));
                 for (const v of await AxeViolations(tab)) found.push(`${where} running: ${v}`);
