@@ -1,7 +1,8 @@
 // The web edition's words and its reading by assistive technology, in headless Chromium against
 // the page served on 127.0.0.1: English on every page from ?lang=en and from the menu's choice,
-// remembered; axe-core on every page in both languages; the bars' spoken values; the pause's
-// pressed state; reduced motion; the run's description in its live region.
+// remembered; axe-core on every page in both languages and both layouts (the window's picture
+// and the stacked page of a phone, where Tab follows the order seen); the bars' spoken values;
+// the pause's pressed state; reduced motion; the run's description in its live region.
 // Usage: node words_test.js WEB_DIR SCRATCH_DIR   (CHROMIUM=path overrides PATH)
 'use strict';
 const assert = require('node:assert/strict');
@@ -14,6 +15,14 @@ const [webDir, scratch] = process.argv.slice(2);
 const kSeed = 424242n;
 const kPages = ['menu', 'simulation', 'theory', 'about'];
 const kDescriptionPeriodMs = 3000;  // the page's at-most rate of rewriting the description
+// The two layouts every page is read in: the window's picture on a landscape screen, and the
+// stacked page on a phone held upright (touch, a mobile viewport, three device pixels per CSS
+// pixel).
+const kLayouts = [
+  { name: 'window', stacked: false, viewport: { width: 1100, height: 720, deviceScaleFactor: 1 } },
+  { name: 'stacked', stacked: true,
+    viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true } },
+];
 
 function FindChromium() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -115,6 +124,22 @@ async function AxeViolations(tab) {
   });
 }
 
+// The shown window's controls that Tab reaches, in the document's order (the order Tab visits
+// them) and in the order they are seen, top to bottom and each row left to right.
+async function FocusOrders(tab) {
+  return tab.evaluate(() => {
+    const win = Array.from(document.querySelectorAll('.window')).find((w) => !w.hidden);
+    const reached = Array.from(win.querySelectorAll('button, input, select, a[href], [tabindex]'))
+      .filter((e) => e.offsetParent !== null && !e.disabled && e.tabIndex >= 0);
+    const name = (e) => e.id || e.dataset.page || e.dataset.open || e.getAttribute('aria-label') || e.textContent.trim();
+    const seen = reached.slice().sort((a, b) => {
+      const [p, q] = [a.getBoundingClientRect(), b.getBoundingClientRect()];
+      return p.top - q.top || p.left - q.left;
+    });
+    return { tab: reached.map(name), seen: seen.map(name) };
+  });
+}
+
 // The five bars' spoken values beside the labels that the page shows for them.
 async function BarReadings(tab) {
   return tab.evaluate(() => window.freepath.bars.map((b) => ({
@@ -148,7 +173,7 @@ async function Main() {
     }
   };
   const tab = await browser.newPage();
-  await tab.setViewport({ width: 1100, height: 720, deviceScaleFactor: 1 });
+  await tab.setViewport(kLayouts[0].viewport);
   try {
     await check('?lang=en: every page in English, the theory pages typeset in English', async () => {
       for (const id of kPages) {
@@ -213,21 +238,35 @@ async function Main() {
       assert.equal(await refusal(), `зерно «-1» в ?seed= — не целое число от 0 до ${kLargest}`);
     });
 
-    await check('axe-core: no violation on any page, running and paused, in both languages', async () => {
+    await check('axe-core: no violation on any page, running and paused, in both languages and layouts', async () => {
       const found = [];
-      for (const lang of ['ru', 'en']) {
-        for (const id of kPages) {
-          await Visit(tab, url, `lang=${lang}&page=${id}`);
-          if (id === 'simulation') {
-            await WaitFor('a few ticks', () => tab.evaluate(() => window.freepath.core._fp_page_elapsed() > 0.2));
-            for (const v of await AxeViolations(tab)) found.push(`${lang} running: ${v}`);
-            await tab.click('#pause');
-            assert.equal(await tab.evaluate(() => window.freepath.core._fp_page_paused()), 1);
-            for (const v of await AxeViolations(tab)) found.push(`${lang} paused: ${v}`);
-          } else {
-            for (const v of await AxeViolations(tab)) found.push(`${lang} ${id}: ${v}`);
+      try {
+        for (const layout of kLayouts) {
+          await tab.setViewport(layout.viewport);
+          for (const lang of ['ru', 'en']) {
+            for (const id of kPages) {
+              await Visit(tab, url, `lang=${lang}&page=${id}`);
+              assert.equal(await tab.evaluate(() => document.documentElement.classList.contains('stacked')), layout.stacked,
+                           `${layout.name} ${id}: the layout`);
+              const where = `${layout.name} ${lang}`;
+              if (layout.stacked) {
+                const orders = await FocusOrders(tab);
+                assert.deepEqual(orders.tab, orders.seen, `${where} ${id}: Tab against the order seen`);
+              }
+              if (id === 'simulation') {
+                await WaitFor('a few ticks', () => tab.evaluate(() => window.freepath.core._fp_page_elapsed() > 0.2));
+                for (const v of await AxeViolations(tab)) found.push(`${where} running: ${v}`);
+                await tab.click('#pause');
+                assert.equal(await tab.evaluate(() => window.freepath.core._fp_page_paused()), 1);
+                for (const v of await AxeViolations(tab)) found.push(`${where} paused: ${v}`);
+              } else {
+                for (const v of await AxeViolations(tab)) found.push(`${where} ${id}: ${v}`);
+              }
+            }
           }
         }
+      } finally {
+        await tab.setViewport(kLayouts[0].viewport);
       }
       assert.deepEqual(found, []);
     });
