@@ -4,38 +4,15 @@
 // Usage: node e2e_test.js WEB_DIR FREEPATH_BATCH SCRATCH_DIR   (CHROMIUM=path overrides PATH)
 'use strict';
 const assert = require('node:assert/strict');
-const { spawn, execFileSync } = require('node:child_process');
+const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
+const { FindChromium, WaitFor, Serve, Checks } = require('./harness');
 
 const [webDir, batchTool, scratch] = process.argv.slice(2);
 const kSeed = 20261231n;
 const kSteps = 2000;  // 30 s of simulated time
-
-function FindChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(':')) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const p = path.join(dir, name);
-      if (fs.existsSync(p)) return p;
-    }
-  }
-  throw new Error('chromium not found on PATH (scripts/install-deps installs Debian\'s)');
-}
-
-// python3's static server on a free port of the loopback; resolves with its address.
-function Serve() {
-  return new Promise((resolve, reject) => {
-    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
-                                     '--directory', webDir], { stdio: ['ignore', 'pipe', 'pipe'] });
-    server.stdout.on('data', (chunk) => {
-      const m = /port (\d+)/.exec(String(chunk));
-      if (m) resolve({ server, url: `http://127.0.0.1:${m[1]}/` });
-    });
-    server.on('exit', (code) => reject(new Error(`http.server exited with ${code}`)));
-  });
-}
 
 // Counts of pixels of the given colours on a canvas of the page.
 async function ColourCounts(page, id, colours) {
@@ -50,16 +27,6 @@ async function ColourCounts(page, id, colours) {
     }
     return counts;
   }, id, colours);
-}
-
-async function WaitFor(what, body, timeoutMs = 20000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await body();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 200));
-  }
 }
 
 const kRed = [255, 0, 0];
@@ -289,7 +256,7 @@ const kSeedRange = 'is not a whole number from 0 to 18446744073709551615';
 
 async function Main() {
   fs.mkdirSync(scratch, { recursive: true });
-  const { server, url } = await Serve();
+  const { server, url } = await Serve(webDir);
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
                 '--window-size=1100,720'];
@@ -299,16 +266,7 @@ async function Main() {
     executablePath: FindChromium(), args, headless: true,
     userDataDir: fs.mkdtempSync(path.join(scratch, 'profile-')),
   });
-  const failures = [];
-  const check = async (name, body) => {
-    try {
-      await body();
-      console.log(`ok   ${name}`);
-    } catch (e) {
-      failures.push(name);
-      console.log(`FAIL ${name}\n${e.stack || e.message}`);
-    }
-  };
+  const { check, Report } = Checks();
   try {
     const page = await browser.newPage();
     const errors = [];
@@ -495,10 +453,7 @@ async function Main() {
     await browser.close();
     server.kill();
   }
-  if (failures.length > 0) {
-    console.log(`${failures.length} failed: ${failures.join('; ')}`);
-    process.exit(1);
-  }
+  Report();
 }
 
 Main().catch((e) => {

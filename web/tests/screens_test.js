@@ -13,19 +13,9 @@ const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
+const { FindChromium, WaitFor, Checks } = require('./harness');
 
 const [webDir, scratch] = process.argv.slice(2);
-
-function FindChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(':')) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const p = path.join(dir, name);
-      if (fs.existsSync(p)) return p;
-    }
-  }
-  throw new Error('chromium not found on PATH (scripts/install-deps installs Debian\'s)');
-}
 
 const kTypes = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
@@ -63,16 +53,6 @@ function Serve(root) {
       resolve({ server, state, url: `http://127.0.0.1:${server.address().port}/` });
     });
   });
-}
-
-async function WaitFor(what, body, timeoutMs = 15000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await body();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 100));
-  }
 }
 
 const kViewports = [
@@ -162,16 +142,7 @@ async function Main() {
     executablePath: FindChromium(), args, headless: true,
     userDataDir: fs.mkdtempSync(path.join(scratch, 'profile-')),
   });
-  const failures = [];
-  const check = async (name, body) => {
-    try {
-      await body();
-      console.log(`ok   ${name}`);
-    } catch (e) {
-      failures.push(name);
-      console.log(`FAIL ${name}\n${e.stack || e.message}`);
-    }
-  };
+  const { check, Report } = Checks();
   const errors = [];
   try {
     // The screens share one tab; the workers stay out of it (a context without a worker is
@@ -401,10 +372,7 @@ async function Main() {
     await browser.close();
     server.close();
   }
-  if (failures.length > 0) {
-    console.log(`${failures.length} failed: ${failures.join('; ')}`);
-    process.exit(1);
-  }
+  Report();
 }
 
 Main().catch((e) => {

@@ -4,10 +4,11 @@
 // Usage: node tools_test.js WEB_DIR FREEPATH_BATCH SCRATCH_DIR   (CHROMIUM=path overrides PATH)
 'use strict';
 const assert = require('node:assert/strict');
-const { spawn, execFileSync } = require('node:child_process');
+const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
+const { FindChromium, WaitFor, Serve, Checks } = require('./harness');
 
 const [webDir, batchTool, scratch] = process.argv.slice(2);
 const kSeed = 20270102n;
@@ -15,40 +16,6 @@ const kSteps = 2000;  // 30 s of simulated time
 const kSeedHigh = Number(kSeed >> 32n);
 const kSeedLow = Number(kSeed & 0xffffffffn);
 const kMinTouch = 44;  // CSS pixels of a control a finger can hit
-
-function FindChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(':')) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const p = path.join(dir, name);
-      if (fs.existsSync(p)) return p;
-    }
-  }
-  throw new Error('chromium not found on PATH (scripts/install-deps installs Debian\'s)');
-}
-
-// python3's static server on a free port of the loopback; resolves with its address.
-function Serve() {
-  return new Promise((resolve, reject) => {
-    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
-                                     '--directory', webDir], { stdio: ['ignore', 'pipe', 'pipe'] });
-    server.stdout.on('data', (chunk) => {
-      const m = /port (\d+)/.exec(String(chunk));
-      if (m) resolve({ server, url: `http://127.0.0.1:${m[1]}/` });
-    });
-    server.on('exit', (code) => reject(new Error(`http.server exited with ${code}`)));
-  });
-}
-
-async function WaitFor(what, body, timeoutMs = 20000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await body();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-}
 
 // The page's downloads go to a fresh folder; returns it.
 let downloads = 0;
@@ -146,7 +113,7 @@ function State(page) {
 
 async function Main() {
   fs.mkdirSync(scratch, { recursive: true });
-  const { server, url } = await Serve();
+  const { server, url } = await Serve(webDir);
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync'];
   // Chromium refuses to start as root with its sandbox; users are not root.
@@ -155,16 +122,7 @@ async function Main() {
     executablePath: FindChromium(), args, headless: true,
     userDataDir: fs.mkdtempSync(path.join(scratch, 'profile-')),
   });
-  const failures = [];
-  const check = async (name, body) => {
-    try {
-      await body();
-      console.log(`ok   ${name}`);
-    } catch (e) {
-      failures.push(name);
-      console.log(`FAIL ${name}\n${e.stack || e.message}`);
-    }
-  };
+  const { check, Report } = Checks();
   // The headless tool's JSON and chart images of the same seed and steps.
   const native = {
     json: path.join(scratch, 'native.json'),
@@ -496,10 +454,7 @@ async function Main() {
     await browser.close();
     server.kill();
   }
-  if (failures.length > 0) {
-    console.log(`${failures.length} failed: ${failures.join('; ')}`);
-    process.exit(1);
-  }
+  Report();
 }
 
 Main().catch((e) => {

@@ -6,10 +6,10 @@
 // Usage: node words_test.js WEB_DIR SCRATCH_DIR   (CHROMIUM=path overrides PATH)
 'use strict';
 const assert = require('node:assert/strict');
-const { spawn } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
+const { FindChromium, WaitFor, Serve, Checks } = require('./harness');
 
 const [webDir, scratch] = process.argv.slice(2);
 const kSeed = 424242n;
@@ -23,30 +23,6 @@ const kLayouts = [
   { name: 'stacked', stacked: true,
     viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true } },
 ];
-
-function FindChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(':')) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const p = path.join(dir, name);
-      if (fs.existsSync(p)) return p;
-    }
-  }
-  throw new Error('chromium not found on PATH (scripts/install-deps installs Debian\'s)');
-}
-
-// python3's static server on a free port of the loopback; resolves with its address.
-function Serve() {
-  return new Promise((resolve, reject) => {
-    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
-                                     '--directory', webDir], { stdio: ['ignore', 'pipe', 'pipe'] });
-    server.stdout.on('data', (chunk) => {
-      const m = /port (\d+)/.exec(String(chunk));
-      if (m) resolve({ server, url: `http://127.0.0.1:${m[1]}/` });
-    });
-    server.on('exit', (code) => reject(new Error(`http.server exited with ${code}`)));
-  });
-}
 
 // The names that the build wrote in place of index.html's placeholders (the institution, the
 // authors, the supervisor): the only Russian that an English page may hold.
@@ -62,16 +38,6 @@ function ConfiguredNames() {
   const unescape = (s) => s.replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"')
     .replace(/&amp;/g, '&');
   return Array.from(new Set(match.slice(1).map(unescape)));
-}
-
-async function WaitFor(what, body, timeoutMs = 20000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await body();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 100));
-  }
 }
 
 // Opens `page` of the web edition with the address's query and waits for the core.
@@ -152,7 +118,7 @@ async function BarReadings(tab) {
 async function Main() {
   fs.mkdirSync(scratch, { recursive: true });
   const names = ConfiguredNames();
-  const { server, url } = await Serve();
+  const { server, url } = await Serve(webDir);
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
                 '--window-size=1100,720', '--lang=en-US'];
@@ -162,16 +128,7 @@ async function Main() {
     executablePath: FindChromium(), args, headless: true,
     userDataDir: fs.mkdtempSync(path.join(scratch, 'profile-')),
   });
-  const failures = [];
-  const check = async (name, body) => {
-    try {
-      await body();
-      console.log(`ok   ${name}`);
-    } catch (e) {
-      failures.push(name);
-      console.log(`FAIL ${name}\n${e.stack || e.message}`);
-    }
-  };
+  const { check, Report } = Checks();
   const tab = await browser.newPage();
   await tab.setViewport(kLayouts[0].viewport);
   try {
@@ -386,10 +343,7 @@ async function Main() {
     await browser.close();
     server.kill();
   }
-  if (failures.length > 0) {
-    console.log(`${failures.length} failed: ${failures.join('; ')}`);
-    process.exit(1);
-  }
+  Report();
 }
 
 Main().catch((e) => {
