@@ -134,8 +134,7 @@ bool PagePictures::PaintRunningArena(int width, int height, double scale,
   const SimulationRun* run = simulation.Run();
   if (run == nullptr || simulation.Paused() || !run->model.discs.front().isTracer) return false;
   const PainterProfile& profile = ProfileFor(simulation.Projector());
-  const TracerPath tracerPath =
-      simulation.TraceShown() ? TracerPath::kShown : TracerPath::kHidden;
+  const TracerPath tracerPath = simulation.TraceShown() ? TracerPath::kShown : TracerPath::kHidden;
   const std::vector<Vector>& path = run->Tracer().trajectory;
   const int side = std::min(width, height);
   const PathLayerKey key{width, height, scale, simulation.Generation(), &profile, tracerPath};
