@@ -103,10 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"warning: coarse step: a disc may move 0.0212132", "2r = 0.0212;"}}},
         GasCase{"StepJustWithinContact", {"-n", "10", "-r", "0.0107"}, 0, {}},
         // The exact gas misses no contact: neither step warning is its.
-        GasCase{"ExactGasBeyondContact",
-                {"-n", "10", "-r", "0.0106", "--dynamics", "exact"},
-                0,
-                {}},
+        GasCase{
+            "ExactGasBeyondContact", {"-n", "10", "-r", "0.0106", "--dynamics", "exact"}, 0, {}},
         GasCase{"ExactSparseGasOfTinyDiscs",
                 {"-n", "10000", "-r", "0.00035", "-t", "0.015", "--dynamics", "exact"},
                 0,
