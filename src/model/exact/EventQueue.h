@@ -54,6 +54,11 @@ class EventQueue {
 
   std::size_t leaves_;           // a power of two >= the slots, at least 2
   std::vector<GasEvent> slots_;  // leaves_ of them; an empty one is at +infinity
-  std::vector<int32_t> winner_;  // 2 leaves_: the root at 1, node k's children at 2k, 2k + 1
+  // 2 leaves_ nodes: the root at 1, node k's children at 2k, 2k + 1, slot s's leaf at
+  // leaves_ + s. Each node keeps its winner's slot and, beside it, that winner's time, so that
+  // a replay reads the two children's times and not their slots; the slots are read only when
+  // the times tie.
+  std::vector<int32_t> winner_;
+  std::vector<double> time_;  // simulated seconds
   std::size_t filled_ = 0;
 };
