@@ -36,11 +36,9 @@ EventDrivenGas::EventDrivenGas(std::vector<Particle>& discs,
       queue_(static_cast<int32_t>(discs.size())),
       overlapping_(overlapping.begin(), overlapping.end()),
       contact_(2 * discs.front().radius) {
-  GasEvent none;
-  none.time = kNever;
-  pairNext_.assign(discs.size(), none);
-  wallNext_.assign(discs.size(), none);
-  cellNext_.assign(discs.size(), none);
+  Plan none{};
+  none.pair.time = none.wallTime = none.cellTime = kNever;
+  plans_.assign(discs.size(), none);
   const auto n = static_cast<int32_t>(discs.size());
   motion_.reserve(discs.size());
   for (const Particle& p : discs)
@@ -237,22 +235,25 @@ void EventDrivenGas::Predict(int32_t i) {
 }
 
 void EventDrivenGas::PredictPairs(int32_t i) {
-  pairNext_[static_cast<std::size_t>(i)].time = kNever;
+  plans_[static_cast<std::size_t>(i)].pair.time = kNever;
   cells_.ForEachNear(i, [this, i](int32_t j) {
     if (j != i) Offer(i, PredictPair(std::min(i, j), std::max(i, j)));
   });
 }
 
 void EventDrivenGas::Offer(int32_t i, const GasEvent& e) {
-  GasEvent& kept = pairNext_[static_cast<std::size_t>(i)];
+  GasEvent& kept = plans_[static_cast<std::size_t>(i)].pair;
   if (e.time < kNever && EventBefore(e, kept)) kept = e;
 }
 
 void EventDrivenGas::Requeue(int32_t i) {
-  const auto k = static_cast<std::size_t>(i);
-  const GasEvent* soonest = &pairNext_[k];
-  if (EventBefore(wallNext_[k], *soonest)) soonest = &wallNext_[k];
-  if (EventBefore(cellNext_[k], *soonest)) soonest = &cellNext_[k];
+  const Plan& plan = plans_[static_cast<std::size_t>(i)];
+  const uint32_t count = Hot(i).count;
+  const GasEvent wall{plan.wallTime, i, plan.wall, EventKind::kWall, count, 0};
+  const GasEvent cell{plan.cellTime, i, plan.cellDirection, EventKind::kCell, count, 0};
+  const GasEvent* soonest = &plan.pair;
+  if (EventBefore(wall, *soonest)) soonest = &wall;
+  if (EventBefore(cell, *soonest)) soonest = &cell;
   if (soonest->time < kNever) {
     queue_.Set(i, *soonest);
   } else {
@@ -320,7 +321,9 @@ void EventDrivenGas::PredictWall(int32_t i) {
   GasEvent e{kNever, i, 0, EventKind::kWall, Hot(i).count, 0};
   // At a corner both walls are met at the same instant: the x wall first, then at once the y.
   if (dx != kNever || dy != kNever) e = EarlierAxis(e, dx, dy, vel);
-  wallNext_[static_cast<std::size_t>(i)] = e;
+  Plan& plan = plans_[static_cast<std::size_t>(i)];
+  plan.wallTime = e.time;
+  plan.wall = e.b;
 }
 
 void EventDrivenGas::PredictCell(int32_t i) {
@@ -338,5 +341,7 @@ void EventDrivenGas::PredictCell(int32_t i) {
   if (vel.y < 0 && row > 0) dy = DelayTo(cells_.EdgeOf(row), at.y, vel.y);
   GasEvent e{kNever, i, 0, EventKind::kCell, Hot(i).count, 0};
   if (dx != kNever || dy != kNever) e = EarlierAxis(e, dx, dy, vel);
-  cellNext_[static_cast<std::size_t>(i)] = e;
+  Plan& plan = plans_[static_cast<std::size_t>(i)];
+  plan.cellTime = e.time;
+  plan.cellDirection = e.b;
 }

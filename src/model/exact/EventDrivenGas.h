@@ -64,6 +64,18 @@ class EventDrivenGas {
     int32_t lastPartner;  // the disc of its last collision, -1 after a bounce
   };
 
+  // A disc's three predictions, in one cache line since Requeue reads them together: its
+  // soonest pair event (kDisc or kApart; it may have gone stale), its next wall and its next
+  // cell crossing, each at time +infinity for none. The wall and the crossing are events of
+  // the disc alone at its present count (both are predicted again whenever it changes).
+  struct alignas(64) Plan {
+    GasEvent pair;
+    double wallTime;  // simulated seconds
+    double cellTime;
+    int32_t wall;           // GasWall
+    int32_t cellDirection;  // GasWall
+  };
+
   Particle& Disc(int32_t i) { return (*discs_)[static_cast<std::size_t>(i)]; }
   Motion& Hot(int32_t i) { return motion_[static_cast<std::size_t>(i)]; }
   const Motion& Hot(int32_t i) const { return motion_[static_cast<std::size_t>(i)]; }
@@ -96,11 +108,7 @@ class EventDrivenGas {
   std::unordered_set<uint64_t> overlapping_;
   std::unordered_set<uint64_t> parted_;  // the pairs of the start that are apart
   std::vector<Motion> motion_;           // per disc
-  // Per disc, its soonest pair event (kDisc or kApart; it may have gone stale), its next wall
-  // and its next cell crossing, each at time +infinity for none.
-  std::vector<GasEvent> pairNext_;
-  std::vector<GasEvent> wallNext_;
-  std::vector<GasEvent> cellNext_;
+  std::vector<Plan> plans_;              // per disc
   double now_ = 0;
   double contact_;  // the contact distance, 2 r
   GasCounts counts_;
