@@ -7,6 +7,9 @@
 // other event of the disc comes before, and the disc's pairs are predicted again. Every pair
 // that will meet is near (in neighbouring cells) from the moment one of its discs last changed
 // velocity or crossed into the other's neighbourhood, and that disc kept it or a sooner event.
+// Most crossings (those of slow discs) are not queued but kept in a calendar of buckets and
+// handled a bucket at a time, a little early or late: the cells are wider than the contact
+// distance, and that slack keeps two discs in contact in neighbouring cells all the same.
 #include "model/exact/EventDrivenGas.h"
 
 #include <algorithm>
@@ -19,6 +22,15 @@
 namespace {
 
 constexpr double kNever = std::numeric_limits<double>::infinity();
+// Of the cells' slack, the farthest a slow disc moves in one bucket's time (see bucketWidth_):
+// it can be listed as much as two buckets away from its crossing, and two discs' lags must
+// stay below the slack.
+constexpr double kLagShare = 0.22;
+// Slow discs are those at most this many times the rms speed along each axis: nearly all.
+constexpr double kSlowOfRms = 3;
+constexpr std::size_t kBuckets = 1024;
+// Beyond this many buckets a crossing is never (a disc all but at rest).
+constexpr double kFarthestBucket = 1e15;
 
 // Delay, seconds, until a disc at coordinate u moving at w reaches the line at `target`
 // (never when it does not move); a line already passed is reached at once.
@@ -40,6 +52,15 @@ EventDrivenGas::EventDrivenGas(std::vector<Particle>& discs,
   none.pair.time = none.wallTime = none.cellTime = kNever;
   plans_.assign(discs.size(), none);
   const auto n = static_cast<int32_t>(discs.size());
+  const double slack = cells_.Width() - contact_;
+  double squares = 0;
+  for (const Particle& p : discs) squares += VecSqrLen(p.vel);
+  const double rms = std::sqrt(squares / n);
+  if (slack > 0 && rms > 0) {
+    slowSpeed_ = kSlowOfRms * rms;
+    bucketWidth_ = kLagShare * slack / slowSpeed_;
+    buckets_.resize(kBuckets);
+  }
   motion_.reserve(discs.size());
   for (const Particle& p : discs)
     motion_.push_back(Motion{p.pos.x, p.pos.y, p.vel.x, p.vel.y, 0, 0, -1});
@@ -84,7 +105,14 @@ void EventDrivenGas::WriteBack(int32_t i) {
 
 void EventDrivenGas::AdvanceTo(double until) {
   assert(until >= now_);
-  while (!queue_.Empty() && queue_.First().time <= until) {
+  for (;;) {
+    const double first = queue_.Empty() ? kNever : queue_.First().time;
+    if (!buckets_.empty() &&
+        static_cast<double>(nextBucket_) * bucketWidth_ <= std::min(first, until)) {
+      HandleNextBucket();
+      continue;
+    }
+    if (first > until) break;
     const int32_t owner = queue_.FirstSlot();
     const GasEvent e = queue_.First();
     if (!Due(e)) {
@@ -123,7 +151,7 @@ void EventDrivenGas::Handle(const GasEvent& e, int32_t owner) {
       Bounce(e.a, e.b);
       break;
     case EventKind::kCell:
-      Cross(e.a, e.b);
+      Cross(e.a, e.b, true);
       break;
     case EventKind::kApart:
       // Velocities are unchanged and the pair now separates; only the disc whose pair event
@@ -197,7 +225,7 @@ void EventDrivenGas::Bounce(int32_t a, int32_t wall) {
 // The disc's motion keeps its base, the time of its last change of velocity: a crossing is not
 // an event of the disc's motion, and a base moved here would change the digits of every later
 // prediction of its pairs.
-void EventDrivenGas::Cross(int32_t a, int32_t direction) {
+void EventDrivenGas::Cross(int32_t a, int32_t direction, bool queued) {
   int32_t column = cells_.ColumnOfDisc(a);
   int32_t row = cells_.RowOfDisc(a);
   switch (direction) {
@@ -220,11 +248,45 @@ void EventDrivenGas::Cross(int32_t a, int32_t direction) {
   // The velocity is unchanged, so every prediction of the disc stays true and its counter
   // stays; only the discs of the cells that have just become neighbours are new to it. (A pair
   // predicted earlier and no longer near still meets when both keep their velocities.)
-  cells_.ForEachNewlyNear(a, direction, [this, a](int32_t j) {
-    Offer(a, PredictPair(std::min(a, j), std::max(a, j)));
+  bool sooner = false;
+  cells_.ForEachNewlyNear(a, direction, [this, a, &sooner](int32_t j) {
+    sooner = Offer(a, PredictPair(std::min(a, j), std::max(a, j))) || sooner;
   });
   PredictCell(a);
-  Requeue(a);
+  // A slow disc's slot holds its pair or wall event, changed only by a sooner pair.
+  if (queued || sooner) Requeue(a);
+}
+
+void EventDrivenGas::Schedule(double time, int32_t disc, int32_t direction) {
+  const double at = std::floor(time / bucketWidth_);
+  if (!(at < kFarthestBucket)) return;
+  const int64_t bucket = std::max(nextBucket_, static_cast<int64_t>(at));
+  buckets_[static_cast<std::size_t>(bucket) % kBuckets].push_back(
+      Crossing{bucket, disc, Hot(disc).count, direction});
+}
+
+// The crossings a move schedules in this same bucket (a disc at a corner, or one turned back)
+// join its end and are handled in this round; those of a later round of the ring stay.
+void EventDrivenGas::HandleNextBucket() {
+  const int64_t bucket = nextBucket_;
+  std::vector<Crossing>& due = buckets_[static_cast<std::size_t>(bucket) % kBuckets];
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < due.size(); ++k) {
+    const Crossing c = due[k];
+    if (c.bucket > bucket) {
+      due[kept++] = c;
+      continue;
+    }
+    if (Hot(c.disc).count != c.count) continue;  // its velocity has changed since
+    ++counts_.events;
+    Cross(c.disc, c.direction, false);
+    if (onEvent) {
+      WriteBack(c.disc);
+      onEvent(GasEvent{now_, c.disc, c.direction, EventKind::kCell, c.count, 0});
+    }
+  }
+  due.resize(kept);
+  ++nextBucket_;
 }
 
 void EventDrivenGas::Predict(int32_t i) {
@@ -241,9 +303,11 @@ void EventDrivenGas::PredictPairs(int32_t i) {
   });
 }
 
-void EventDrivenGas::Offer(int32_t i, const GasEvent& e) {
+bool EventDrivenGas::Offer(int32_t i, const GasEvent& e) {
   GasEvent& kept = plans_[static_cast<std::size_t>(i)].pair;
-  if (e.time < kNever && EventBefore(e, kept)) kept = e;
+  if (!(e.time < kNever && EventBefore(e, kept))) return false;
+  kept = e;
+  return true;
 }
 
 void EventDrivenGas::Requeue(int32_t i) {
@@ -300,12 +364,12 @@ GasEvent EventDrivenGas::PredictPair(int32_t i, int32_t j) const {
 
 // `e` at the sooner of the crossings along x (after dx) and along y (after dy), naming the side
 // it is crossed towards; on a tie the x crossing comes first.
-GasEvent EventDrivenGas::EarlierAxis(GasEvent e, double dx, double dy, Vector vel) const {
+GasEvent EventDrivenGas::EarlierAxis(GasEvent e, double from, double dx, double dy, Vector vel) {
   if (dx <= dy) {
-    e.time = now_ + dx;
+    e.time = from + dx;
     e.b = vel.x > 0 ? kRightWall : kLeftWall;
   } else {
-    e.time = now_ + dy;
+    e.time = from + dy;
     e.b = vel.y > 0 ? kTopWall : kBottomWall;
   }
   return e;
@@ -320,16 +384,21 @@ void EventDrivenGas::PredictWall(int32_t i) {
   const double dy = DelayTo(vel.y > 0 ? reach : -reach, at.y, vel.y);
   GasEvent e{kNever, i, 0, EventKind::kWall, Hot(i).count, 0};
   // At a corner both walls are met at the same instant: the x wall first, then at once the y.
-  if (dx != kNever || dy != kNever) e = EarlierAxis(e, dx, dy, vel);
+  if (dx != kNever || dy != kNever) e = EarlierAxis(e, now_, dx, dy, vel);
   Plan& plan = plans_[static_cast<std::size_t>(i)];
   plan.wallTime = e.time;
   plan.wall = e.b;
 }
 
+// A slow disc's crossing is timed from its motion's base rather than from now, since it may
+// be moved between cells before or after Now(); a disc already beyond its cell's edge crosses
+// at once.
 void EventDrivenGas::PredictCell(int32_t i) {
   const Motion& m = Hot(i);
   const Vector vel{m.vx, m.vy};
-  const Vector at = PositionAt(i, now_);
+  const bool slow = std::max(std::fabs(vel.x), std::fabs(vel.y)) <= slowSpeed_;
+  const double from = slow ? m.since : now_;
+  const Vector at = PositionAt(i, from);
   const int32_t column = cells_.ColumnOfDisc(i);
   const int32_t row = cells_.RowOfDisc(i);
   const int32_t last = cells_.Side() - 1;
@@ -340,8 +409,13 @@ void EventDrivenGas::PredictCell(int32_t i) {
   if (vel.y > 0 && row < last) dy = DelayTo(cells_.EdgeOf(row + 1), at.y, vel.y);
   if (vel.y < 0 && row > 0) dy = DelayTo(cells_.EdgeOf(row), at.y, vel.y);
   GasEvent e{kNever, i, 0, EventKind::kCell, Hot(i).count, 0};
-  if (dx != kNever || dy != kNever) e = EarlierAxis(e, dx, dy, vel);
+  if (dx != kNever || dy != kNever) e = EarlierAxis(e, from, dx, dy, vel);
   Plan& plan = plans_[static_cast<std::size_t>(i)];
+  plan.cellTime = kNever;
+  if (slow) {
+    if (e.time < kNever) Schedule(e.time, i, e.b);
+    return;
+  }
   plan.cellTime = e.time;
   plan.cellDirection = e.b;
 }

@@ -76,6 +76,14 @@ class EventDrivenGas {
     int32_t cellDirection;  // GasWall
   };
 
+  // A slow disc's next crossing, kept out of the queue in the calendar of crossings.
+  struct Crossing {
+    int64_t bucket;  // floor(time / bucketWidth_), no less than the bucket next handled
+    int32_t disc;
+    uint32_t count;     // the disc's count when predicted; stale once it has moved on
+    int32_t direction;  // GasWall
+  };
+
   Particle& Disc(int32_t i) { return (*discs_)[static_cast<std::size_t>(i)]; }
   Motion& Hot(int32_t i) { return motion_[static_cast<std::size_t>(i)]; }
   const Motion& Hot(int32_t i) const { return motion_[static_cast<std::size_t>(i)]; }
@@ -86,19 +94,23 @@ class EventDrivenGas {
   void Handle(const GasEvent& e, int32_t owner);
   void Collide(int32_t a, int32_t b);
   void Bounce(int32_t a, int32_t wall);
-  void Cross(int32_t a, int32_t direction);
+  // `queued`: the crossing came from the disc's queue slot, which must be set again.
+  void Cross(int32_t a, int32_t direction, bool queued);
+  // Moves every slow disc whose crossing falls in the bucket next handled, then the next.
+  void HandleNextBucket();
+  void Schedule(double time, int32_t disc, int32_t direction);
   // Predicts every event of disc i from Now() on, pairs near it, its next wall and its next
   // cell, and queues the soonest.
   void Predict(int32_t i);
   // Disc i's soonest pair event afresh, from the pairs near it; not queued.
   void PredictPairs(int32_t i);
-  // Keeps e as disc i's pair event when it is sooner; not queued.
-  void Offer(int32_t i, const GasEvent& e);
+  // Keeps e as disc i's pair event when it is sooner (and says so); not queued.
+  bool Offer(int32_t i, const GasEvent& e);
   // Queues the soonest of disc i's three events in its slot.
   void Requeue(int32_t i);
   // The pair's next event (time +infinity for none); i < j.
   GasEvent PredictPair(int32_t i, int32_t j) const;
-  GasEvent EarlierAxis(GasEvent e, double dx, double dy, Vector vel) const;
+  static GasEvent EarlierAxis(GasEvent e, double from, double dx, double dy, Vector vel);
   void PredictWall(int32_t i);
   void PredictCell(int32_t i);
 
@@ -109,6 +121,17 @@ class EventDrivenGas {
   std::unordered_set<uint64_t> parted_;  // the pairs of the start that are apart
   std::vector<Motion> motion_;           // per disc
   std::vector<Plan> plans_;              // per disc
+  // The calendar of crossings. A disc may be moved to its new cell up to two buckets' time
+  // before or after its centre crosses, when it is slow: at most slowSpeed_ along either axis,
+  // so that it is then at most kLagShare of the cells' slack (their width less the contact
+  // distance) outside the cell it is listed in, and two discs in contact are still in
+  // neighbouring cells. The crossings of the other discs are queued events, as are all when
+  // the cells have no slack. Moved early or late, a disc meets the same pairs (a prediction is
+  // a function of the two motions), at the cost of a queue replay less per crossing.
+  std::vector<std::vector<Crossing>> buckets_;  // a ring; a bucket k lies at k mod its size
+  int64_t nextBucket_ = 0;                      // the next to handle
+  double bucketWidth_ = 1;                      // simulated seconds
+  double slowSpeed_ = -1;                       // box units per second
   double now_ = 0;
   double contact_;  // the contact distance, 2 r
   GasCounts counts_;
