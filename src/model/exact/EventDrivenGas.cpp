@@ -331,7 +331,10 @@ void EventDrivenGas::Requeue(int32_t i) {
 // t0 is the later of the two discs' last events, not Now(): the predicted time is then a
 // function of the pair's motion alone, bit for bit the same whenever and however often the
 // pair is asked, so that the order in which the queue asks cannot change a run.
-GasEvent EventDrivenGas::PredictPair(int32_t i, int32_t j) const {
+// Inlined into its three loops: it is most of the work of a crossing in a dilute gas, and a call
+// returned its event through memory.
+__attribute__((always_inline)) inline GasEvent EventDrivenGas::PredictPair(int32_t i,
+                                                                           int32_t j) const {
   const Motion& p = Hot(i);
   const Motion& q = Hot(j);
   GasEvent e{kNever, i, j, EventKind::kDisc, p.count, q.count};
