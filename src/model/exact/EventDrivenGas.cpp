@@ -59,6 +59,7 @@ EventDrivenGas::EventDrivenGas(std::vector<Particle>& discs,
   if (slack > 0 && rms > 0) {
     slowSpeed_ = kSlowOfRms * rms;
     bucketWidth_ = kLagShare * slack / slowSpeed_;
+    bucketsPerSecond_ = 1 / bucketWidth_;
     buckets_.resize(kBuckets);
   }
   motion_.reserve(discs.size());
@@ -257,12 +258,13 @@ void EventDrivenGas::Cross(int32_t a, int32_t direction, bool queued) {
   if (queued || sooner) Requeue(a);
 }
 
-void EventDrivenGas::Schedule(double time, int32_t disc, int32_t direction) {
-  const double at = std::floor(time / bucketWidth_);
+// A product rather than a quotient: the bucket need not be exact, only the same on every run.
+void EventDrivenGas::Schedule(double time, int32_t disc) {
+  const double at = std::floor(time * bucketsPerSecond_);
   if (!(at < kFarthestBucket)) return;
   const int64_t bucket = std::max(nextBucket_, static_cast<int64_t>(at));
   buckets_[static_cast<std::size_t>(bucket) % kBuckets].push_back(
-      Crossing{bucket, disc, Hot(disc).count, direction});
+      Crossing{bucket, disc, Hot(disc).count});
 }
 
 // The crossings a move schedules in this same bucket (a disc at a corner, or one turned back)
@@ -279,10 +281,11 @@ void EventDrivenGas::HandleNextBucket() {
     }
     if (Hot(c.disc).count != c.count) continue;  // its velocity has changed since
     ++counts_.events;
-    Cross(c.disc, c.direction, false);
+    const int32_t direction = plans_[static_cast<std::size_t>(c.disc)].cellDirection;
+    Cross(c.disc, direction, false);
     if (onEvent) {
       WriteBack(c.disc);
-      onEvent(GasEvent{now_, c.disc, c.direction, EventKind::kCell, c.count, 0});
+      onEvent(GasEvent{now_, c.disc, direction, EventKind::kCell, c.count, 0});
     }
   }
   due.resize(kept);
@@ -415,10 +418,10 @@ void EventDrivenGas::PredictCell(int32_t i) {
   if (dx != kNever || dy != kNever) e = EarlierAxis(e, from, dx, dy, vel);
   Plan& plan = plans_[static_cast<std::size_t>(i)];
   plan.cellTime = kNever;
+  plan.cellDirection = e.b;
   if (slow) {
-    if (e.time < kNever) Schedule(e.time, i, e.b);
+    if (e.time < kNever) Schedule(e.time, i);
     return;
   }
   plan.cellTime = e.time;
-  plan.cellDirection = e.b;
 }

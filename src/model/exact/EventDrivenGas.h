@@ -73,15 +73,15 @@ class EventDrivenGas {
     double wallTime;  // simulated seconds
     double cellTime;
     int32_t wall;           // GasWall
-    int32_t cellDirection;  // GasWall
+    int32_t cellDirection;  // GasWall; of the queued crossing, or the calendar's
   };
 
-  // A slow disc's next crossing, kept out of the queue in the calendar of crossings.
+  // A slow disc's next crossing, kept out of the queue in the calendar of crossings, in 16
+  // bytes; its direction is its plan's.
   struct Crossing {
-    int64_t bucket;  // floor(time / bucketWidth_), no less than the bucket next handled
+    int64_t bucket;  // of its time, no less than the bucket next handled
     int32_t disc;
-    uint32_t count;     // the disc's count when predicted; stale once it has moved on
-    int32_t direction;  // GasWall
+    uint32_t count;  // the disc's count when predicted; stale once it has moved on
   };
 
   Particle& Disc(int32_t i) { return (*discs_)[static_cast<std::size_t>(i)]; }
@@ -98,7 +98,7 @@ class EventDrivenGas {
   void Cross(int32_t a, int32_t direction, bool queued);
   // Moves every slow disc whose crossing falls in the bucket next handled, then the next.
   void HandleNextBucket();
-  void Schedule(double time, int32_t disc, int32_t direction);
+  void Schedule(double time, int32_t disc);
   // Predicts every event of disc i from Now() on, pairs near it, its next wall and its next
   // cell, and queues the soonest.
   void Predict(int32_t i);
@@ -131,6 +131,7 @@ class EventDrivenGas {
   std::vector<std::vector<Crossing>> buckets_;  // a ring; a bucket k lies at k mod its size
   int64_t nextBucket_ = 0;                      // the next to handle
   double bucketWidth_ = 1;                      // simulated seconds
+  double bucketsPerSecond_ = 1;                 // 1 / bucketWidth_
   double slowSpeed_ = -1;                       // box units per second
   double now_ = 0;
   double contact_;  // the contact distance, 2 r
