@@ -8,7 +8,7 @@
 namespace {
 
 // Of a crossing's cost to a pair prediction's, in the width rule below (dimensionless).
-constexpr double kCostRatio = 0.03;
+constexpr double kCostRatio = 0.015;
 
 }  // namespace
 
@@ -19,8 +19,9 @@ CellList::CellList(double contactDistance, int32_t discCount) {
   // The width that costs least: a disc crosses cells at a rate of its speed over the width,
   // and each of its collisions asks the discs of 3 x 3 cells, n w^2 of them per cell at a
   // density n of centres. Crossings over w plus collisions (at n 4r speed) times 9 n w^2 is
-  // least at w^3 = K / (n^2 r), with K the ratio of the two costs; K = 0.03 was measured best
-  // (within some 5 %) at N = 100, r = 0.035 and at N = 10 000, r = 0.003 and 0.00035.
+  // least at w^3 = K / (n^2 r), with K the ratio of the two costs; K = 0.015 was measured best
+  // (0.0075 and 0.03 within some 5 %) at N = 100, r = 0.035 and at N = 10 000, r = 0.003 and
+  // 0.00035, once most crossings had left the queue for the gas's calendar.
   const double density = discCount / 4.0;
   const double best = std::cbrt(kCostRatio / (density * density * 0.5 * contactDistance));
   side_ = static_cast<int32_t>(std::max(1.0, std::min({fit, cap, std::nearbyint(2 / best)})));
