@@ -26,6 +26,14 @@ class CellList {
 
   void Insert(int32_t disc, int32_t column, int32_t row);
   void Remove(int32_t disc);
+  // Asks for the lines that moving disc reads, ahead of the move.
+  void Prefetch(int32_t disc) const {
+    const auto d = static_cast<std::size_t>(disc);
+    __builtin_prefetch(&column_[d]);
+    __builtin_prefetch(&row_[d]);
+    __builtin_prefetch(&next_[d]);
+    __builtin_prefetch(&prev_[d]);
+  }
   int32_t ColumnOfDisc(int32_t disc) const { return column_[static_cast<std::size_t>(disc)]; }
   int32_t RowOfDisc(int32_t disc) const { return row_[static_cast<std::size_t>(disc)]; }
 

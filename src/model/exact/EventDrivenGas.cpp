@@ -29,6 +29,8 @@ constexpr double kLagShare = 0.22;
 // Slow discs are those at most this many times the rms speed along each axis: nearly all.
 constexpr double kSlowOfRms = 3;
 constexpr std::size_t kBuckets = 1024;
+// How many crossings ahead of the one being handled a bucket asks for its discs' lines.
+constexpr std::size_t kPrefetchAhead = 8;
 // Beyond this many buckets a crossing is never (a disc all but at rest).
 constexpr double kFarthestBucket = 1e15;
 
@@ -274,6 +276,14 @@ void EventDrivenGas::HandleNextBucket() {
   std::vector<Crossing>& due = buckets_[static_cast<std::size_t>(bucket) % kBuckets];
   std::size_t kept = 0;
   for (std::size_t k = 0; k < due.size(); ++k) {
+    // A bucket's discs lie all over the gas's arrays, which outgrow the caches in a large gas:
+    // ask for a later one's while this one is moved.
+    if (k + kPrefetchAhead < due.size()) {
+      const int32_t later = due[k + kPrefetchAhead].disc;
+      __builtin_prefetch(&Hot(later));
+      __builtin_prefetch(&plans_[static_cast<std::size_t>(later)]);
+      cells_.Prefetch(later);
+    }
     const Crossing c = due[k];
     if (c.bucket > bucket) {
       due[kept++] = c;
