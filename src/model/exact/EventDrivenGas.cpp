@@ -270,7 +270,8 @@ void EventDrivenGas::Schedule(double time, int32_t disc) {
 }
 
 // The crossings a move schedules in this same bucket (a disc at a corner, or one turned back)
-// join its end and are handled in this round; those of a later round of the ring stay.
+// join its end and are handled in this round; those of a later round of the ring stay. onEvent
+// sees such a crossing at Now(), when the disc is moved, not at its centre's crossing.
 void EventDrivenGas::HandleNextBucket() {
   const int64_t bucket = nextBucket_;
   std::vector<Crossing>& due = buckets_[static_cast<std::size_t>(bucket) % kBuckets];
