@@ -96,7 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SortCase{"OneKey", 1, 350}, SortCase{"SevenKeys", 7, 350},
                       SortCase{"PairsOfASmallGas", 20, 350}, SortCase{"SixtyFourKeys", 64, 350},
                       SortCase{"SixtyFiveKeys", 65, 350}, SortCase{"FewKeysLargestGas", 30, 100000},
-                      SortCase{"FewKeys", 100, 350}, SortCase{"ManyKeysFewDiscs", 3000, 400},
+                      SortCase{"FewKeys", 100, 350},
+                      SortCase{"AThreadsShareOfALargeGas", 1500, 100000},
+                      SortCase{"FromTheNarrowRadixOn", 256, 1000000},
+                      SortCase{"ManyKeysFewDiscs", 3000, 400},
                       SortCase{"ManyKeysPowerOfTwoDiscs", 5000, 4096},
                       SortCase{"ManyKeysLargestGas", 40000, 100000}),
     [](const auto& info) { return info.param.name; });
