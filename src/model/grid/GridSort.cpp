@@ -146,6 +146,75 @@ void SortPairKeysCarrying(std::vector<uint64_t>& keys, std::vector<uint64_t>& pa
   std::copy(scratch.begin(), scratch.end(), payload.begin());
 }
 
+// Rows of at most this many bits are sorted in two radix passes by SortPairKeysByRowCarrying.
+constexpr int kRowMaxBits = 24;
+
+// Sorts `words` on their bits [low, low + 2 * digitBits), digitBits at most 12, in two stable
+// passes whose counts are taken in one read.
+void RadixSortTwoDigits(std::vector<uint64_t>& words, std::vector<uint64_t>& scratch, int low,
+                        int digitBits) {
+  constexpr std::size_t kMaxBuckets = std::size_t{1} << 12;
+  const std::size_t buckets = std::size_t{1} << digitBits;
+  const uint64_t mask = buckets - 1;
+  std::array<uint32_t, kMaxBuckets + 1> lowCount;
+  std::array<uint32_t, kMaxBuckets + 1> highCount;
+  std::fill(lowCount.begin(), lowCount.begin() + static_cast<std::ptrdiff_t>(buckets) + 1, 0);
+  std::fill(highCount.begin(), highCount.begin() + static_cast<std::ptrdiff_t>(buckets) + 1, 0);
+  for (const uint64_t w : words) {
+    ++lowCount[((w >> low) & mask) + 1];
+    ++highCount[((w >> (low + digitBits)) & mask) + 1];
+  }
+  for (std::size_t b = 1; b <= buckets; ++b) {
+    lowCount[b] += lowCount[b - 1];
+    highCount[b] += highCount[b - 1];
+  }
+  for (const uint64_t w : words) scratch[lowCount[(w >> low) & mask]++] = w;
+  for (const uint64_t w : scratch) words[highCount[(w >> (low + digitBits)) & mask]++] = w;
+}
+
+// Sorting on the rows alone takes half the radix passes of sorting on both indices. A row
+// rarely holds two pairs of one thread's share (a gas of 100 000 discs has some 15 000 pairs in
+// contact, one for every six or seven rows), so the rows' few pairs out of order are put right
+// by insertion afterwards, past a branch that is nearly always guessed right.
+void SortPairKeysByRowCarrying(std::vector<uint64_t>& keys, std::vector<uint64_t>& payload,
+                               std::vector<uint64_t>& scratch, std::size_t n) {
+  const std::size_t count = keys.size();
+  const int bits = BitsBelow(n);
+  const int placeBits = BitsBelow(count);
+  if (count < kNarrowRadixMinKeys || bits > kRowMaxBits || 2 * bits + placeBits > 64) {
+    SortPairKeysCarrying(keys, payload, scratch, n);
+    return;
+  }
+  if (scratch.capacity() < count) scratch.reserve(2 * count);
+  scratch.resize(count);
+  const uint64_t low = (uint64_t{1} << bits) - 1;
+  const uint64_t placeMask = (uint64_t{1} << placeBits) - 1;
+  for (std::size_t q = 0; q < count; ++q) {
+    const uint64_t k = keys[q];
+    keys[q] = ((((k >> 32) << bits) | (k & low)) << placeBits) | q;
+  }
+  // The row's bits are the highest; a digit that reaches beyond them reads zeros.
+  RadixSortTwoDigits(keys, scratch, placeBits + bits, (bits + 1) / 2);
+  uint64_t* const words = keys.data();
+  for (std::size_t q = 1; q < count; ++q) {
+    const uint64_t word = words[q];
+    if (!(word < words[q - 1])) continue;
+    std::size_t at = q;
+    do {
+      words[at] = words[at - 1];
+      --at;
+    } while (at > 0 && word < words[at - 1]);
+    words[at] = word;
+  }
+  for (std::size_t q = 0; q < count; ++q) {
+    const uint64_t word = keys[q];
+    scratch[q] = payload[static_cast<std::size_t>(word & placeMask)];
+    const uint64_t pair = word >> placeBits;
+    keys[q] = ((pair >> bits) << 32) | (pair & low);
+  }
+  std::copy(scratch.begin(), scratch.end(), payload.begin());
+}
+
 // Both lists rise and hold no repeats, so one step of the merge moves past the key, the
 // earlier pair or both, by the outcomes of two comparisons: every key is written and kept by
 // advancing the count by whether it is new, with no branch to guess per pair (a branch that
