@@ -63,31 +63,39 @@ TEST_P(SortPairKeysTest, SortsLikeStdSort) {
 }
 
 // The payload rides with its key: each key's payload is derived from the key itself, so any
-// payload left behind or swapped with another's shows.
+// payload left behind or swapped with another's shows. Both sorts that carry a payload, the
+// one by rows first also on keys whose rows repeat often (few discs).
 TEST_P(SortPairKeysTest, CarriedPayloadStaysWithItsKey) {
   const SortCase& c = GetParam();
-  std::mt19937_64 random(13);
-  std::vector<uint64_t> keys;
-  while (keys.size() < c.keys) {
-    auto i = static_cast<uint32_t>(random() % c.discs);
-    auto j = static_cast<uint32_t>(random() % c.discs);
-    if (i == j) continue;
-    if (i > j) std::swap(i, j);
-    keys.push_back((uint64_t{i} << 32) | j);
-  }
-  std::sort(keys.begin(), keys.end());
-  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-  const std::vector<uint64_t> expected = keys;
-  std::shuffle(keys.begin(), keys.end(), random);
-  const auto payloadOf = [](uint64_t key) { return key * 0x9e3779b97f4a7c15ull + 1; };
-  std::vector<uint64_t> payload(keys.size());
-  for (std::size_t q = 0; q < keys.size(); ++q) payload[q] = payloadOf(keys[q]);
-  std::vector<uint64_t> scratch;
-  SortPairKeysCarrying(keys, payload, scratch, c.discs);
-  ASSERT_EQ(keys, expected);
-  ASSERT_EQ(payload.size(), keys.size());
-  for (std::size_t q = 0; q < keys.size(); ++q) {
-    ASSERT_EQ(payload[q], payloadOf(keys[q])) << "at " << q;
+  using Sort =
+      void (*)(std::vector<uint64_t>&, std::vector<uint64_t>&, std::vector<uint64_t>&, std::size_t);
+  for (const auto& [name, sort] :
+       {std::pair<const char*, Sort>{"both", SortPairKeysCarrying},
+        std::pair<const char*, Sort>{"rows", SortPairKeysByRowCarrying}}) {
+    SCOPED_TRACE(name);
+    std::mt19937_64 random(13);
+    std::vector<uint64_t> keys;
+    while (keys.size() < c.keys) {
+      auto i = static_cast<uint32_t>(random() % c.discs);
+      auto j = static_cast<uint32_t>(random() % c.discs);
+      if (i == j) continue;
+      if (i > j) std::swap(i, j);
+      keys.push_back((uint64_t{i} << 32) | j);
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    const std::vector<uint64_t> expected = keys;
+    std::shuffle(keys.begin(), keys.end(), random);
+    const auto payloadOf = [](uint64_t key) { return key * 0x9e3779b97f4a7c15ull + 1; };
+    std::vector<uint64_t> payload(keys.size());
+    for (std::size_t q = 0; q < keys.size(); ++q) payload[q] = payloadOf(keys[q]);
+    std::vector<uint64_t> scratch;
+    sort(keys, payload, scratch, c.discs);
+    ASSERT_EQ(keys, expected);
+    ASSERT_EQ(payload.size(), keys.size());
+    for (std::size_t q = 0; q < keys.size(); ++q) {
+      ASSERT_EQ(payload[q], payloadOf(keys[q])) << "at " << q;
+    }
   }
 }
 
@@ -96,7 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SortCase{"OneKey", 1, 350}, SortCase{"SevenKeys", 7, 350},
                       SortCase{"PairsOfASmallGas", 20, 350}, SortCase{"SixtyFourKeys", 64, 350},
                       SortCase{"SixtyFiveKeys", 65, 350}, SortCase{"FewKeysLargestGas", 30, 100000},
-                      SortCase{"FewKeys", 100, 350}, SortCase{"ManyKeysFewDiscs", 3000, 400},
+                      SortCase{"FewKeys", 100, 350},
+                      SortCase{"AThreadsShareOfALargeGas", 1500, 100000},
+                      SortCase{"FromTheNarrowRadixOn", 256, 1000000},
+                      SortCase{"AThreadsShareOfAHugeGas", 20000, 1000000},
+                      SortCase{"ManyKeysFewDiscs", 3000, 400},
                       SortCase{"ManyKeysPowerOfTwoDiscs", 5000, 4096},
                       SortCase{"ManyKeysLargestGas", 40000, 100000}),
     [](const auto& info) { return info.param.name; });

@@ -40,7 +40,7 @@ bool ContactGrid::FindTouchingPairs(CellOrder& cells, const std::vector<uint64_t
       part.where.clear();
       FindTouchingIn(cells, bins.stride, reach, PartBegin(n, p, parts), PartBegin(n, p + 1, parts),
                      part.near, part.touching, part.where);
-      SortPairKeysCarrying(part.touching, part.where, part.sortScratch, n);
+      SortPairKeysByRowCarrying(part.touching, part.where, part.sortScratch, n);
       // Room for every pair in contact to be new: the list grows only with those.
       if (part.fresh.capacity() < part.touching.size())
         part.fresh.reserve(2 * part.touching.size());

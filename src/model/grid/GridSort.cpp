@@ -12,6 +12,12 @@ namespace {
 // Below this many pairs a comparison sort is cheaper than the radix passes.
 constexpr std::size_t kRadixMinKeys = 2048;
 constexpr int kRadixBits = 12;
+// From this many pairs on (and below kRadixMinKeys) the keys are sorted by radix passes of
+// narrower digits, whose 256 counts cost little beside so few keys: a comparison sort of the
+// thousand or so pairs in contact that each thread of a large gas finds guesses wrong at about
+// every other comparison.
+constexpr std::size_t kNarrowRadixMinKeys = 256;
+constexpr int kNarrowRadixBits = 8;
 
 int BitsBelow(std::size_t n) {
   int bits = 1;
@@ -19,16 +25,27 @@ int BitsBelow(std::size_t n) {
   return bits;
 }
 
-// Stable sort of `keys` on their bits [low, high), 12 bits a pass; `scratch` has keys.size().
+// Stable sort of `keys` on their bits [low, high), kDigitBits a pass; `scratch` has
+// keys.size().
+template <int kDigitBits>
 void RadixSortBits(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch, int low, int high) {
-  constexpr std::size_t kBuckets = std::size_t{1} << kRadixBits;
+  constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
   std::array<uint32_t, kBuckets + 1> count;
-  for (int shift = low; shift < high; shift += kRadixBits) {
+  for (int shift = low; shift < high; shift += kDigitBits) {
     std::fill(count.begin(), count.end(), 0);
     for (const uint64_t k : keys) ++count[((k >> shift) & (kBuckets - 1)) + 1];
     for (std::size_t b = 1; b <= kBuckets; ++b) count[b] += count[b - 1];
     for (const uint64_t k : keys) scratch[count[(k >> shift) & (kBuckets - 1)]++] = k;
     keys.swap(scratch);
+  }
+}
+
+// The radix passes with the digits that suit the count of keys.
+void RadixSortKeys(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch, int low, int high) {
+  if (keys.size() < kRadixMinKeys) {
+    RadixSortBits<kNarrowRadixBits>(keys, scratch, low, high);
+  } else {
+    RadixSortBits<kRadixBits>(keys, scratch, low, high);
   }
 }
 
@@ -70,7 +87,7 @@ void SortByRank(uint64_t* keys, std::size_t count, uint64_t* out) {
 // wrong at about every other comparison; for the tens of thousands of pairs in contact in a
 // large run, a radix sort of the keys packed into 2·log2(n) bits has no branch to guess.
 void SortPairKeys(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch, std::size_t n) {
-  if (keys.size() < kRadixMinKeys) {
+  if (keys.size() < kNarrowRadixMinKeys) {
     std::sort(keys.begin(), keys.end());
     return;
   }
@@ -78,7 +95,7 @@ void SortPairKeys(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch, s
   const uint64_t low = (uint64_t{1} << bits) - 1;
   for (uint64_t& k : keys) k = ((k >> 32) << bits) | (k & low);
   scratch.resize(keys.size());
-  RadixSortBits(keys, scratch, 0, 2 * bits);
+  RadixSortKeys(keys, scratch, 0, 2 * bits);
   for (uint64_t& k : keys) k = ((k >> bits) << 32) | (k & low);
 }
 
@@ -114,10 +131,10 @@ void SortPairKeysCarrying(std::vector<uint64_t>& keys, std::vector<uint64_t>& pa
   if (count <= kRankMaxKeys && 2 * bits + placeBits < 31) {
     SortByRank(keys.data(), count, scratch.data());
     std::copy(scratch.begin(), scratch.end(), keys.begin());
-  } else if (count < kRadixMinKeys) {
+  } else if (count < kNarrowRadixMinKeys) {
     std::sort(keys.begin(), keys.end());
   } else {
-    RadixSortBits(keys, scratch, placeBits, placeBits + 2 * bits);
+    RadixSortKeys(keys, scratch, placeBits, placeBits + 2 * bits);
   }
   for (std::size_t q = 0; q < count; ++q) {
     const uint64_t word = keys[q];
@@ -126,6 +143,75 @@ void SortPairKeysCarrying(std::vector<uint64_t>& keys, std::vector<uint64_t>& pa
     keys[q] = ((pair >> bits) << 32) | (pair & low);
   }
   // Copied rather than swapped: the payload keeps the room its owner gave it.
+  std::copy(scratch.begin(), scratch.end(), payload.begin());
+}
+
+// Rows of at most this many bits are sorted in two radix passes by SortPairKeysByRowCarrying.
+constexpr int kRowMaxBits = 24;
+
+// Sorts `words` on their bits [low, low + 2 * digitBits), digitBits at most 12, in two stable
+// passes whose counts are taken in one read.
+void RadixSortTwoDigits(std::vector<uint64_t>& words, std::vector<uint64_t>& scratch, int low,
+                        int digitBits) {
+  constexpr std::size_t kMaxBuckets = std::size_t{1} << 12;
+  const std::size_t buckets = std::size_t{1} << digitBits;
+  const uint64_t mask = buckets - 1;
+  std::array<uint32_t, kMaxBuckets + 1> lowCount;
+  std::array<uint32_t, kMaxBuckets + 1> highCount;
+  std::fill(lowCount.begin(), lowCount.begin() + static_cast<std::ptrdiff_t>(buckets) + 1, 0);
+  std::fill(highCount.begin(), highCount.begin() + static_cast<std::ptrdiff_t>(buckets) + 1, 0);
+  for (const uint64_t w : words) {
+    ++lowCount[((w >> low) & mask) + 1];
+    ++highCount[((w >> (low + digitBits)) & mask) + 1];
+  }
+  for (std::size_t b = 1; b <= buckets; ++b) {
+    lowCount[b] += lowCount[b - 1];
+    highCount[b] += highCount[b - 1];
+  }
+  for (const uint64_t w : words) scratch[lowCount[(w >> low) & mask]++] = w;
+  for (const uint64_t w : scratch) words[highCount[(w >> (low + digitBits)) & mask]++] = w;
+}
+
+// Sorting on the rows alone takes half the radix passes of sorting on both indices. A row
+// rarely holds two pairs of one thread's share (a gas of 100 000 discs has some 15 000 pairs in
+// contact, one for every six or seven rows), so the rows' few pairs out of order are put right
+// by insertion afterwards, past a branch that is nearly always guessed right.
+void SortPairKeysByRowCarrying(std::vector<uint64_t>& keys, std::vector<uint64_t>& payload,
+                               std::vector<uint64_t>& scratch, std::size_t n) {
+  const std::size_t count = keys.size();
+  const int bits = BitsBelow(n);
+  const int placeBits = BitsBelow(count);
+  if (count < kNarrowRadixMinKeys || bits > kRowMaxBits || 2 * bits + placeBits > 64) {
+    SortPairKeysCarrying(keys, payload, scratch, n);
+    return;
+  }
+  if (scratch.capacity() < count) scratch.reserve(2 * count);
+  scratch.resize(count);
+  const uint64_t low = (uint64_t{1} << bits) - 1;
+  const uint64_t placeMask = (uint64_t{1} << placeBits) - 1;
+  for (std::size_t q = 0; q < count; ++q) {
+    const uint64_t k = keys[q];
+    keys[q] = ((((k >> 32) << bits) | (k & low)) << placeBits) | q;
+  }
+  // The row's bits are the highest; a digit that reaches beyond them reads zeros.
+  RadixSortTwoDigits(keys, scratch, placeBits + bits, (bits + 1) / 2);
+  uint64_t* const words = keys.data();
+  for (std::size_t q = 1; q < count; ++q) {
+    const uint64_t word = words[q];
+    if (!(word < words[q - 1])) continue;
+    std::size_t at = q;
+    do {
+      words[at] = words[at - 1];
+      --at;
+    } while (at > 0 && word < words[at - 1]);
+    words[at] = word;
+  }
+  for (std::size_t q = 0; q < count; ++q) {
+    const uint64_t word = keys[q];
+    scratch[q] = payload[static_cast<std::size_t>(word & placeMask)];
+    const uint64_t pair = word >> placeBits;
+    keys[q] = ((pair >> bits) << 32) | (pair & low);
+  }
   std::copy(scratch.begin(), scratch.end(), payload.begin());
 }
 

@@ -14,6 +14,11 @@ void SortPairKeys(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch, s
 void SortPairKeysCarrying(std::vector<uint64_t>& keys, std::vector<uint64_t>& payload,
                           std::vector<uint64_t>& scratch, std::size_t n);
 
+// The same, faster where the lower indices seldom repeat among the keys: one thread's share of
+// the pairs in contact of a large gas.
+void SortPairKeysByRowCarrying(std::vector<uint64_t>& keys, std::vector<uint64_t>& payload,
+                               std::vector<uint64_t>& scratch, std::size_t n);
+
 // Appends to `fresh` the payloads of the keys (rising) that `before` (rising) does not hold:
 // the slots of the pairs in contact that were not in contact at the previous pass.
 void AppendNewPairs(const std::vector<uint64_t>& before, const std::vector<uint64_t>& keys,
