@@ -102,26 +102,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SortCase{"ManyKeysLargestGas", 40000, 100000}),
     [](const auto& info) { return info.param.name; });
 
-// Many pairs of a few discs with nearby indices (a crowded spot of a large gas, or a cluster
-// whose discs were numbered in a row): their keys share their top bits, so the sort meets
-// buckets far fuller than the even spread of the other cases.
-TEST(SortPairKeysCarrying, SortsKeysCrowdedIntoFewBuckets) {
-  constexpr std::size_t kDiscs = 100000;
-  std::mt19937_64 random(17);
-  std::vector<uint64_t> keys;
-  for (uint64_t i = 500; i < 508; ++i) {
-    for (uint64_t j = i + 1; j < kDiscs; j += 1 + random() % 97) keys.push_back((i << 32) | j);
-  }
-  const std::vector<uint64_t> expected = keys;  // built rising
-  std::shuffle(keys.begin(), keys.end(), random);
-  std::vector<uint64_t> payload(keys.size());
-  for (std::size_t q = 0; q < keys.size(); ++q) payload[q] = ~keys[q];
-  std::vector<uint64_t> scratch;
-  SortPairKeysCarrying(keys, payload, scratch, kDiscs);
-  ASSERT_EQ(keys, expected);
-  for (std::size_t q = 0; q < keys.size(); ++q) ASSERT_EQ(payload[q], ~keys[q]) << "at " << q;
-}
-
 struct NewPairsCase {
   std::string name;
   std::vector<uint64_t> before;  // the previous pass's pairs, rising

@@ -32,52 +32,6 @@ void RadixSortBits(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch, 
   }
 }
 
-// The top-bits sort below spreads the keys over at most 2^16 buckets (256 KB of starts, within
-// the core's second-level cache), and sorts a bucket of more than kInsertMaxKeys with std::sort.
-constexpr int kBucketMaxBits = 16;
-constexpr std::size_t kInsertMaxKeys = 16;
-
-// Sorts distinct words below 2^high: one counting pass on their top bits into about one bucket
-// per word, then each bucket (a handful of words) by insertion. Against the three 12-bit passes
-// of RadixSortBits for the tens of thousands of pairs in contact of a large gas this is one
-// scatter instead of three, each over as many lines as there are buckets.
-void SortByTopBits(std::vector<uint64_t>& words, std::vector<uint64_t>& scratch, int high) {
-  const std::size_t count = words.size();
-  const int bucketBits = std::min({BitsBelow(count) + 1, kBucketMaxBits, high});
-  const int shift = high - bucketBits;
-  const std::size_t buckets = std::size_t{1} << bucketBits;
-  // Kept by each thread, so that a pass allocates nothing once the largest pass has grown it.
-  thread_local std::vector<uint32_t> ends;
-  ends.assign(buckets + 1, 0);
-  uint32_t* const end = ends.data();
-  for (const uint64_t w : words) ++end[(w >> shift) + 1];
-  uint32_t fullest = 0;
-  for (std::size_t b = 1; b <= buckets; ++b) {
-    fullest = std::max(fullest, end[b]);
-    end[b] += end[b - 1];
-  }
-  uint64_t* const out = scratch.data();
-  for (const uint64_t w : words) out[end[w >> shift]++] = w;
-  if (fullest <= kInsertMaxKeys) {
-    // A word never moves past the start of its bucket, since every word before it is smaller:
-    // one insertion pass over the whole list sorts each bucket.
-    for (std::size_t q = 1; q < count; ++q) {
-      const uint64_t w = out[q];
-      std::size_t at = q;
-      for (; at > 0 && out[at - 1] > w; --at) out[at] = out[at - 1];
-      out[at] = w;
-    }
-  } else {
-    // Now end[b] is past the last word of bucket b, and the first of bucket b + 1.
-    std::size_t first = 0;
-    for (std::size_t b = 0; b < buckets; ++b) {
-      std::sort(out + first, out + end[b]);
-      first = end[b];
-    }
-  }
-  words.swap(scratch);
-}
-
 // At most this many keys are sorted by their ranks.
 constexpr std::size_t kRankMaxKeys = 64;
 
@@ -163,8 +117,7 @@ void SortPairKeysCarrying(std::vector<uint64_t>& keys, std::vector<uint64_t>& pa
   } else if (count < kRadixMinKeys) {
     std::sort(keys.begin(), keys.end());
   } else {
-    // The words are distinct, so sorting them whole puts the keys in their order.
-    SortByTopBits(keys, scratch, placeBits + 2 * bits);
+    RadixSortBits(keys, scratch, placeBits, placeBits + 2 * bits);
   }
   for (std::size_t q = 0; q < count; ++q) {
     const uint64_t word = keys[q];
