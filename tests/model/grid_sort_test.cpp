@@ -13,11 +13,12 @@
 
 namespace {
 
-// Four lanes at a time with a tail of one to three entries: every remainder, and counts that
-// sum past what one lane's carry would hold if it were dropped.
+// Blocks of sixteen, then four lanes at a time, then a tail of one to three entries: every
+// remainder of both, and counts that sum past what one lane's carry would hold if it were
+// dropped.
 TEST(RunningSum, MatchesPartialSumForEveryLengthAndTail) {
   std::mt19937 random(5);
-  for (std::size_t size = 0; size <= 13; ++size) {
+  for (std::size_t size = 0; size <= 53; ++size) {
     std::vector<int32_t> entries(size);
     for (int32_t& e : entries) e = static_cast<int32_t>(random() % 50000);
     std::vector<int32_t> expected(size);

@@ -259,7 +259,33 @@ void RunningSum(int32_t* const first, const std::size_t size) {
   std::size_t k = 0;
   int32_t sum = 0;
 #if FREEPATH_SSE2
+  // Four registers at a time: each summed within itself independently, then the sum so far
+  // carried into all four, so that the chain of additions that waits on the previous block is
+  // two steps for sixteen entries instead of two for every four (the grid's counts, some
+  // 333 000 at 10^5 discs, were summed at the latency of that chain).
+  const auto within = [](__m128i v) {
+    v = _mm_add_epi32(v, _mm_slli_si128(v, 4));
+    return _mm_add_epi32(v, _mm_slli_si128(v, 8));
+  };
+  const auto last = [](__m128i v) { return _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 3)); };
   __m128i carry = _mm_setzero_si128();
+  for (; k + 16 <= size; k += 16) {
+    auto* const at = reinterpret_cast<__m128i*>(first + k);
+    const __m128i v0 = within(_mm_loadu_si128(at));
+    __m128i v1 = within(_mm_loadu_si128(at + 1));
+    __m128i v2 = within(_mm_loadu_si128(at + 2));
+    __m128i v3 = within(_mm_loadu_si128(at + 3));
+    v1 = _mm_add_epi32(v1, last(v0));
+    v3 = _mm_add_epi32(v3, last(v2));
+    v2 = _mm_add_epi32(v2, last(v1));
+    v3 = _mm_add_epi32(v3, last(v1));
+    _mm_storeu_si128(at, _mm_add_epi32(v0, carry));
+    _mm_storeu_si128(at + 1, _mm_add_epi32(v1, carry));
+    _mm_storeu_si128(at + 2, _mm_add_epi32(v2, carry));
+    const __m128i v3Carried = _mm_add_epi32(v3, carry);
+    _mm_storeu_si128(at + 3, v3Carried);
+    carry = last(v3Carried);
+  }
   for (; k + 4 <= size; k += 4) {
     auto* const at = reinterpret_cast<__m128i*>(first + k);
     __m128i v = _mm_loadu_si128(at);
