@@ -99,6 +99,37 @@ void SortPairKeys(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch, s
   for (uint64_t& k : keys) k = ((k >> bits) << 32) | (k & low);
 }
 
+namespace {
+
+// Packs each pair key (i << 32 | j, both below 2^bits) with its place q in the list into one
+// word, (i, j, q), q in the low placeBits bits.
+void PackWithPlaces(std::vector<uint64_t>& keys, int bits, int placeBits) {
+  const uint64_t low = (uint64_t{1} << bits) - 1;
+  for (std::size_t q = 0; q < keys.size(); ++q) {
+    const uint64_t k = keys[q];
+    keys[q] = ((((k >> 32) << bits) | (k & low)) << placeBits) | q;
+  }
+}
+
+// Unpacks the sorted words of PackWithPlaces into their keys, and puts each key's payload
+// beside it by its old place; `scratch` holds at least keys.size() entries.
+void UnpackCarrying(std::vector<uint64_t>& keys, std::vector<uint64_t>& payload,
+                    std::vector<uint64_t>& scratch, int bits, int placeBits) {
+  const uint64_t low = (uint64_t{1} << bits) - 1;
+  const uint64_t placeMask = (uint64_t{1} << placeBits) - 1;
+  const std::size_t count = keys.size();
+  for (std::size_t q = 0; q < count; ++q) {
+    const uint64_t word = keys[q];
+    scratch[q] = payload[static_cast<std::size_t>(word & placeMask)];
+    const uint64_t pair = word >> placeBits;
+    keys[q] = ((pair >> bits) << 32) | (pair & low);
+  }
+  // Copied rather than swapped: the payload keeps the room its owner gave it.
+  std::copy(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(count), payload.begin());
+}
+
+}  // namespace
+
 // Each key is packed with its place in the list into one word, (i, j, place), and the words
 // sorted: the places then say where each key's payload was. Keys are distinct, so the place
 // never decides the order.
@@ -122,12 +153,7 @@ void SortPairKeysCarrying(std::vector<uint64_t>& keys, std::vector<uint64_t>& pa
     std::copy(scratch.begin(), scratch.end(), payload.begin());
     return;
   }
-  const uint64_t low = (uint64_t{1} << bits) - 1;
-  const uint64_t placeMask = (uint64_t{1} << placeBits) - 1;
-  for (std::size_t q = 0; q < count; ++q) {
-    const uint64_t k = keys[q];
-    keys[q] = ((((k >> 32) << bits) | (k & low)) << placeBits) | q;
-  }
+  PackWithPlaces(keys, bits, placeBits);
   if (count <= kRankMaxKeys && 2 * bits + placeBits < 31) {
     SortByRank(keys.data(), count, scratch.data());
     std::copy(scratch.begin(), scratch.end(), keys.begin());
@@ -136,14 +162,7 @@ void SortPairKeysCarrying(std::vector<uint64_t>& keys, std::vector<uint64_t>& pa
   } else {
     RadixSortKeys(keys, scratch, placeBits, placeBits + 2 * bits);
   }
-  for (std::size_t q = 0; q < count; ++q) {
-    const uint64_t word = keys[q];
-    scratch[q] = payload[static_cast<std::size_t>(word & placeMask)];
-    const uint64_t pair = word >> placeBits;
-    keys[q] = ((pair >> bits) << 32) | (pair & low);
-  }
-  // Copied rather than swapped: the payload keeps the room its owner gave it.
-  std::copy(scratch.begin(), scratch.end(), payload.begin());
+  UnpackCarrying(keys, payload, scratch, bits, placeBits);
 }
 
 // Rows of at most this many bits are sorted in two radix passes by SortPairKeysByRowCarrying.
@@ -187,12 +206,7 @@ void SortPairKeysByRowCarrying(std::vector<uint64_t>& keys, std::vector<uint64_t
   }
   if (scratch.capacity() < count) scratch.reserve(2 * count);
   scratch.resize(count);
-  const uint64_t low = (uint64_t{1} << bits) - 1;
-  const uint64_t placeMask = (uint64_t{1} << placeBits) - 1;
-  for (std::size_t q = 0; q < count; ++q) {
-    const uint64_t k = keys[q];
-    keys[q] = ((((k >> 32) << bits) | (k & low)) << placeBits) | q;
-  }
+  PackWithPlaces(keys, bits, placeBits);
   // The row's bits are the highest; a digit that reaches beyond them reads zeros.
   RadixSortTwoDigits(keys, scratch, placeBits + bits, (bits + 1) / 2);
   uint64_t* const words = keys.data();
@@ -206,13 +220,7 @@ void SortPairKeysByRowCarrying(std::vector<uint64_t>& keys, std::vector<uint64_t
     } while (at > 0 && word < words[at - 1]);
     words[at] = word;
   }
-  for (std::size_t q = 0; q < count; ++q) {
-    const uint64_t word = keys[q];
-    scratch[q] = payload[static_cast<std::size_t>(word & placeMask)];
-    const uint64_t pair = word >> placeBits;
-    keys[q] = ((pair >> bits) << 32) | (pair & low);
-  }
-  std::copy(scratch.begin(), scratch.end(), payload.begin());
+  UnpackCarrying(keys, payload, scratch, bits, placeBits);
 }
 
 // Both lists rise and hold no repeats, so one step of the merge moves past the key, the
