@@ -40,11 +40,8 @@ void PrintTo(const SortCase& c, std::ostream* os) {
 
 class SortPairKeysTest : public ::testing::TestWithParam<SortCase> {};
 
-// Keys as the pass makes them: (i << 32 | j) with i < j < discs, no repeats, in no order. The
-// radix path packs both indices into 2·log2(discs) bits, so the largest indices matter most.
-TEST_P(SortPairKeysTest, SortsLikeStdSort) {
-  const SortCase& c = GetParam();
-  std::mt19937_64 random(11);
+// c.keys random pairs (i << 32 | j, i < j < c.discs), rising, repeats dropped.
+std::vector<uint64_t> RandomPairKeys(const SortCase& c, std::mt19937_64& random) {
   std::vector<uint64_t> keys;
   while (keys.size() < c.keys) {
     auto i = static_cast<uint32_t>(random() % c.discs);
@@ -53,6 +50,17 @@ TEST_P(SortPairKeysTest, SortsLikeStdSort) {
     if (i > j) std::swap(i, j);
     keys.push_back((uint64_t{i} << 32) | j);
   }
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  return keys;
+}
+
+// Keys as the pass makes them: (i << 32 | j) with i < j < discs, no repeats, in no order. The
+// radix path packs both indices into 2·log2(discs) bits, so the largest indices matter most.
+TEST_P(SortPairKeysTest, SortsLikeStdSort) {
+  const SortCase& c = GetParam();
+  std::mt19937_64 random(11);
+  std::vector<uint64_t> keys = RandomPairKeys(c, random);
   keys.push_back((uint64_t{static_cast<uint32_t>(c.discs - 2)} << 32) | (c.discs - 1));
   std::sort(keys.begin(), keys.end());
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
@@ -75,16 +83,7 @@ TEST_P(SortPairKeysTest, CarriedPayloadStaysWithItsKey) {
         std::pair<const char*, Sort>{"rows", SortPairKeysByRowCarrying}}) {
     SCOPED_TRACE(name);
     std::mt19937_64 random(13);
-    std::vector<uint64_t> keys;
-    while (keys.size() < c.keys) {
-      auto i = static_cast<uint32_t>(random() % c.discs);
-      auto j = static_cast<uint32_t>(random() % c.discs);
-      if (i == j) continue;
-      if (i > j) std::swap(i, j);
-      keys.push_back((uint64_t{i} << 32) | j);
-    }
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    std::vector<uint64_t> keys = RandomPairKeys(c, random);
     const std::vector<uint64_t> expected = keys;
     std::shuffle(keys.begin(), keys.end(), random);
     const auto payloadOf = [](uint64_t key) { return key * 0x9e3779b97f4a7c15ull + 1; };
