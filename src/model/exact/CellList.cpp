@@ -36,8 +36,7 @@ CellList::CellList(double contactDistance, int32_t discCount) {
   const auto n = static_cast<std::size_t>(discCount);
   next_.assign(n, -1);
   prev_.assign(n, -1);
-  column_.assign(n, -1);
-  row_.assign(n, -1);
+  places_.assign(n, Place{});
 }
 
 int32_t CellList::CellOf(double u) const {
@@ -48,10 +47,9 @@ int32_t CellList::CellOf(double u) const {
 
 void CellList::Insert(int32_t disc, int32_t column, int32_t row) {
   const auto d = static_cast<std::size_t>(disc);
-  assert(column_[d] < 0 && column >= 0 && column < side_ && row >= 0 && row < side_);
+  assert(places_[d].column < 0 && column >= 0 && column < side_ && row >= 0 && row < side_);
   const std::size_t cell = Index(column, row);
-  column_[d] = column;
-  row_[d] = row;
+  places_[d] = Place{column, row};
   prev_[d] = -1;
   next_[d] = head_[cell];
   if (head_[cell] >= 0) prev_[static_cast<std::size_t>(head_[cell])] = disc;
@@ -60,12 +58,13 @@ void CellList::Insert(int32_t disc, int32_t column, int32_t row) {
 
 void CellList::Remove(int32_t disc) {
   const auto d = static_cast<std::size_t>(disc);
-  assert(column_[d] >= 0);
+  assert(places_[d].column >= 0);
   if (prev_[d] >= 0) {
     next_[static_cast<std::size_t>(prev_[d])] = next_[d];
   } else {
-    head_[Index(column_[d], row_[d])] = next_[d];
+    head_[Index(places_[d].column, places_[d].row)] = next_[d];
   }
   if (next_[d] >= 0) prev_[static_cast<std::size_t>(next_[d])] = prev_[d];
-  next_[d] = prev_[d] = column_[d] = row_[d] = -1;
+  next_[d] = prev_[d] = -1;
+  places_[d] = Place{};
 }

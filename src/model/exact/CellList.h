@@ -29,13 +29,14 @@ class CellList {
   // Asks for the lines that moving disc reads, ahead of the move.
   void Prefetch(int32_t disc) const {
     const auto d = static_cast<std::size_t>(disc);
-    __builtin_prefetch(&column_[d]);
-    __builtin_prefetch(&row_[d]);
+    __builtin_prefetch(&places_[d]);
     __builtin_prefetch(&next_[d]);
     __builtin_prefetch(&prev_[d]);
   }
-  int32_t ColumnOfDisc(int32_t disc) const { return column_[static_cast<std::size_t>(disc)]; }
-  int32_t RowOfDisc(int32_t disc) const { return row_[static_cast<std::size_t>(disc)]; }
+  int32_t ColumnOfDisc(int32_t disc) const {
+    return places_[static_cast<std::size_t>(disc)].column;
+  }
+  int32_t RowOfDisc(int32_t disc) const { return places_[static_cast<std::size_t>(disc)].row; }
 
   // Calls visit(j) for every disc j in the 3 x 3 cells around disc's cell, disc itself included.
   template <class Visit>
@@ -82,6 +83,10 @@ class CellList {
   std::vector<int32_t> head_;  // first disc of each cell, -1 when empty
   std::vector<int32_t> next_;  // per disc; -1 ends a list
   std::vector<int32_t> prev_;  // per disc; -1 for the first of its cell
-  std::vector<int32_t> column_;
-  std::vector<int32_t> row_;
+  // A disc's cell, read together: -1, -1 when not listed.
+  struct Place {
+    int32_t column = -1;
+    int32_t row = -1;
+  };
+  std::vector<Place> places_;  // per disc
 };
