@@ -178,6 +178,7 @@ bool CollisionModel::UpdateWithGrid() {
 // reach of one follow all pairs, as in the grid's pass.
 bool CollisionModel::UpdateWithSweep() {
   CellOrder& cells = discs.Cells();
+  cells.ApplyMove();  // the grid's move, when the grid ran last
   if (!sweep_.FindTouchingPairs(cells, touching_)) return false;
   ExchangeNewContacts(cells, touching_, sweep_.TouchingSlots());
   contacts.Swap(touching_);
@@ -212,6 +213,7 @@ void CollisionModel::Move(double dt) {
       return;
     case PairSearch::kSweep:
       grid_.ForgetCounts();  // the grid may take over again at the next pass
+      discs.Cells().ApplyMove();
       sweep_.Move(discs.Cells(), dt);
       return;
     default:

@@ -27,6 +27,7 @@ CellOrder& DiscList::Cells() {
       slots.assign(n + CellOrder::kSpareSlots, DiscSlot{0, 0, 0, 0, 0, 0});
       for (std::size_t k = 0; k < n; ++k) slots[k].disc = static_cast<int32_t>(k);
     }
+    cells_.movePending = false;  // the centres come from the discs, moved
     cells_.isTracer.resize(n);
     cells_.radius.resize(n);
     ++cells_.generation;
@@ -57,13 +58,38 @@ CellOrder& DiscList::Cells() {
   return cells_;
 }
 
+void CellOrder::ApplyMove() {
+  if (!movePending) return;
+  const double dt = pendingMove;
+  const std::size_t n = entries.size() - kSpareSlots;
+  for (std::size_t k = 0; k < n; ++k) {
+    DiscSlot& s = entries[k];
+    s.x = s.x + dt * s.vx;
+    s.y = s.y + dt * s.vy;
+  }
+  movePending = false;
+}
+
+namespace {
+
+// The centre of a slot with the cell order's pending move, if any, added.
+Vector CentreOf(const CellOrder& cells, const DiscSlot& s) {
+  if (!cells.movePending) return Vector{s.x, s.y};
+  const double dt = cells.pendingMove;
+  return Vector{s.x + dt * s.vx, s.y + dt * s.vy};
+}
+
+}  // namespace
+
+// The slots keep a pending move: the discs get the moved centres, which the slots will hold
+// once the grid has sorted them.
 void DiscList::Settle() const {
   if (master_ != Master::kCells) return;
   const std::size_t n = items_.size();
   for (std::size_t k = 0; k < n; ++k) {
     const DiscSlot& s = cells_.entries[k];
     Particle& p = items_[static_cast<std::size_t>(s.disc)];
-    p.pos = Vector{s.x, s.y};
+    p.pos = CentreOf(cells_, s);
     p.vel = Vector{s.vx, s.vy};
   }
   master_ = Master::kBoth;
@@ -73,7 +99,7 @@ const Particle& DiscList::SettledFirst() const {
   Particle& p = items_.front();
   if (master_ == Master::kCells) {
     const DiscSlot& s = cells_.entries[static_cast<std::size_t>(cells_.firstSlot)];
-    p.pos = Vector{s.x, s.y};
+    p.pos = CentreOf(cells_, s);
     p.vel = Vector{s.vx, s.vy};
   }
   return p;

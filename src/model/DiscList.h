@@ -35,6 +35,14 @@ struct CellOrder {
   double RadiusOf(int32_t disc) const {
     return uniformRadius ? commonRadius : radius[static_cast<std::size_t>(disc)];
   }
+  // A move of every centre by pendingMove seconds of its velocity that the slots do not hold
+  // yet: the grid's counting sort writes each moved centre straight into the slot it sorts the
+  // disc into, instead of moving the centres in place first and copying them after. Whoever
+  // reads the centres otherwise calls ApplyMove first (or adds the move itself, with the same
+  // sum x + dt * vx).
+  bool movePending = false;
+  double pendingMove = 0;
+  void ApplyMove();
   static constexpr std::size_t kSpareSlots = 2;
 };
 

@@ -105,7 +105,11 @@ class ContactGrid {
   template <bool kMove>
   Bins CountCells(CellOrder& cells, int32_t stride, double dt, std::size_t first, std::size_t end,
                   CountWindow& window);
+  Bins CountMovedCells(const CellOrder& cells, int32_t stride, double dt);
   Bins BinDiscs(CellOrder& cells, double maxRadius);
+  // The counting sort into the cells that CountMovedCells counted, the slots' pending move
+  // written into their new slots.
+  void SortMoving(CellOrder& cells);
   // How many slots ahead the counting sort asks for the line where a slot's copy will land.
   static constexpr std::size_t kPlaceAhead = 64;
   // How many slots ahead it asks for the count of a slot's cell, which that look-up reads.
@@ -191,6 +195,7 @@ class ContactGrid {
   std::vector<int32_t> cellStart_;
   // The slots being sorted into the new order; changes places with the cell order's own.
   std::vector<DiscSlot> staged_;
+  std::vector<int32_t> movedCells_;      // by slot: the cell of its moved centre (CountMovedCells)
   std::vector<uint64_t> near_;           // slot pairs near on both axes (k << 32 | l)
   std::vector<uint64_t> touchingSlots_;  // beside the pairs in contact, as they are sorted
   std::vector<uint64_t> sortScratch_;

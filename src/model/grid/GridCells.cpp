@@ -42,6 +42,79 @@ int32_t ContactGrid::StrideFor(std::size_t n, double maxRadius) {
   return perAxis + 1;
 }
 
+namespace {
+
+// The cell of a centre in a grid of `stride`. Clamping to the edge cells keeps the map monotone
+// and never separates two discs within reach by more than one cell; max(0, f) also takes a NaN
+// to 0. Also sums x - x over the centres it maps, which stays 0 while every centre is finite
+// and turns NaN otherwise.
+class CellMap {
+ public:
+  explicit CellMap(int32_t stride)
+      : stride_(stride), scale_((stride - 1) / kBoxSide), last_(stride - 2) {}
+#if FREEPATH_SSE2
+  // Both axes of a centre at once, with the same operations as one axis at a time.
+  int32_t Of(__m128d v) {
+    const __m128d zero = _mm_setzero_pd();
+    probe_ = _mm_add_pd(probe_, _mm_sub_pd(v, v));
+    const __m128d f = _mm_min_pd(
+        _mm_max_pd(_mm_mul_pd(_mm_sub_pd(v, _mm_set1_pd(kBoxLow)), _mm_set1_pd(scale_)), zero),
+        _mm_set1_pd(last_));
+    const __m128i xy = _mm_cvttpd_epi32(f);
+    return _mm_cvtsi128_si32(_mm_shuffle_epi32(xy, 1)) * stride_ + _mm_cvtsi128_si32(xy);
+  }
+  int32_t Of(const DiscSlot& s) {
+    return Of(_mm_loadu_pd(&s.x));
+  }
+  // The centre of s moved by dt of its velocity: the same sums, lane by lane, as
+  // s.x + dt * s.vx and s.y + dt * s.vy.
+  int32_t OfMoved(const DiscSlot& s, __m128d dt) {
+    return Of(_mm_add_pd(_mm_loadu_pd(&s.x), _mm_mul_pd(dt, _mm_loadu_pd(&s.vx))));
+  }
+  static __m128d Step(double dt) {
+    return _mm_set1_pd(dt);
+  }
+  bool AllFinite() const {
+    return _mm_movemask_pd(_mm_cmpeq_pd(probe_, _mm_setzero_pd())) == 3;
+  }
+#else
+  int32_t Of(double x, double y) {
+    probe_ += (x - x) + (y - y);
+    return Axis(y) * stride_ + Axis(x);
+  }
+  int32_t Of(const DiscSlot& s) {
+    return Of(s.x, s.y);
+  }
+  int32_t OfMoved(const DiscSlot& s, double dt) {
+    return Of(s.x + dt * s.vx, s.y + dt * s.vy);
+  }
+  static double Step(double dt) {
+    return dt;
+  }
+  bool AllFinite() const {
+    return probe_ == 0;
+  }
+#endif
+
+ private:
+#if !FREEPATH_SSE2
+  int32_t Axis(double v) const {
+    const double f = std::max(0.0, (v - kBoxLow) * scale_);
+    return static_cast<int32_t>(std::min(f, last_));
+  }
+#endif
+  int32_t stride_;
+  double scale_;  // cells per unit of length: the cells are at least the side asked for
+  double last_;   // the last cell of an axis
+#if FREEPATH_SSE2
+  __m128d probe_ = _mm_setzero_pd();
+#else
+  double probe_ = 0;
+#endif
+};
+
+}  // namespace
+
 // Puts the cell of a grid of `stride` into every slot in [first, end) and adds the slots to
 // the window's counts per cell, in one read of the slots; with kMove, moves each centre by dt
 // of its velocity first (the move that ends a time step, with the same sum as moving the
@@ -49,40 +122,7 @@ int32_t ContactGrid::StrideFor(std::size_t n, double maxRadius) {
 template <bool kMove>
 ContactGrid::Bins ContactGrid::CountCells(CellOrder& cells, int32_t stride, double dt,
                                           std::size_t first, std::size_t end, CountWindow& window) {
-  const int32_t perAxis = stride - 1;
-  const double inverse = perAxis / kBoxSide;  // the cells are at least the side asked for
-  const double lastCell = perAxis - 1;
-  // Clamping to the edge cells keeps the map monotone and never separates two discs within
-  // reach by more than one cell; max(0, f) also takes a NaN to 0. Also sums x - x over the
-  // centres, which stays 0 while every centre is finite and turns NaN otherwise.
-#if FREEPATH_SSE2
-  // Both axes of a centre at once, with the same operations as one axis at a time.
-  const __m128d low = _mm_set1_pd(kBoxLow);
-  const __m128d scale = _mm_set1_pd(inverse);
-  const __m128d zero = _mm_setzero_pd();
-  const __m128d last = _mm_set1_pd(lastCell);
-  __m128d probe = zero;
-  const auto cellOf = [&](const DiscSlot& centre) {
-    const __m128d v = _mm_loadu_pd(&centre.x);
-    probe = _mm_add_pd(probe, _mm_sub_pd(v, v));
-    const __m128d f = _mm_min_pd(_mm_max_pd(_mm_mul_pd(_mm_sub_pd(v, low), scale), zero), last);
-    const __m128i xy = _mm_cvttpd_epi32(f);
-    return _mm_cvtsi128_si32(_mm_shuffle_epi32(xy, 1)) * stride + _mm_cvtsi128_si32(xy);
-  };
-  const auto allFinite = [&] { return _mm_movemask_pd(_mm_cmpeq_pd(probe, zero)) == 3; };
-#else
-  double probe = 0;
-  const auto axisCell = [&](double v) {
-    const double f = std::max(0.0, (v - kBoxLow) * inverse);
-    return static_cast<int32_t>(std::min(f, lastCell));
-  };
-  const auto cellOf = [&](const DiscSlot& centre) {
-    probe += (centre.x - centre.x) + (centre.y - centre.y);
-    return axisCell(centre.y) * stride + axisCell(centre.x);
-  };
-  const auto allFinite = [&] { return probe == 0; };
-#endif
-
+  CellMap map(stride);
   Bins result{cells.maxRadius, true, stride};
   // Locals: the compiler cannot tell that the stores do not move the vectors.
   DiscSlot* const slots = cells.entries.data();
@@ -96,7 +136,7 @@ ContactGrid::Bins ContactGrid::CountCells(CellOrder& cells, int32_t stride, doub
       s.x = s.x + dt * s.vx;
       s.y = s.y + dt * s.vy;
     }
-    s.cell = cellOf(s);
+    s.cell = map.Of(s);
     // Unsigned: a cell below the window wraps to beyond it.
     const auto at = static_cast<uint32_t>(s.cell - windowLow);
     if (at >= windowSize) {
@@ -106,8 +146,33 @@ ContactGrid::Bins ContactGrid::CountCells(CellOrder& cells, int32_t stride, doub
     ++count[at];
   }
   window.escaped = escaped;
-  result.finite = allFinite();
+  result.finite = map.AllFinite();
   return result;
+}
+
+// The cells of the slots' centres moved by dt, into movedCells_ and the counts of the whole
+// grid, the slots themselves only read: a gas too large for the caches then writes each slot
+// once a step, in the counting sort, instead of once here and once there.
+ContactGrid::Bins ContactGrid::CountMovedCells(const CellOrder& cells, int32_t stride, double dt) {
+  const std::size_t n = cells.entries.size() - CellOrder::kSpareSlots;
+  CellMap map(stride);
+  const auto step = CellMap::Step(dt);
+  GrowTo(movedCells_, n);
+  const DiscSlot* const slots = cells.entries.data();
+  int32_t* const movedCells = movedCells_.data();
+  int32_t* const count = cellStart_.data() + 2;
+  // Each count is asked for when its cell is found and added to kCountAhead slots later: a
+  // million discs cross some 8 rows of cells a step, so the counts they land in lie tens of
+  // kilobytes ahead of the slots, in lines no cache has yet.
+  std::size_t k = 0;
+  for (; k < n; ++k) {
+    const int32_t cell = map.OfMoved(slots[k], step);
+    movedCells[k] = cell;
+    __builtin_prefetch(count + cell, 1);
+    if (k >= kCountAhead) ++count[movedCells[k - kCountAhead]];
+  }
+  for (k = n > kCountAhead ? n - kCountAhead : 0; k < n; ++k) ++count[movedCells[k]];
+  return Bins{cells.maxRadius, map.AllFinite(), stride};
 }
 
 // The shared move counts its parts from GridStripes.cpp.
@@ -115,6 +180,7 @@ template ContactGrid::Bins ContactGrid::CountCells<true>(CellOrder&, int32_t, do
                                                          std::size_t, CountWindow&);
 
 void ContactGrid::MoveAndCount(CellOrder& cells, double dt) {
+  cells.ApplyMove();  // a move that no pass has sorted yet
   const auto n = cells.entries.size() - CellOrder::kSpareSlots;
   countedValid_ = gridRadius_ > 0;
   if (!countedValid_) {
@@ -137,8 +203,10 @@ void ContactGrid::MoveAndCount(CellOrder& cells, double dt) {
   }
   countedByParts_ = false;
   ClearCounts(stride);
-  CountWindow all{cellStart_.data() + 2, 0, stride * stride, false};
-  counted_ = CountCells<true>(cells, stride, dt, 0, n, all);
+  // The slots keep their centres until the sort writes the moved ones into their new slots.
+  counted_ = CountMovedCells(cells, stride, dt);
+  cells.movePending = true;
+  cells.pendingMove = dt;
 }
 
 // With two entries ahead, the counts leave cellStart_[c] at the first slot of cell c and
@@ -160,12 +228,17 @@ ContactGrid::Bins ContactGrid::BinDiscs(CellOrder& cells, double maxRadius) {
     SortShared(cells, stride);
     return counted_;
   }
-  Bins result = counted_;
-  if (!counted) {
-    ClearCounts(stride);
-    CountWindow all{cellStart_.data() + 2, 0, stride * stride, false};
-    result = CountCells<false>(cells, stride, 0, 0, n, all);
+  if (counted && cells.movePending) {
+    SortMoving(cells);
+    return counted_;
   }
+  // Counted afresh from the centres as they are: the move's counts on one thread hold only
+  // with its move still pending, since the slots' own cells are not those of the moved
+  // centres.
+  cells.ApplyMove();
+  ClearCounts(stride);
+  CountWindow all{cellStart_.data() + 2, 0, stride * stride, false};
+  const Bins result = CountCells<false>(cells, stride, 0, 0, n, all);
   RunningSum(cellStart_);
   // The slots are visited in the grid's order of the previous pass, which the discs have
   // barely left: the copies land near the ones before, and only the discs that changed cell
@@ -206,4 +279,44 @@ int32_t ContactGrid::PlaceSlots(const DiscSlot* slots, std::size_t first, std::s
   }
   for (; k < end; ++k) place(k);
   return tracerSlot;
+}
+
+// PlaceSlots with the pending move: each slot's centre moved by the same sum as ApplyMove's
+// and its cell the one CountMovedCells found for that centre, so that the slots end as if
+// moved in place and sorted after. The look-ahead reads the cells from movedCells_, as
+// PlaceSlots reads them from the slots.
+void ContactGrid::SortMoving(CellOrder& cells) {
+  const std::size_t n = cells.entries.size() - CellOrder::kSpareSlots;
+  const double dt = cells.pendingMove;
+  RunningSum(cellStart_);
+  staged_.resize(n + CellOrder::kSpareSlots);
+  const DiscSlot* const slots = cells.entries.data();
+  const int32_t* const movedCells = movedCells_.data();
+  DiscSlot* const staged = staged_.data();
+  int32_t* const next = cellStart_.data() + 1;
+  int32_t tracerSlot = 0;
+  const auto place = [&](std::size_t k) {
+    const int32_t cell = movedCells[k];
+    const int32_t to = next[cell]++;
+    DiscSlot s = slots[k];
+    s.x = s.x + dt * s.vx;
+    s.y = s.y + dt * s.vy;
+    s.cell = cell;
+    staged[to] = s;
+    tracerSlot = s.disc == 0 ? to : tracerSlot;
+  };
+  std::size_t k = 0;
+  for (; k + kCountAhead < n; ++k) {
+    __builtin_prefetch(next + movedCells[k + kCountAhead]);
+    __builtin_prefetch(staged + next[movedCells[k + kPlaceAhead]], 1);
+    place(k);
+  }
+  for (; k + kPlaceAhead < n; ++k) {
+    __builtin_prefetch(staged + next[movedCells[k + kPlaceAhead]], 1);
+    place(k);
+  }
+  for (; k < n; ++k) place(k);
+  cells.entries.swap(staged_);
+  cells.firstSlot = tracerSlot;
+  cells.movePending = false;
 }

@@ -14,8 +14,8 @@ void SortPairKeys(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch, s
 void SortPairKeysCarrying(std::vector<uint64_t>& keys, std::vector<uint64_t>& payload,
                           std::vector<uint64_t>& scratch, std::size_t n);
 
-// The same, faster where the lower indices seldom repeat among the keys: one thread's share of
-// the pairs in contact of a large gas.
+// The same, faster where the lower indices seldom repeat among the keys: the pairs in contact
+// of a large gas, or one thread's share of them.
 void SortPairKeysByRowCarrying(std::vector<uint64_t>& keys, std::vector<uint64_t>& payload,
                                std::vector<uint64_t>& scratch, std::size_t n);
 
