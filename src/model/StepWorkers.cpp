@@ -75,7 +75,9 @@ bool StepWorkers::Napping(Waiter& waiter) {
 
 template <class Done>
 bool StepWorkers::SpinUntil(Done&& done, Waiter& waiter) {
-  if (sharingThreads.load(std::memory_order_relaxed) > cores_ || Napping(waiter)) return done();
+  // The nap is counted down even where the threads outnumber the cores and never spin.
+  const bool napping = Napping(waiter);
+  if (napping || sharingThreads.load(std::memory_order_relaxed) > cores_) return done();
   using Clock = std::chrono::steady_clock;
   Clock::time_point reading = Clock::now();
   for (int k = 1; k <= kSpins; ++k) {
