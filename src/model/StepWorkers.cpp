@@ -22,9 +22,12 @@ constexpr int kSpins = 4096;
 // given to another thread on its core, which lasts milliseconds.
 constexpr int kSpinsPerReading = 64;
 constexpr auto kLostCoreGap = std::chrono::microseconds(50);
-// A thread that lost its core sleeps between rounds for this many of its waits (some 30 steps
-// of 10^5 discs), then spins again and watches.
-constexpr int32_t kNapWaits = 256;
+// A thread that lost its core sleeps between rounds for this many of its waits (some 9 steps
+// of 10^5 discs), then spins again and watches. Another busy thread that the scheduler moves
+// from core to core makes every thread nap in turn, and each nap costs its wake-ups: shorter
+// naps (16) lost a slice at every probe, longer ones (256 to 2048) slept on where the core
+// was free again.
+constexpr int32_t kNapWaits = 64;
 // Its involuntary context switches are read every so many waits (a system call, some 1 µs),
 // and a rise of kLostCoreSwitches since the last reading means that another thread takes its
 // core, where the odd switch to a kernel thread on a quiet core does not.
