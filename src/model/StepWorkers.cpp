@@ -2,7 +2,12 @@
 #include "model/StepWorkers.h"
 
 #include <cassert>
+#include <chrono>
 #include <utility>
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#endif
 
 #include "model/Simd.h"
 #include "model/UsableCores.h"
@@ -12,8 +17,34 @@ namespace {
 // Spins before a thread sleeps: about 100 µs of pauses on the machines measured.
 constexpr int kSpins = 4096;
 
+// The clock is read once every so many pauses of a spin (some 1.5 µs of pauses), and a gap
+// between two readings longer than kLostCoreGap means the thread was not running: a slice
+// given to another thread on its core, which lasts milliseconds.
+constexpr int kSpinsPerReading = 64;
+constexpr auto kLostCoreGap = std::chrono::microseconds(50);
+// A thread that lost its core sleeps between rounds for this many of its waits (some 9 steps
+// of 10^5 discs), then spins again and watches. Another busy thread that the scheduler moves
+// from core to core makes every thread nap in turn, and each nap costs its wake-ups: shorter
+// naps (16) lost a slice at every probe, longer ones (256 to 2048) slept on where the core
+// was free again.
+constexpr int32_t kNapWaits = 64;
+// Its involuntary context switches are read every so many waits (a system call, some 1 µs),
+// and a rise of kLostCoreSwitches since the last reading means that another thread takes its
+// core, where the odd switch to a kernel thread on a quiet core does not.
+constexpr int32_t kWaitsPerProbe = 32;
+constexpr int64_t kLostCoreSwitches = 2;
+
 // The threads of every live StepWorkers in the process, the callers' included.
 std::atomic<int32_t> sharingThreads{0};
+
+// The calling thread's involuntary context switches so far, or -1 where they cannot be read.
+int64_t InvoluntarySwitches() {
+#if defined(__linux__) && defined(RUSAGE_THREAD)
+  rusage usage{};
+  if (getrusage(RUSAGE_THREAD, &usage) == 0) return usage.ru_nivcsw;
+#endif
+  return -1;
+}
 
 void Pause() {
 #if FREEPATH_SSE2
@@ -23,12 +54,46 @@ void Pause() {
 
 }  // namespace
 
+void StepWorkers::BeginNap(Waiter& waiter) {
+  waiter.napWaits = kNapWaits;
+  napsBegun_.fetch_add(1, std::memory_order_relaxed);
+}
+
+bool StepWorkers::Napping(Waiter& waiter) {
+  const uint64_t forced = napsForced_.load(std::memory_order_relaxed);
+  if (forced != waiter.forcedSeen) {
+    waiter.forcedSeen = forced;
+    BeginNap(waiter);
+  }
+  if (--waiter.waitsToProbe <= 0) {
+    waiter.waitsToProbe = kWaitsPerProbe;
+    const int64_t switches = InvoluntarySwitches();
+    if (waiter.switches >= 0 && switches - waiter.switches >= kLostCoreSwitches) BeginNap(waiter);
+    waiter.switches = switches;
+  }
+  if (waiter.napWaits <= 0) return false;
+  --waiter.napWaits;
+  return true;
+}
+
 template <class Done>
-bool StepWorkers::SpinUntil(Done&& done) const {
-  const int spins = sharingThreads.load(std::memory_order_relaxed) <= cores_ ? kSpins : 0;
-  for (int k = 0; k < spins; ++k) {
+bool StepWorkers::SpinUntil(Done&& done, Waiter& waiter) {
+  // The nap is counted down even where the threads outnumber the cores and never spin.
+  const bool napping = Napping(waiter);
+  if (napping || sharingThreads.load(std::memory_order_relaxed) > cores_) return done();
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point reading = Clock::now();
+  for (int k = 1; k <= kSpins; ++k) {
     if (done()) return true;
     Pause();
+    if (k % kSpinsPerReading == 0) {
+      const Clock::time_point now = Clock::now();
+      if (now - reading > kLostCoreGap) {
+        BeginNap(waiter);
+        return done();
+      }
+      reading = now;
+    }
   }
   return done();
 }
@@ -83,7 +148,7 @@ void StepWorkers::RunErased(Erased run, void* task) {
     failure = std::current_exception();
   }
   const auto allDone = [this] { return unfinished_.load(std::memory_order_acquire) == 0; };
-  if (!SpinUntil(allDone)) {
+  if (!SpinUntil(allDone, callerWaiter_)) {
     std::unique_lock<std::mutex> lock(mutex_);
     finished_.wait(lock, allDone);
   }
@@ -93,12 +158,13 @@ void StepWorkers::RunErased(Erased run, void* task) {
 
 void StepWorkers::Serve(int32_t part) {
   uint64_t served = 0;
+  Waiter waiter;
   for (;;) {
     const auto started = [&] {
       return stopping_.load(std::memory_order_acquire) ||
              round_.load(std::memory_order_acquire) != served;
     };
-    if (!SpinUntil(started)) {
+    if (!SpinUntil(started, waiter)) {
       std::unique_lock<std::mutex> lock(mutex_);
       started_.wait(lock, started);
     }
