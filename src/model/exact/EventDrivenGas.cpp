@@ -261,8 +261,9 @@ void EventDrivenGas::Cross(int32_t a, int32_t direction, bool queued) {
 }
 
 // A product rather than a quotient: the bucket need not be exact, only the same on every run.
+// Times are never negative, so the conversion's truncation is the floor.
 void EventDrivenGas::Schedule(double time, int32_t disc) {
-  const double at = std::floor(time * bucketsPerSecond_);
+  const double at = time * bucketsPerSecond_;
   if (!(at < kFarthestBucket)) return;
   const int64_t bucket = std::max(nextBucket_, static_cast<int64_t>(at));
   buckets_[static_cast<std::size_t>(bucket) % kBuckets].push_back(
