@@ -41,6 +41,13 @@ double DelayTo(double target, double u, double w) {
   return std::max(0.0, (target - u) / w);
 }
 
+// The same delay for a disc moving, by the inverse of its speed along the axis; a crossing is
+// timed by it and not by a quotient, since it need only come within the cells' slack of the
+// line. A speed too small for a float moves never (an infinite inverse).
+double DelayAt(double target, double u, float inverseW) {
+  return std::max(0.0, (target - u) * static_cast<double>(inverseW));
+}
+
 }  // namespace
 
 EventDrivenGas::EventDrivenGas(std::vector<Particle>& discs,
@@ -80,6 +87,7 @@ EventDrivenGas::EventDrivenGas(std::vector<Particle>& discs,
       Offer(j, e);
     });
     PredictWall(i);
+    KeepInverseVelocity(i);
     PredictCell(i);
   }
   for (int32_t i = 0; i < n; ++i) Requeue(i);
@@ -307,6 +315,7 @@ void EventDrivenGas::HandleNextBucket() {
 void EventDrivenGas::Predict(int32_t i) {
   PredictPairs(i);
   PredictWall(i);
+  KeepInverseVelocity(i);
   PredictCell(i);
   Requeue(i);
 }
@@ -408,6 +417,13 @@ void EventDrivenGas::PredictWall(int32_t i) {
   plan.wall = e.b;
 }
 
+void EventDrivenGas::KeepInverseVelocity(int32_t i) {
+  const Motion& m = Hot(i);
+  Plan& plan = plans_[static_cast<std::size_t>(i)];
+  plan.inverseVx = 1.0F / static_cast<float>(m.vx);
+  plan.inverseVy = 1.0F / static_cast<float>(m.vy);
+}
+
 // A slow disc's crossing is timed from its motion's base rather than from now, since it may
 // be moved between cells before or after Now(); a disc already beyond its cell's edge crosses
 // at once.
@@ -420,15 +436,15 @@ void EventDrivenGas::PredictCell(int32_t i) {
   const int32_t column = cells_.ColumnOfDisc(i);
   const int32_t row = cells_.RowOfDisc(i);
   const int32_t last = cells_.Side() - 1;
+  Plan& plan = plans_[static_cast<std::size_t>(i)];
   double dx = kNever;
   double dy = kNever;
-  if (vel.x > 0 && column < last) dx = DelayTo(cells_.EdgeOf(column + 1), at.x, vel.x);
-  if (vel.x < 0 && column > 0) dx = DelayTo(cells_.EdgeOf(column), at.x, vel.x);
-  if (vel.y > 0 && row < last) dy = DelayTo(cells_.EdgeOf(row + 1), at.y, vel.y);
-  if (vel.y < 0 && row > 0) dy = DelayTo(cells_.EdgeOf(row), at.y, vel.y);
+  if (vel.x > 0 && column < last) dx = DelayAt(cells_.EdgeOf(column + 1), at.x, plan.inverseVx);
+  if (vel.x < 0 && column > 0) dx = DelayAt(cells_.EdgeOf(column), at.x, plan.inverseVx);
+  if (vel.y > 0 && row < last) dy = DelayAt(cells_.EdgeOf(row + 1), at.y, plan.inverseVy);
+  if (vel.y < 0 && row > 0) dy = DelayAt(cells_.EdgeOf(row), at.y, plan.inverseVy);
   GasEvent e{kNever, i, 0, EventKind::kCell, Hot(i).count, 0};
   if (dx != kNever || dy != kNever) e = EarlierAxis(e, from, dx, dy, vel);
-  Plan& plan = plans_[static_cast<std::size_t>(i)];
   plan.cellTime = kNever;
   plan.cellDirection = e.b;
   if (slow) {
