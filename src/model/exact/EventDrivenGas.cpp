@@ -261,7 +261,7 @@ void EventDrivenGas::Cross(int32_t a, int32_t direction, bool queued) {
   // predicted earlier and no longer near still meets when both keep their velocities.)
   bool sooner = false;
   cells_.ForEachNewlyNear(a, direction, [this, a, &sooner](int32_t j) {
-    sooner = Offer(a, PredictPair(std::min(a, j), std::max(a, j))) || sooner;
+    sooner = Offer(a, PredictPair(a, j)) || sooner;
   });
   PredictCell(a);
   // A slow disc's slot holds its pair or wall event, changed only by a sooner pair.
@@ -323,7 +323,7 @@ void EventDrivenGas::Predict(int32_t i) {
 void EventDrivenGas::PredictPairs(int32_t i) {
   plans_[static_cast<std::size_t>(i)].pair.time = kNever;
   cells_.ForEachNear(i, [this, i](int32_t j) {
-    if (j != i) Offer(i, PredictPair(std::min(i, j), std::max(i, j)));
+    if (j != i) Offer(i, PredictPair(i, j));
   });
 }
 
@@ -357,14 +357,23 @@ void EventDrivenGas::Requeue(int32_t i) {
 // pair is asked, so that the order in which the queue asks cannot change a run.
 // Inlined into its three loops: it is most of the work of a crossing in a dilute gas, and a call
 // returned its event through memory.
-__attribute__((always_inline)) inline GasEvent EventDrivenGas::PredictPair(int32_t i,
-                                                                           int32_t j) const {
-  const Motion& p = Hot(i);
-  const Motion& q = Hot(j);
-  GasEvent e{kNever, i, j, EventKind::kDisc, p.count, q.count};
+// Asked from either disc's side it is the same to the last bit: swapping the two negates dr and
+// dv exactly and leaves b, |dv|^2 and c as they were. So a loop keeps its own disc's motion in
+// registers and reads only the other's.
+__attribute__((always_inline)) inline GasEvent EventDrivenGas::PredictPair(int32_t self,
+                                                                           int32_t other) const {
+  const Motion& p = Hot(self);
+  const Motion& q = Hot(other);
+  const bool inOrder = self < other;
+  const int32_t i = inOrder ? self : other;
+  const int32_t j = inOrder ? other : self;
+  GasEvent e{
+      kNever, i, j, EventKind::kDisc, inOrder ? p.count : q.count, inOrder ? q.count : p.count};
   const double t0 = std::max(p.since, q.since);
-  const Vector pi = PositionAt(i, t0);
-  const Vector pj = PositionAt(j, t0);
+  const double dt0p = t0 - p.since;
+  const double dt0q = t0 - q.since;
+  const Vector pi{p.x + dt0p * p.vx, p.y + dt0p * p.vy};
+  const Vector pj{q.x + dt0q * q.vx, q.y + dt0q * q.vy};
   const Vector dr = VecSub(pj, pi);
   const Vector dv{q.vx - p.vx, q.vy - p.vy};
   const double b = dr.x * dv.x + dr.y * dv.y;
@@ -382,7 +391,7 @@ __attribute__((always_inline)) inline GasEvent EventDrivenGas::PredictPair(int32
   if (b >= 0 || discriminant < 0) return e;  // receding, or passing each other
   // A pair that has not changed since it collided is separating; asking it again could only
   // let rounding find a second contact at the same instant.
-  if (p.lastPartner == j && q.lastPartner == i) return e;
+  if (p.lastPartner == other && q.lastPartner == self) return e;
   // A pair of the start that overlaps at t0 and has parted since: both roots lie in the past.
   if (c < 0 && !parted_.empty() && parted_.count(ContactFlags::Key(i, j)) != 0) return e;
   e.time = std::max(now_, t0 + std::max(0.0, c / (-b + std::sqrt(discriminant))));

@@ -113,8 +113,8 @@ class EventDrivenGas {
   bool Offer(int32_t i, const GasEvent& e);
   // Queues the soonest of disc i's three events in its slot.
   void Requeue(int32_t i);
-  // The pair's next event (time +infinity for none); i < j.
-  GasEvent PredictPair(int32_t i, int32_t j) const;
+  // The pair's next event (time +infinity for none), its discs in rising order.
+  GasEvent PredictPair(int32_t self, int32_t other) const;
   static GasEvent EarlierAxis(GasEvent e, double from, double dx, double dy, Vector vel);
   void PredictWall(int32_t i);
   void KeepInverseVelocity(int32_t i);
