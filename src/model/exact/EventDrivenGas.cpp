@@ -253,8 +253,7 @@ void EventDrivenGas::Cross(int32_t a, int32_t direction, bool queued) {
       ++row;
       break;
   }
-  cells_.Remove(a);
-  cells_.Insert(a, column, row);
+  cells_.Move(a, column, row);
   ++counts_.cellCrossings;
   // The velocity is unchanged, so every prediction of the disc stays true and its counter
   // stays; only the discs of the cells that have just become neighbours are new to it. (A pair
