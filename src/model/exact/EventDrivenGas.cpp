@@ -269,7 +269,8 @@ void EventDrivenGas::Cross(int32_t a, int32_t direction, bool queued) {
 
 // A product rather than a quotient: the bucket need not be exact, only the same on every run.
 // Times are never negative, so the conversion's truncation is the floor.
-void EventDrivenGas::Schedule(double time, int32_t disc) {
+// Inline into PredictCell, its one caller, which runs at every crossing.
+__attribute__((always_inline)) inline void EventDrivenGas::Schedule(double time, int32_t disc) {
   const double at = time * bucketsPerSecond_;
   if (!(at < kFarthestBucket)) return;
   const int64_t bucket = std::max(nextBucket_, static_cast<int64_t>(at));
