@@ -436,7 +436,8 @@ void EventDrivenGas::KeepInverseVelocity(int32_t i) {
 // A slow disc's crossing is timed from its motion's base rather than from now, since it may
 // be moved between cells before or after Now(); a disc already beyond its cell's edge crosses
 // at once.
-void EventDrivenGas::PredictCell(int32_t i) {
+// Inline into its callers: a crossing and each change of velocity ask it.
+__attribute__((always_inline)) inline void EventDrivenGas::PredictCell(int32_t i) {
   const Motion& m = Hot(i);
   const Vector vel{m.vx, m.vy};
   const bool slow = std::max(std::fabs(vel.x), std::fabs(vel.y)) <= slowSpeed_;
