@@ -26,6 +26,25 @@ class CellList {
 
   void Insert(int32_t disc, int32_t column, int32_t row);
   void Remove(int32_t disc);
+  // Remove then Insert in one pass, the disc first in its new cell's list as Insert leaves it;
+  // inline, since a crossing is most of the events of a dilute gas.
+  void Move(int32_t disc, int32_t column, int32_t row) {
+    const auto d = static_cast<std::size_t>(disc);
+    const int32_t before = prev_[d];
+    const int32_t after = next_[d];
+    if (before >= 0) {
+      next_[static_cast<std::size_t>(before)] = after;
+    } else {
+      head_[Index(places_[d].column, places_[d].row)] = after;
+    }
+    if (after >= 0) prev_[static_cast<std::size_t>(after)] = before;
+    int32_t& head = head_[Index(column, row)];
+    places_[d] = Place{column, row};
+    prev_[d] = -1;
+    next_[d] = head;
+    if (head >= 0) prev_[static_cast<std::size_t>(head)] = disc;
+    head = disc;
+  }
   // Asks for the lines that moving disc reads, ahead of the move.
   void Prefetch(int32_t disc) const {
     const auto d = static_cast<std::size_t>(disc);

@@ -41,6 +41,13 @@ double DelayTo(double target, double u, double w) {
   return std::max(0.0, (target - u) / w);
 }
 
+// The same delay for a disc moving, by the inverse of its speed along the axis; a crossing is
+// timed by it and not by a quotient, since it need only come within the cells' slack of the
+// line. A speed too small for a float moves never (an infinite inverse).
+double DelayAt(double target, double u, float inverseW) {
+  return std::max(0.0, (target - u) * static_cast<double>(inverseW));
+}
+
 }  // namespace
 
 EventDrivenGas::EventDrivenGas(std::vector<Particle>& discs,
@@ -80,6 +87,7 @@ EventDrivenGas::EventDrivenGas(std::vector<Particle>& discs,
       Offer(j, e);
     });
     PredictWall(i);
+    KeepInverseVelocity(i);
     PredictCell(i);
   }
   for (int32_t i = 0; i < n; ++i) Requeue(i);
@@ -245,15 +253,14 @@ void EventDrivenGas::Cross(int32_t a, int32_t direction, bool queued) {
       ++row;
       break;
   }
-  cells_.Remove(a);
-  cells_.Insert(a, column, row);
+  cells_.Move(a, column, row);
   ++counts_.cellCrossings;
   // The velocity is unchanged, so every prediction of the disc stays true and its counter
   // stays; only the discs of the cells that have just become neighbours are new to it. (A pair
   // predicted earlier and no longer near still meets when both keep their velocities.)
   bool sooner = false;
   cells_.ForEachNewlyNear(a, direction, [this, a, &sooner](int32_t j) {
-    sooner = Offer(a, PredictPair(std::min(a, j), std::max(a, j))) || sooner;
+    sooner = Offer(a, PredictPair(a, j)) || sooner;
   });
   PredictCell(a);
   // A slow disc's slot holds its pair or wall event, changed only by a sooner pair.
@@ -261,8 +268,10 @@ void EventDrivenGas::Cross(int32_t a, int32_t direction, bool queued) {
 }
 
 // A product rather than a quotient: the bucket need not be exact, only the same on every run.
-void EventDrivenGas::Schedule(double time, int32_t disc) {
-  const double at = std::floor(time * bucketsPerSecond_);
+// Times are never negative, so the conversion's truncation is the floor.
+// Inline into PredictCell, its one caller, which runs at every crossing.
+__attribute__((always_inline)) inline void EventDrivenGas::Schedule(double time, int32_t disc) {
+  const double at = time * bucketsPerSecond_;
   if (!(at < kFarthestBucket)) return;
   const int64_t bucket = std::max(nextBucket_, static_cast<int64_t>(at));
   buckets_[static_cast<std::size_t>(bucket) % kBuckets].push_back(
@@ -306,6 +315,7 @@ void EventDrivenGas::HandleNextBucket() {
 void EventDrivenGas::Predict(int32_t i) {
   PredictPairs(i);
   PredictWall(i);
+  KeepInverseVelocity(i);
   PredictCell(i);
   Requeue(i);
 }
@@ -313,7 +323,7 @@ void EventDrivenGas::Predict(int32_t i) {
 void EventDrivenGas::PredictPairs(int32_t i) {
   plans_[static_cast<std::size_t>(i)].pair.time = kNever;
   cells_.ForEachNear(i, [this, i](int32_t j) {
-    if (j != i) Offer(i, PredictPair(std::min(i, j), std::max(i, j)));
+    if (j != i) Offer(i, PredictPair(i, j));
   });
 }
 
@@ -347,14 +357,23 @@ void EventDrivenGas::Requeue(int32_t i) {
 // pair is asked, so that the order in which the queue asks cannot change a run.
 // Inlined into its three loops: it is most of the work of a crossing in a dilute gas, and a call
 // returned its event through memory.
-__attribute__((always_inline)) inline GasEvent EventDrivenGas::PredictPair(int32_t i,
-                                                                           int32_t j) const {
-  const Motion& p = Hot(i);
-  const Motion& q = Hot(j);
-  GasEvent e{kNever, i, j, EventKind::kDisc, p.count, q.count};
+// Asked from either disc's side it is the same to the last bit: swapping the two negates dr and
+// dv exactly and leaves b, |dv|^2 and c as they were. So a loop keeps its own disc's motion in
+// registers and reads only the other's.
+__attribute__((always_inline)) inline GasEvent EventDrivenGas::PredictPair(int32_t self,
+                                                                           int32_t other) const {
+  const Motion& p = Hot(self);
+  const Motion& q = Hot(other);
+  const bool inOrder = self < other;
+  const int32_t i = inOrder ? self : other;
+  const int32_t j = inOrder ? other : self;
+  GasEvent e{
+      kNever, i, j, EventKind::kDisc, inOrder ? p.count : q.count, inOrder ? q.count : p.count};
   const double t0 = std::max(p.since, q.since);
-  const Vector pi = PositionAt(i, t0);
-  const Vector pj = PositionAt(j, t0);
+  const double dt0p = t0 - p.since;
+  const double dt0q = t0 - q.since;
+  const Vector pi{p.x + dt0p * p.vx, p.y + dt0p * p.vy};
+  const Vector pj{q.x + dt0q * q.vx, q.y + dt0q * q.vy};
   const Vector dr = VecSub(pj, pi);
   const Vector dv{q.vx - p.vx, q.vy - p.vy};
   const double b = dr.x * dv.x + dr.y * dv.y;
@@ -372,7 +391,7 @@ __attribute__((always_inline)) inline GasEvent EventDrivenGas::PredictPair(int32
   if (b >= 0 || discriminant < 0) return e;  // receding, or passing each other
   // A pair that has not changed since it collided is separating; asking it again could only
   // let rounding find a second contact at the same instant.
-  if (p.lastPartner == j && q.lastPartner == i) return e;
+  if (p.lastPartner == other && q.lastPartner == self) return e;
   // A pair of the start that overlaps at t0 and has parted since: both roots lie in the past.
   if (c < 0 && !parted_.empty() && parted_.count(ContactFlags::Key(i, j)) != 0) return e;
   e.time = std::max(now_, t0 + std::max(0.0, c / (-b + std::sqrt(discriminant))));
@@ -407,10 +426,18 @@ void EventDrivenGas::PredictWall(int32_t i) {
   plan.wall = e.b;
 }
 
+void EventDrivenGas::KeepInverseVelocity(int32_t i) {
+  const Motion& m = Hot(i);
+  Plan& plan = plans_[static_cast<std::size_t>(i)];
+  plan.inverseVx = 1.0F / static_cast<float>(m.vx);
+  plan.inverseVy = 1.0F / static_cast<float>(m.vy);
+}
+
 // A slow disc's crossing is timed from its motion's base rather than from now, since it may
 // be moved between cells before or after Now(); a disc already beyond its cell's edge crosses
 // at once.
-void EventDrivenGas::PredictCell(int32_t i) {
+// Inline into its callers: a crossing and each change of velocity ask it.
+__attribute__((always_inline)) inline void EventDrivenGas::PredictCell(int32_t i) {
   const Motion& m = Hot(i);
   const Vector vel{m.vx, m.vy};
   const bool slow = std::max(std::fabs(vel.x), std::fabs(vel.y)) <= slowSpeed_;
@@ -419,15 +446,15 @@ void EventDrivenGas::PredictCell(int32_t i) {
   const int32_t column = cells_.ColumnOfDisc(i);
   const int32_t row = cells_.RowOfDisc(i);
   const int32_t last = cells_.Side() - 1;
+  Plan& plan = plans_[static_cast<std::size_t>(i)];
   double dx = kNever;
   double dy = kNever;
-  if (vel.x > 0 && column < last) dx = DelayTo(cells_.EdgeOf(column + 1), at.x, vel.x);
-  if (vel.x < 0 && column > 0) dx = DelayTo(cells_.EdgeOf(column), at.x, vel.x);
-  if (vel.y > 0 && row < last) dy = DelayTo(cells_.EdgeOf(row + 1), at.y, vel.y);
-  if (vel.y < 0 && row > 0) dy = DelayTo(cells_.EdgeOf(row), at.y, vel.y);
+  if (vel.x > 0 && column < last) dx = DelayAt(cells_.EdgeOf(column + 1), at.x, plan.inverseVx);
+  if (vel.x < 0 && column > 0) dx = DelayAt(cells_.EdgeOf(column), at.x, plan.inverseVx);
+  if (vel.y > 0 && row < last) dy = DelayAt(cells_.EdgeOf(row + 1), at.y, plan.inverseVy);
+  if (vel.y < 0 && row > 0) dy = DelayAt(cells_.EdgeOf(row), at.y, plan.inverseVy);
   GasEvent e{kNever, i, 0, EventKind::kCell, Hot(i).count, 0};
   if (dx != kNever || dy != kNever) e = EarlierAxis(e, from, dx, dy, vel);
-  Plan& plan = plans_[static_cast<std::size_t>(i)];
   plan.cellTime = kNever;
   plan.cellDirection = e.b;
   if (slow) {

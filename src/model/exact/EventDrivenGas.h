@@ -74,7 +74,12 @@ class EventDrivenGas {
     double cellTime;
     int32_t wall;           // GasWall
     int32_t cellDirection;  // GasWall; of the queued crossing, or the calendar's
+    // 1 / the velocity's components, seconds per box unit, kept at each change of velocity:
+    // the crossings of one motion are timed by products, not quotients.
+    float inverseVx;
+    float inverseVy;
   };
+  static_assert(sizeof(Plan) == 64, "a disc's plan fills one cache line");
 
   // A slow disc's next crossing, kept out of the queue in the calendar of crossings, in 16
   // bytes; its direction is its plan's.
@@ -108,10 +113,11 @@ class EventDrivenGas {
   bool Offer(int32_t i, const GasEvent& e);
   // Queues the soonest of disc i's three events in its slot.
   void Requeue(int32_t i);
-  // The pair's next event (time +infinity for none); i < j.
-  GasEvent PredictPair(int32_t i, int32_t j) const;
+  // The pair's next event (time +infinity for none), its discs in rising order.
+  GasEvent PredictPair(int32_t self, int32_t other) const;
   static GasEvent EarlierAxis(GasEvent e, double from, double dx, double dy, Vector vel);
   void PredictWall(int32_t i);
+  void KeepInverseVelocity(int32_t i);
   void PredictCell(int32_t i);
 
   std::vector<Particle>* discs_;

@@ -1,4 +1,4 @@
-// The tournament tree of the event queue, with the events' total order.
+// The tournament tree of the event queue.
 #include "model/exact/EventQueue.h"
 
 #include <algorithm>
@@ -17,16 +17,6 @@ GasEvent EmptySlot(int32_t slot) {
 }
 
 }  // namespace
-
-bool EventBefore(const GasEvent& x, const GasEvent& y) {
-  if (x.time != y.time) return x.time < y.time;
-  if (x.a != y.a) return x.a < y.a;
-  if (x.kind != y.kind) return x.kind < y.kind;
-  if (x.b != y.b) return x.b < y.b;
-  // Two predictions of the same event differ only in their counters; at most one is due.
-  if (x.countA != y.countA) return x.countA < y.countA;
-  return x.countB < y.countB;
-}
 
 EventQueue::EventQueue(int32_t slots) {
   assert(slots >= 1);

@@ -27,7 +27,16 @@ struct GasEvent {
 
 // The total order the gas meets its events in: time, then the first disc, the kind and the
 // second index. Events at the same time therefore come in the same order on every machine.
-bool EventBefore(const GasEvent& x, const GasEvent& y);
+// Inline: the gas asks it of every pair it predicts, and nearly always the times decide.
+inline bool EventBefore(const GasEvent& x, const GasEvent& y) {
+  if (x.time != y.time) return x.time < y.time;
+  if (x.a != y.a) return x.a < y.a;
+  if (x.kind != y.kind) return x.kind < y.kind;
+  if (x.b != y.b) return x.b < y.b;
+  // Two predictions of the same event differ only in their counters; at most one is due.
+  if (x.countA != y.countA) return x.countA < y.countA;
+  return x.countB < y.countB;
+}
 
 // A tournament tree over a fixed number of slots rather than a heap of every prediction: the
 // gas keeps only each disc's soonest event, so the queue never holds more events than discs and
