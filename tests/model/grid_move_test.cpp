@@ -1,5 +1,6 @@
-// The grid's move on one thread leaves the moved centres to its next counting sort: whatever
-// reads or changes the discs in between must see the gas exactly as if every disc had moved.
+// The grid's move, on one thread or shared among threads, leaves the moved centres to its next
+// counting sort: whatever reads or changes the discs in between must see the gas exactly as if
+// every disc had moved.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -90,6 +91,15 @@ const BetweenSteps kBetweenSteps[] = {
      [](CollisionModel& m, int step) {
        m.SearchPairsBy(step % 2 == 0 ? CollisionModel::PairSearch::kSweep
                                      : CollisionModel::PairSearch::kGrid);
+     },
+     [](ReferenceModel&, int) {}},
+    // The move and the sort shared among three threads from the first step on, the tracer
+    // read between steps as the run layer does.
+    {"SharedAmongThreads",
+     [](CollisionModel& m, int step) {
+       if (step == 0) m.SetThreads(3);
+       const CollisionModel& model = m;
+       EXPECT_TRUE(std::isfinite(model.discs.front().pos.x));
      },
      [](ReferenceModel&, int) {}},
     // A second move before the next pass.

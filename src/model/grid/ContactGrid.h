@@ -102,10 +102,14 @@ class ContactGrid {
     int32_t size;
     bool escaped;
   };
-  template <bool kMove>
-  Bins CountCells(CellOrder& cells, int32_t stride, double dt, std::size_t first, std::size_t end,
+  Bins CountCells(CellOrder& cells, int32_t stride, std::size_t first, std::size_t end,
                   CountWindow& window);
-  Bins CountMovedCells(const CellOrder& cells, int32_t stride, double dt);
+  // The same for the slots' centres moved by dt, each moved centre's cell kept in
+  // movedCells_[k] (sized by the caller), the slots only read; kWholeGrid: the window is the
+  // whole grid.
+  template <bool kWholeGrid>
+  Bins CountMovedCells(const CellOrder& cells, int32_t stride, double dt, std::size_t first,
+                       std::size_t end, CountWindow& window);
   Bins BinDiscs(CellOrder& cells, double maxRadius);
   // The counting sort into the cells that CountMovedCells counted, the slots' pending move
   // written into their new slots.
@@ -118,6 +122,11 @@ class ContactGrid {
   // returns the staged place of disc 0 if it is among them, else tracerSlot.
   static int32_t PlaceSlots(const DiscSlot* slots, std::size_t first, std::size_t end,
                             int32_t* next, int32_t low, DiscSlot* staged, int32_t tracerSlot);
+  // The same with the pending move of dt: each slot's centre moved by the sum of ApplyMove and
+  // placed by its cell in movedCells.
+  static int32_t PlaceMovedSlots(const DiscSlot* slots, const int32_t* movedCells, double dt,
+                                 std::size_t first, std::size_t end, int32_t* next, int32_t low,
+                                 DiscSlot* staged, int32_t tracerSlot);
   void ClearCounts(int32_t stride);
   // The move and the counting sort shared among the workers, each over its own stretch of
   // slots, with the same result as on one thread (GridStripes.cpp).

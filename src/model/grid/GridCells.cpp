@@ -116,12 +116,10 @@ class CellMap {
 }  // namespace
 
 // Puts the cell of a grid of `stride` into every slot in [first, end) and adds the slots to
-// the window's counts per cell, in one read of the slots; with kMove, moves each centre by dt
-// of its velocity first (the move that ends a time step, with the same sum as moving the
-// discs). Also finds the largest radius and whether every centre is finite.
-template <bool kMove>
-ContactGrid::Bins ContactGrid::CountCells(CellOrder& cells, int32_t stride, double dt,
-                                          std::size_t first, std::size_t end, CountWindow& window) {
+// the window's counts per cell, in one read of the slots. Also finds the largest radius and
+// whether every centre is finite.
+ContactGrid::Bins ContactGrid::CountCells(CellOrder& cells, int32_t stride, std::size_t first,
+                                          std::size_t end, CountWindow& window) {
   CellMap map(stride);
   Bins result{cells.maxRadius, true, stride};
   // Locals: the compiler cannot tell that the stores do not move the vectors.
@@ -132,10 +130,6 @@ ContactGrid::Bins ContactGrid::CountCells(CellOrder& cells, int32_t stride, doub
   bool escaped = false;
   for (std::size_t k = first; k < end; ++k) {
     DiscSlot& s = slots[k];
-    if constexpr (kMove) {
-      s.x = s.x + dt * s.vx;
-      s.y = s.y + dt * s.vy;
-    }
     s.cell = map.Of(s);
     // Unsigned: a cell below the window wraps to beyond it.
     const auto at = static_cast<uint32_t>(s.cell - windowLow);
@@ -150,34 +144,51 @@ ContactGrid::Bins ContactGrid::CountCells(CellOrder& cells, int32_t stride, doub
   return result;
 }
 
-// The cells of the slots' centres moved by dt, into movedCells_ and the counts of the whole
-// grid, the slots themselves only read: a gas too large for the caches then writes each slot
-// once a step, in the counting sort, instead of once here and once there.
-ContactGrid::Bins ContactGrid::CountMovedCells(const CellOrder& cells, int32_t stride, double dt) {
-  const std::size_t n = cells.entries.size() - CellOrder::kSpareSlots;
+// The cells of the centres of slots [first, end) moved by dt, into movedCells_ and the
+// window's counts, the slots themselves only read: a gas too large for the caches then writes
+// each slot once a step, in the counting sort, instead of once here and once there. With
+// kWholeGrid the window is the whole grid, which every cell lies in, and the checks are left
+// out (on one thread they cost some 1.5 % of a step at 10^5 and 10^6 discs).
+template <bool kWholeGrid>
+ContactGrid::Bins ContactGrid::CountMovedCells(const CellOrder& cells, int32_t stride, double dt,
+                                               std::size_t first, std::size_t end,
+                                               CountWindow& window) {
   CellMap map(stride);
   const auto step = CellMap::Step(dt);
-  GrowTo(movedCells_, n);
   const DiscSlot* const slots = cells.entries.data();
   int32_t* const movedCells = movedCells_.data();
-  int32_t* const count = cellStart_.data() + 2;
+  int32_t* const count = window.count;
+  const int32_t windowLow = kWholeGrid ? 0 : window.low;
+  const auto windowSize = static_cast<uint32_t>(window.size);
+  // Unsigned: a cell below the window wraps to beyond it. A cell outside it is not counted;
+  // the caller then counts afresh.
+  const auto inWindow = [&](uint32_t at) { return kWholeGrid || at < windowSize; };
+  const auto add = [&](std::size_t k) {
+    const auto at = static_cast<uint32_t>(movedCells[k] - windowLow);
+    if (inWindow(at)) ++count[at];
+  };
   // Each count is asked for when its cell is found and added to kCountAhead slots later: a
   // million discs cross some 8 rows of cells a step, so the counts they land in lie tens of
   // kilobytes ahead of the slots, in lines no cache has yet.
-  std::size_t k = 0;
-  for (; k < n; ++k) {
+  bool escaped = false;
+  std::size_t k = first;
+  for (; k < end; ++k) {
     const int32_t cell = map.OfMoved(slots[k], step);
     movedCells[k] = cell;
-    __builtin_prefetch(count + cell, 1);
-    if (k >= kCountAhead) ++count[movedCells[k - kCountAhead]];
+    const auto at = static_cast<uint32_t>(cell - windowLow);
+    escaped = escaped || !inWindow(at);
+    __builtin_prefetch(count + (inWindow(at) ? at : 0), 1);
+    if (k >= first + kCountAhead) add(k - kCountAhead);
   }
-  for (k = n > kCountAhead ? n - kCountAhead : 0; k < n; ++k) ++count[movedCells[k]];
+  for (k = end - first > kCountAhead ? end - kCountAhead : first; k < end; ++k) add(k);
+  window.escaped = escaped;
   return Bins{cells.maxRadius, map.AllFinite(), stride};
 }
 
-// The shared move counts its parts from GridStripes.cpp.
-template ContactGrid::Bins ContactGrid::CountCells<true>(CellOrder&, int32_t, double, std::size_t,
-                                                         std::size_t, CountWindow&);
+// Each thread's share of the shared move counts into a window of its own (GridStripes.cpp).
+template ContactGrid::Bins ContactGrid::CountMovedCells<false>(const CellOrder&, int32_t, double,
+                                                               std::size_t, std::size_t,
+                                                               CountWindow&);
 
 void ContactGrid::MoveAndCount(CellOrder& cells, double dt) {
   cells.ApplyMove();  // a move that no pass has sorted yet
@@ -203,8 +214,10 @@ void ContactGrid::MoveAndCount(CellOrder& cells, double dt) {
   }
   countedByParts_ = false;
   ClearCounts(stride);
+  GrowTo(movedCells_, n);
   // The slots keep their centres until the sort writes the moved ones into their new slots.
-  counted_ = CountMovedCells(cells, stride, dt);
+  CountWindow all{cellStart_.data() + 2, 0, stride * stride, false};
+  counted_ = CountMovedCells<true>(cells, stride, dt, 0, n, all);
   cells.movePending = true;
   cells.pendingMove = dt;
 }
@@ -224,21 +237,20 @@ ContactGrid::Bins ContactGrid::BinDiscs(CellOrder& cells, double maxRadius) {
   const bool counted =
       countedValid_ && countedGeneration_ == cells.generation && counted_.stride == stride;
   countedValid_ = false;
-  if (counted && countedByParts_) {
-    SortShared(cells, stride);
-    return counted_;
-  }
   if (counted && cells.movePending) {
-    SortMoving(cells);
+    if (countedByParts_) {
+      SortShared(cells, stride);
+    } else {
+      SortMoving(cells);
+    }
     return counted_;
   }
-  // Counted afresh from the centres as they are: the move's counts on one thread hold only
-  // with its move still pending, since the slots' own cells are not those of the moved
-  // centres.
+  // Counted afresh from the centres as they are: the move's counts hold only with its move
+  // still pending, since the slots' own cells are not those of the moved centres.
   cells.ApplyMove();
   ClearCounts(stride);
   CountWindow all{cellStart_.data() + 2, 0, stride * stride, false};
-  const Bins result = CountCells<false>(cells, stride, 0, 0, n, all);
+  const Bins result = CountCells(cells, stride, 0, n, all);
   RunningSum(cellStart_);
   // The slots are visited in the grid's order of the previous pass, which the discs have
   // barely left: the copies land near the ones before, and only the discs that changed cell
@@ -283,21 +295,14 @@ int32_t ContactGrid::PlaceSlots(const DiscSlot* slots, std::size_t first, std::s
 
 // PlaceSlots with the pending move: each slot's centre moved by the same sum as ApplyMove's
 // and its cell the one CountMovedCells found for that centre, so that the slots end as if
-// moved in place and sorted after. The look-ahead reads the cells from movedCells_, as
+// moved in place and sorted after. The look-ahead reads the cells from movedCells, as
 // PlaceSlots reads them from the slots.
-void ContactGrid::SortMoving(CellOrder& cells) {
-  const std::size_t n = cells.entries.size() - CellOrder::kSpareSlots;
-  const double dt = cells.pendingMove;
-  RunningSum(cellStart_);
-  staged_.resize(n + CellOrder::kSpareSlots);
-  const DiscSlot* const slots = cells.entries.data();
-  const int32_t* const movedCells = movedCells_.data();
-  DiscSlot* const staged = staged_.data();
-  int32_t* const next = cellStart_.data() + 1;
-  int32_t tracerSlot = 0;
+int32_t ContactGrid::PlaceMovedSlots(const DiscSlot* slots, const int32_t* movedCells, double dt,
+                                     std::size_t first, std::size_t end, int32_t* next, int32_t low,
+                                     DiscSlot* staged, int32_t tracerSlot) {
   const auto place = [&](std::size_t k) {
     const int32_t cell = movedCells[k];
-    const int32_t to = next[cell]++;
+    const int32_t to = next[cell - low]++;
     DiscSlot s = slots[k];
     s.x = s.x + dt * s.vx;
     s.y = s.y + dt * s.vy;
@@ -305,18 +310,27 @@ void ContactGrid::SortMoving(CellOrder& cells) {
     staged[to] = s;
     tracerSlot = s.disc == 0 ? to : tracerSlot;
   };
-  std::size_t k = 0;
-  for (; k + kCountAhead < n; ++k) {
-    __builtin_prefetch(next + movedCells[k + kCountAhead]);
-    __builtin_prefetch(staged + next[movedCells[k + kPlaceAhead]], 1);
+  std::size_t k = first;
+  for (; k + kCountAhead < end; ++k) {
+    __builtin_prefetch(next + (movedCells[k + kCountAhead] - low));
+    __builtin_prefetch(staged + next[movedCells[k + kPlaceAhead] - low], 1);
     place(k);
   }
-  for (; k + kPlaceAhead < n; ++k) {
-    __builtin_prefetch(staged + next[movedCells[k + kPlaceAhead]], 1);
+  for (; k + kPlaceAhead < end; ++k) {
+    __builtin_prefetch(staged + next[movedCells[k + kPlaceAhead] - low], 1);
     place(k);
   }
-  for (; k < n; ++k) place(k);
+  for (; k < end; ++k) place(k);
+  return tracerSlot;
+}
+
+// The counting sort of one thread after its pending move.
+void ContactGrid::SortMoving(CellOrder& cells) {
+  const std::size_t n = cells.entries.size() - CellOrder::kSpareSlots;
+  RunningSum(cellStart_);
+  staged_.resize(n + CellOrder::kSpareSlots);
+  cells.firstSlot = PlaceMovedSlots(cells.entries.data(), movedCells_.data(), cells.pendingMove, 0,
+                                    n, cellStart_.data() + 1, 0, staged_.data(), 0);
   cells.entries.swap(staged_);
-  cells.firstSlot = tracerSlot;
   cells.movePending = false;
 }

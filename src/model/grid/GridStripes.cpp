@@ -35,13 +35,15 @@ void ContactGrid::EnsureParts(int32_t parts) {
   }
 }
 
-// Each part moves the slots of its own stretch, which lie in cell order since the last sort,
-// and counts their new cells into a window around the cells they were in. The windows of
-// neighbouring parts overlap; the sort adds them up.
+// Each part finds the moved cells of the slots of its own stretch, which lie in cell order
+// since the last sort, and counts them into a window around the cells they were in. The
+// windows of neighbouring parts overlap; the sort adds them up. As on one thread the slots are
+// only read: the shared sort writes the moved centres into their new slots.
 void ContactGrid::MoveAndCountShared(CellOrder& cells, int32_t stride, double dt) {
   const std::size_t n = cells.entries.size() - CellOrder::kSpareSlots;
   const int32_t parts = workers_->Count();
   EnsureParts(parts);
+  GrowTo(movedCells_, n);
   const int32_t cellCount = stride * stride;
   const double rowsPerUnit = (stride - 1) / 2.0;  // the grid's rows over the box's side of 2
   const int32_t margin = static_cast<int32_t>(std::ceil(kMarginDistance * rowsPerUnit)) * stride;
@@ -62,17 +64,20 @@ void ContactGrid::MoveAndCountShared(CellOrder& cells, int32_t stride, double dt
     GrowTo(part.counts, static_cast<std::size_t>(high - low));
     std::fill(part.counts.begin(), part.counts.end(), 0);
     CountWindow window{part.counts.data(), low, high - low, false};
-    part.finite = CountCells<true>(cells, stride, dt, first, end, window).finite;
+    part.finite = CountMovedCells<false>(cells, stride, dt, first, end, window).finite;
     part.escaped = window.escaped;
   };
   workers_->Run(move);
+  cells.movePending = true;
+  cells.pendingMove = dt;
   counted_ = Bins{cells.maxRadius, true, stride};
   bool escaped = false;
   for (const Part& part : parts_) {
     counted_.finite = counted_.finite && part.finite;
     escaped = escaped || part.escaped;
   }
-  // A slot that left its window was not counted: the sort counts again on one thread.
+  // A slot that left its window was not counted: the sort moves the slots and counts again on
+  // one thread.
   countedValid_ = !escaped;
   countedByParts_ = true;
 }
@@ -124,10 +129,11 @@ void ContactGrid::SortShared(CellOrder& cells, int32_t stride) {
     if (part.tracerSlot >= 0) cells.firstSlot = part.tracerSlot;
   }
   cells.entries.swap(staged_);
+  cells.movePending = false;
 }
 
 // Part p's copies in the shared sort: its slots, in their order, each after the slots of its
-// cell from the parts before p and from its own earlier slots.
+// cell from the parts before p and from its own earlier slots, with the pending move.
 void ContactGrid::PlaceSlotsOfPart(CellOrder& cells, int32_t p) {
   const std::size_t n = cells.entries.size() - CellOrder::kSpareSlots;
   const auto parts = static_cast<int32_t>(parts_.size());
@@ -144,6 +150,7 @@ void ContactGrid::PlaceSlotsOfPart(CellOrder& cells, int32_t p) {
     const int32_t* const from = earlier.counts.data();
     for (int32_t c = o.low; c < o.end; ++c) next[c - low] += from[c - earlier.countLow];
   }
-  part.tracerSlot = PlaceSlots(cells.entries.data(), PartBegin(n, p, parts),
-                               PartBegin(n, p + 1, parts), next, low, staged_.data(), -1);
+  part.tracerSlot = PlaceMovedSlots(cells.entries.data(), movedCells_.data(), cells.pendingMove,
+                                    PartBegin(n, p, parts), PartBegin(n, p + 1, parts), next, low,
+                                    staged_.data(), -1);
 }
