@@ -18,6 +18,8 @@ uint64_t BitsOf(double v) {
 }  // namespace
 
 CellOrder& DiscList::Cells() {
+  // A source's values go into the discs first, which then refill the slots.
+  if (master_ == Master::kSource) Settle();
   if (master_ == Master::kItems) {
     const std::size_t n = items_.size();
     std::vector<DiscSlot>& slots = cells_.entries;
@@ -84,6 +86,11 @@ Vector CentreOf(const CellOrder& cells, const DiscSlot& s) {
 // The slots keep a pending move: the discs get the moved centres, which the slots will hold
 // once the grid has sorted them.
 void DiscList::Settle() const {
+  if (master_ == Master::kSource) {
+    source_->WriteDiscs(items_);
+    master_ = Master::kItems;
+    return;
+  }
   if (master_ != Master::kCells) return;
   const std::size_t n = items_.size();
   for (std::size_t k = 0; k < n; ++k) {
@@ -97,6 +104,7 @@ void DiscList::Settle() const {
 
 const Particle& DiscList::SettledFirst() const {
   Particle& p = items_.front();
+  if (master_ == Master::kSource) source_->WriteFirst(p);
   if (master_ == Master::kCells) {
     const DiscSlot& s = cells_.entries[static_cast<std::size_t>(cells_.firstSlot)];
     p.pos = CentreOf(cells_, s);

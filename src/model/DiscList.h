@@ -46,6 +46,22 @@ struct CellOrder {
   static constexpr std::size_t kSpareSlots = 2;
 };
 
+// Whatever moves the discs on its own copy of them (the exact gas) and writes them into the
+// list only when the list is read. It must outlive the loan, or take the list back first.
+class DiscSource {
+ public:
+  // Writes every disc's position and velocity into `discs`, in index order.
+  virtual void WriteDiscs(std::vector<Particle>& discs) const = 0;
+  // Writes disc 0's alone, the tracer's.
+  virtual void WriteFirst(Particle& disc) const = 0;
+
+ protected:
+  DiscSource() = default;
+  DiscSource(const DiscSource&) = default;
+  DiscSource& operator=(const DiscSource&) = default;
+  ~DiscSource() = default;
+};
+
 // Behaves as the ordered list of the model's discs (discs[k].index == k). Between steps the
 // positions and velocities live in the cell-ordered copy, and they are written back into the
 // discs only when the list is read: a large gas is never put back into index order while it
@@ -95,14 +111,20 @@ class DiscList {
     Claim();
     return items_;
   }
+  // For the exact gas: its own copy holds newer positions and velocities than the discs, until
+  // the list is read or claimed.
+  void Lend(const DiscSource* source) {
+    source_ = source;
+    master_ = Master::kSource;
+  }
   // Appends a recorded point to disc k without touching which copy is the master.
   void Record(int32_t k, Vector at, PathPoint kind) {
     items_[static_cast<std::size_t>(k)].AddTrajectoryPoint(at, kind);
   }
 
  private:
-  enum class Master { kItems, kCells, kBoth };
-  void Settle() const;  // writes the cell-ordered values back if they are newer
+  enum class Master { kItems, kCells, kBoth, kSource };
+  void Settle() const;  // writes the cell-ordered or the source's values back if they are newer
   void Claim() {
     Settle();
     master_ = Master::kItems;
@@ -111,5 +133,6 @@ class DiscList {
 
   mutable std::vector<Particle> items_;
   CellOrder cells_;
+  const DiscSource* source_ = nullptr;  // while master_ is kSource
   mutable Master master_ = Master::kItems;
 };

@@ -47,7 +47,7 @@ SimulationRun::SimulationRun(int32_t N, double radius, double intervalLength, in
     // away from it, exactly as in the stepped run; those pairs then pass through each other
     // until they are apart, as the stepped gas lets them.
     model.Update();
-    exact_ = std::make_unique<EventDrivenGas>(model.discs.Items(), model.contacts.Pairs());
+    exact_ = std::make_unique<EventDrivenGas>(model.discs, model.contacts.Pairs());
   }
 }
 

@@ -93,6 +93,28 @@ EventDrivenGas::EventDrivenGas(std::vector<Particle>& discs,
   for (int32_t i = 0; i < n; ++i) Requeue(i);
 }
 
+EventDrivenGas::EventDrivenGas(DiscList& discs, const std::vector<uint64_t>& overlapping)
+    : EventDrivenGas(discs.Items(), overlapping) {
+  list_ = &discs;
+}
+
+EventDrivenGas::~EventDrivenGas() {
+  if (list_ != nullptr) list_->Items();  // written from the gas, if lent
+}
+
+void EventDrivenGas::WriteDiscs(std::vector<Particle>& discs) const {
+  for (int32_t i = 0; i < static_cast<int32_t>(discs.size()); ++i) {
+    Particle& p = discs[static_cast<std::size_t>(i)];
+    p.pos = PositionAt(i, now_);
+    p.vel = Vector{Hot(i).vx, Hot(i).vy};
+  }
+}
+
+void EventDrivenGas::WriteFirst(Particle& disc) const {
+  disc.pos = PositionAt(0, now_);
+  disc.vel = Vector{Hot(0).vx, Hot(0).vy};
+}
+
 Vector EventDrivenGas::PositionAt(int32_t i, double t) const {
   const Motion& m = Hot(i);
   const double dt = t - m.since;
@@ -116,6 +138,9 @@ void EventDrivenGas::WriteBack(int32_t i) {
 
 void EventDrivenGas::AdvanceTo(double until) {
   assert(until >= now_);
+  // A watcher of the events reads the discs as they were written: those of each event at its
+  // time, the others at the last AdvanceTo's end.
+  if (list_ != nullptr && onEvent) list_->Items();
   for (;;) {
     const double first = queue_.Empty() ? kNever : queue_.First().time;
     if (!buckets_.empty() &&
@@ -139,6 +164,10 @@ void EventDrivenGas::AdvanceTo(double until) {
   now_ = until;
   // Only the disc list is brought to `until`: the loop's own state stays at each disc's last
   // event, so that a prediction never depends on where the steps fall (see PredictPair).
+  if (list_ != nullptr) {
+    list_->Lend(this);
+    return;
+  }
   for (int32_t i = 0; i < static_cast<int32_t>(discs_->size()); ++i) WriteBack(i);
 }
 

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "model/DiscList.h"
 #include "model/Particle.h"
 #include "model/exact/CellList.h"
 #include "model/exact/EventQueue.h"
@@ -25,13 +26,22 @@ struct GasCounts {
 // size must not change while the gas lives; between calls of AdvanceTo every disc's position
 // is its position at Now(). The tracer records its centre at each of its collisions, as in
 // the stepped model.
-class EventDrivenGas {
+class EventDrivenGas final : public DiscSource {
  public:
   // `overlapping`: the pairs (keys of ContactFlags::Key) that overlap at the start. They pass
   // through each other until they are apart, as the stepped model lets a contact it has
   // resolved pass; every other pair must start apart. A disc whose centre lies beyond a wall's
   // reach is turned back by that wall at once whenever it moves towards it.
   EventDrivenGas(std::vector<Particle>& discs, const std::vector<uint64_t>& overlapping);
+  // The same on the model's list, which is lent the gas after each AdvanceTo instead of being
+  // written: a step costs nothing per disc that no one reads. The list is taken back, brought
+  // to Now(), when the gas ends.
+  EventDrivenGas(DiscList& discs, const std::vector<uint64_t>& overlapping);
+  EventDrivenGas(const EventDrivenGas&) = delete;
+  EventDrivenGas& operator=(const EventDrivenGas&) = delete;
+  EventDrivenGas(EventDrivenGas&&) = delete;
+  EventDrivenGas& operator=(EventDrivenGas&&) = delete;
+  ~EventDrivenGas();
 
   // Handles every event up to and including time `until` (simulated seconds, >= Now()), then
   // brings every disc to that time.
@@ -45,6 +55,10 @@ class EventDrivenGas {
   // Pairs of the start that still overlap.
   std::size_t OverlappingPairs() const { return overlapping_.size(); }
 
+  // Every disc, or the tracer alone, at Now(); for the list while it is lent.
+  void WriteDiscs(std::vector<Particle>& discs) const override;
+  void WriteFirst(Particle& disc) const override;
+
   // Called after each due event is handled, with the discs it concerns brought to its time;
   // for checks and studies. Empty by default.
   std::function<void(const GasEvent&)> onEvent;
@@ -53,7 +67,7 @@ class EventDrivenGas {
   // What the event loop reads of a disc, in 48 bytes rather than the disc's own 96: its
   // position at time `since` (its last collision or bounce), its velocity, and what tells a
   // prediction of it stale. The disc list is written from it for the discs an event concerns
-  // and for every disc at the end of AdvanceTo.
+  // and for every disc at the end of AdvanceTo (on the model's list, once the list is read).
   struct Motion {
     double x;
     double y;
@@ -121,6 +135,7 @@ class EventDrivenGas {
   void PredictCell(int32_t i);
 
   std::vector<Particle>* discs_;
+  DiscList* list_ = nullptr;  // the model's list that discs_ belongs to, if any
   CellList cells_;
   EventQueue queue_;
   std::unordered_set<uint64_t> overlapping_;
