@@ -194,7 +194,9 @@ class ContactGrid {
     std::vector<int32_t> counts;
     std::vector<int32_t> next;
     int32_t countLow = 0;
-    bool escaped = false;  // a moved slot left the window: the sort runs on one thread
+    // How many cells below and above those its slots were in the next move's window reaches.
+    int32_t reachBelow = 0;
+    int32_t reachAbove = 0;
     bool finite = true;
     int64_t cellsTotal = 0;  // the slots in the part's share of the cells
     int32_t tracerSlot = -1;
