@@ -100,57 +100,78 @@ uint64_t ContactGrid::ShareKey(int32_t p) const {
   return ContactFlags::Key(static_cast<int32_t>(PartBegin(merge_.n, p, parts)), 0);
 }
 
+namespace {
+
+// Merges the rising runs [a, aEnd) and [b, bEnd), whose keys are all different, into `out` and
+// returns the end of what it wrote. Each pick is a comparison whose outcome advances one run
+// or the other, with no branch to guess and the two fronts kept in registers.
+uint64_t* MergeTwo(const uint64_t* a, const uint64_t* aEnd, const uint64_t* b, const uint64_t* bEnd,
+                   uint64_t* out) {
+  while (a != aEnd && b != bEnd) {
+    const uint64_t x = *a;
+    const uint64_t y = *b;
+    const bool fromB = y < x;
+    *out = fromB ? y : x;
+    ++out;
+    a += static_cast<std::ptrdiff_t>(!fromB);
+    b += static_cast<std::ptrdiff_t>(fromB);
+  }
+  out = std::copy(a, aEnd, out);
+  return std::copy(b, bEnd, out);
+}
+
+}  // namespace
+
 void ContactGrid::MergePart(int32_t p) {
   const auto parts = static_cast<int32_t>(parts_.size());
   std::vector<uint64_t>& touching = *merge_.touching;
   Part& mine = parts_[static_cast<std::size_t>(p)];
   const uint64_t low = ShareKey(p);
   const uint64_t high = p + 1 < parts ? ShareKey(p + 1) : ~uint64_t{0};
-  // The scratch is written at every pick: it starts a cache line and the buffer goes on for
-  // at least a line past its end, so that no other part's buffer, nor anything else of the heap,
-  // shares a line with it, wherever the heap put the buffer.
-  constexpr std::size_t kLineWords = 64 / sizeof(uint64_t);
-  const auto count = static_cast<std::size_t>(parts);
-  GrowTo(mine.mergeScratch, 3 * count + 2 * kLineWords);
-  void* line = mine.mergeScratch.data();
-  std::size_t room = mine.mergeScratch.size() * sizeof(uint64_t);
-  uint64_t* const heads =
-      static_cast<uint64_t*>(std::align(64, 3 * count * sizeof(uint64_t), line, room));
-  uint64_t* const fronts = heads + 2 * count;
+  // Each part's list holds a run of the share's keys; the runs are merged two by two, level by
+  // level, through the part's own scratch, the last two straight into `touching`. (One pick
+  // among all the runs' fronts at every key, kept in memory, took some 17 ns a key at two
+  // parts: its time sat on the stores and loads of the fronts.)
+  std::vector<MergeRun>& runs = mine.mergeRuns;
+  runs.clear();
   std::size_t at = 0;
+  std::size_t share = 0;
   for (int32_t q = 0; q < parts; ++q) {
     const std::vector<uint64_t>& keys = parts_[static_cast<std::size_t>(q)].touching;
-    const auto first = std::lower_bound(keys.begin(), keys.end(), low) - keys.begin();
-    const auto end = std::lower_bound(keys.begin() + first, keys.end(), high) - keys.begin();
-    heads[2 * static_cast<std::size_t>(q)] = static_cast<uint64_t>(first);
-    heads[2 * static_cast<std::size_t>(q) + 1] = static_cast<uint64_t>(end);
-    at += static_cast<std::size_t>(first);
+    const uint64_t* const first = std::lower_bound(keys.data(), keys.data() + keys.size(), low);
+    const uint64_t* const end = std::lower_bound(first, keys.data() + keys.size(), high);
+    at += static_cast<std::size_t>(first - keys.data());
+    share += static_cast<std::size_t>(end - first);
+    if (first != end) runs.push_back(MergeRun{first, end});
   }
-  // The smallest head of the lists at every pick: few lists, so no heap. The heads are kept
-  // beside each other, a spent list's as kSpent (above every key, whose halves are below
-  // 2^31), so that a pick is a pass of comparisons with no branch to guess.
-  constexpr uint64_t kSpent = ~uint64_t{0};
-  const auto frontOf = [&](int32_t q) {
-    const uint64_t head = heads[2 * static_cast<std::size_t>(q)];
-    return head < heads[2 * static_cast<std::size_t>(q) + 1]
-               ? parts_[static_cast<std::size_t>(q)].touching[head]
-               : kSpent;
-  };
-  for (int32_t q = 0; q < parts; ++q) fronts[q] = frontOf(q);
-  for (;;) {
-    int32_t best = 0;
-    uint64_t bestKey = fronts[0];
-    for (int32_t q = 1; q < parts; ++q) {
-      const bool less = fronts[q] < bestKey;
-      bestKey = less ? fronts[q] : bestKey;
-      best = less ? q : best;
+  uint64_t* const out = touching.data() + at;
+  if (runs.empty()) return;
+  if (runs.size() == 1) {
+    std::copy(runs[0].begin, runs[0].end, out);
+    return;
+  }
+  // Two halves of the scratch take the levels in turn; a run left without a partner is copied
+  // into the level's half, since the next level writes over the half it came from.
+  GrowTo(mine.mergeScratch, 2 * share);
+  uint64_t* halves[2] = {mine.mergeScratch.data(), mine.mergeScratch.data() + share};
+  int level = 0;
+  while (runs.size() > 2) {
+    uint64_t* to = halves[level & 1];
+    std::size_t kept = 0;
+    for (std::size_t r = 0; r < runs.size(); r += 2) {
+      uint64_t* const from = to;
+      if (r + 1 < runs.size()) {
+        to = MergeTwo(runs[r].begin, runs[r].end, runs[r + 1].begin, runs[r + 1].end, to);
+      } else {
+        to = std::copy(runs[r].begin, runs[r].end, to);
+      }
+      runs[kept] = MergeRun{from, to};
+      ++kept;
     }
-    if (bestKey == kSpent) break;
-    touching[at] = bestKey;
-    ++at;
-    ++heads[2 * static_cast<std::size_t>(best)];
-    fronts[best] = frontOf(best);
+    runs.resize(kept);
+    ++level;
   }
+  MergeTwo(runs[0].begin, runs[0].end, runs[1].begin, runs[1].end, out);
 }
 
 // The slots are scanned a few hundred at a time, and each stretch's proposed pairs get their

@@ -170,6 +170,10 @@ class ContactGrid {
     v.resize(size);
   }
 
+  struct MergeRun {
+    const uint64_t* begin;
+    const uint64_t* end;
+  };
   // What one worker's part of the pass finds, kept between passes. Each part starts a cache
   // line of its own, so that no two threads write into one line: with the parts packed, one
   // placement of the list by the heap made the 300 s run of 100 000 discs on 15 threads take
@@ -181,15 +185,18 @@ class ContactGrid {
     std::vector<uint64_t> sortScratch;
     std::vector<uint64_t> fresh;  // the slots of the new contacts among them
     std::vector<uint64_t> band;   // those near the ends of its stretch
-    // The merge's scratch (MergePart): for each part's list its next and end, then the key at
-    // each list's next, in whole cache lines of this buffer's own.
+    // The merge's scratch (MergePart): the runs of its share's keys in each part's list, and
+    // two halves for the levels of their merge.
     std::vector<uint64_t> mergeScratch;
+    std::vector<MergeRun> mergeRuns;
     // The cells of the part's moved slots, counted over the cells [countLow, countLow +
     // counts.size()) around those the slots were in; then the next free slot of each of them.
     std::vector<int32_t> counts;
     std::vector<int32_t> next;
     int32_t countLow = 0;
-    bool escaped = false;  // a moved slot left the window: the sort runs on one thread
+    // How many cells below and above those its slots were in the next move's window reaches.
+    int32_t reachBelow = 0;
+    int32_t reachAbove = 0;
     bool finite = true;
     int64_t cellsTotal = 0;  // the slots in the part's share of the cells
     int32_t tracerSlot = -1;

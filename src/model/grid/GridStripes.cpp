@@ -8,16 +8,6 @@
 
 namespace {
 
-// How far (box units) a part's window of counts reaches beyond the cells its slots were in
-// before the move: the 24 rows of a gas of 100 000 discs. A disc moves some 0.009 a step at the
-// gas's typical speed (2.6 of those rows) and would need 7 to 8 standard deviations of one
-// axis's speed to leave the window; one that does only sends that step's sort to the calling
-// thread alone. A distance and not a count of rows, since the rows of a larger gas are
-// narrower: at 10^6 discs, whose discs cross some 8 rows a step, some disc left a margin of 24
-// rows at nearly every step, and the sort ran on one thread (Advance at 10^6 discs on 4
-// threads: 35.5 ms a step, now 11.8 ms).
-constexpr double kMarginDistance = 0.0832;
-
 // The overlap of [aLow, aEnd) and [bLow, bEnd), empty when they do not meet.
 struct Overlap {
   int32_t low;
@@ -36,49 +26,79 @@ void ContactGrid::EnsureParts(int32_t parts) {
 }
 
 // Each part finds the moved cells of the slots of its own stretch, which lie in cell order
-// since the last sort, and counts them into a window around the cells they were in. The
-// windows of neighbouring parts overlap; the sort adds them up. As on one thread the slots are
-// only read: the shared sort writes the moved centres into their new slots.
+// since the last sort, and counts them into a window around the cells they were in: as far
+// below and above as its discs landed in the step before, and half as far again and two rows
+// more. The few steps where a disc lands outside (the first, and those where a disc moved
+// farther than before) the part counts once more into a window of exactly the cells its discs
+// landed in, from the cells the move kept in movedCells_. The windows of neighbouring parts
+// overlap; the sort adds them up. As on one thread the slots are only read: the shared sort
+// writes the moved centres into their new slots.
+//
+// (A window reaching a fixed 0.0832 box units, 24 rows of 10^5 discs, beyond the cells the
+// slots were in was some 1.7 times a part's own rows at 8 threads and 10^5 discs, and the
+// clearing, the totals and the placing all went over it; the exact window counted in a pass of
+// its own after every move was as fast at 8 threads and 3 % slower at 2.)
 void ContactGrid::MoveAndCountShared(CellOrder& cells, int32_t stride, double dt) {
   const std::size_t n = cells.entries.size() - CellOrder::kSpareSlots;
   const int32_t parts = workers_->Count();
   EnsureParts(parts);
   GrowTo(movedCells_, n);
   const int32_t cellCount = stride * stride;
-  const double rowsPerUnit = (stride - 1) / 2.0;  // the grid's rows over the box's side of 2
-  const int32_t margin = static_cast<int32_t>(std::ceil(kMarginDistance * rowsPerUnit)) * stride;
+  const auto clearWindow = [&](Part& part, int32_t low, int32_t high) {
+    part.countLow = low;
+    GrowTo(part.counts, static_cast<std::size_t>(high - low));
+    std::fill(part.counts.begin(), part.counts.end(), 0);
+  };
   auto move = [&](int32_t p) {
     Part& part = parts_[static_cast<std::size_t>(p)];
     const std::size_t first = PartBegin(n, p, parts);
     const std::size_t end = PartBegin(n, p + 1, parts);
-    int32_t low = 0;
-    int32_t high = 0;
-    if (first < end) {
-      // Cells of an earlier grid (or none) only make the window miss, which is detected.
-      const int32_t a = cells.entries[first].cell;
-      const int32_t b = cells.entries[end - 1].cell;
-      low = std::clamp(std::min(a, b) - margin, 0, cellCount);
-      high = std::clamp(std::max(a, b) + margin + 1, low, cellCount);
+    if (first == end) {
+      clearWindow(part, 0, 0);
+      part.finite = true;
+      return;
     }
-    part.countLow = low;
-    GrowTo(part.counts, static_cast<std::size_t>(high - low));
-    std::fill(part.counts.begin(), part.counts.end(), 0);
+    // Cells of an earlier grid only make the window miss, which the recount puts right.
+    const int32_t a = cells.entries[first].cell;
+    const int32_t b = cells.entries[end - 1].cell;
+    const int32_t below = std::min(a, b);
+    const int32_t above = std::max(a, b);
+    const int32_t low = std::clamp(below - part.reachBelow, 0, cellCount);
+    const int32_t high = std::clamp(above + part.reachAbove + 1, low, cellCount);
+    clearWindow(part, low, high);
     CountWindow window{part.counts.data(), low, high - low, false};
     part.finite = CountMovedCells<false>(cells, stride, dt, first, end, window).finite;
-    part.escaped = window.escaped;
+    const int32_t* const moved = movedCells_.data();
+    int32_t least = moved[first];
+    int32_t greatest = moved[first];
+    for (std::size_t k = first + 1; k < end; ++k) {
+      least = std::min(least, moved[k]);
+      greatest = std::max(greatest, moved[k]);
+    }
+    const auto slack = [stride](int32_t reach) {
+      const int32_t beyond = std::max(reach, 0);
+      return beyond + beyond / 2 + 2 * stride;
+    };
+    part.reachBelow = slack(below - least);
+    part.reachAbove = slack(greatest - above);
+    if (!window.escaped) return;
+    clearWindow(part, least, greatest + 1);
+    int32_t* const counts = part.counts.data();  // counts[cell - least]
+    // The counts of a million discs lie all over a window of megabytes: each is asked for
+    // kCountAhead slots before it is added to, as in the move.
+    std::size_t k = first;
+    for (; k + kCountAhead < end; ++k) {
+      __builtin_prefetch(counts + (moved[k + kCountAhead] - least), 1);
+      ++counts[moved[k] - least];
+    }
+    for (; k < end; ++k) ++counts[moved[k] - least];
   };
   workers_->Run(move);
   cells.movePending = true;
   cells.pendingMove = dt;
   counted_ = Bins{cells.maxRadius, true, stride};
-  bool escaped = false;
-  for (const Part& part : parts_) {
-    counted_.finite = counted_.finite && part.finite;
-    escaped = escaped || part.escaped;
-  }
-  // A slot that left its window was not counted: the sort moves the slots and counts again on
-  // one thread.
-  countedValid_ = !escaped;
+  for (const Part& part : parts_) counted_.finite = counted_.finite && part.finite;
+  countedValid_ = true;
   countedByParts_ = true;
 }
 
