@@ -1,6 +1,5 @@
 // The move, the binning and the counting sort of the grid shared among the step's threads.
 #include <algorithm>
-#include <cmath>
 
 #include "model/StepWorkers.h"
 #include "model/grid/ContactGrid.h"
