@@ -114,15 +114,13 @@ void CollisionModel::Walls(Particle& p) {
   for (int k = 0; k < turned; ++k) p.AddTrajectoryPoint(p.pos, PathPoint::kWall);
 }
 
-void CollisionModel::Walls(CellOrder& cells, std::size_t slot) {
-  DiscSlot& s = cells.entries[slot];
-  const int32_t disc = cells.labels[slot].disc;
+void CollisionModel::Walls(DiscSlot& s, const CellOrder& cells) {
   Vector vel{s.vx, s.vy};
-  const int turned = ReflectAtWalls(Vector{s.x, s.y}, cells.RadiusOf(disc), vel);
+  const int turned = ReflectAtWalls(Vector{s.x, s.y}, cells.RadiusOf(s.disc), vel);
   s.vx = vel.x;
   s.vy = vel.y;
-  if (cells.isTracer[static_cast<std::size_t>(disc)] == 0) return;
-  for (int k = 0; k < turned; ++k) discs.Record(disc, Vector{s.x, s.y}, PathPoint::kWall);
+  if (cells.isTracer[static_cast<std::size_t>(s.disc)] == 0) return;
+  for (int k = 0; k < turned; ++k) discs.Record(s.disc, Vector{s.x, s.y}, PathPoint::kWall);
 }
 
 CollisionModel::PairSearch CollisionModel::SearchInUse() const {
@@ -172,7 +170,7 @@ bool CollisionModel::UpdateWithGrid() {
     ExchangeNewContacts(cells, touching_, grid_.TouchingSlots());
   }
   contacts.Swap(touching_);
-  if (!wallsDone) grid_.ForEachEdgeSlot([&](std::size_t k) { Walls(cells, k); });
+  if (!wallsDone) grid_.ForEachEdgeSlot([&](std::size_t k) { Walls(cells.entries[k], cells); });
   return true;
 }
 
@@ -184,7 +182,7 @@ bool CollisionModel::UpdateWithSweep() {
   if (!sweep_.FindTouchingPairs(cells, touching_)) return false;
   ExchangeNewContacts(cells, touching_, sweep_.TouchingSlots());
   contacts.Swap(touching_);
-  sweep_.ForEachWallSlot([&](std::size_t k) { Walls(cells, k); });
+  sweep_.ForEachWallSlot([&](std::size_t k) { Walls(cells.entries[k], cells); });
   return true;
 }
 

@@ -50,7 +50,7 @@ class CollisionModel {
   // The same exchange on the cell-ordered copies, with the same operations in the same order.
   static void Exchange(DiscSlot& a, DiscSlot& b, double dx, double dy);
   static void Walls(Particle& p);
-  void Walls(CellOrder& cells, std::size_t slot);
+  void Walls(DiscSlot& s, const CellOrder& cells);
   static bool Overlap(const Particle& a, const Particle& b, double& dx, double& dy);
   // Both passes give the same result bit for bit; the grid only finds the pairs faster.
   void UpdateAllPairs();

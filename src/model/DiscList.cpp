@@ -26,9 +26,8 @@ CellOrder& DiscList::Cells() {
     // The previous order is kept where there is one: the discs have barely left it, so the
     // next binning moves few of them.
     if (slots.size() != n + CellOrder::kSpareSlots) {
-      slots.assign(n + CellOrder::kSpareSlots, DiscSlot{0, 0, 0, 0});
-      cells_.labels.assign(n + CellOrder::kSpareSlots, SlotLabel{0, 0});
-      for (std::size_t k = 0; k < n; ++k) cells_.labels[k].disc = static_cast<int32_t>(k);
+      slots.assign(n + CellOrder::kSpareSlots, DiscSlot{0, 0, 0, 0, 0, 0});
+      for (std::size_t k = 0; k < n; ++k) slots[k].disc = static_cast<int32_t>(k);
     }
     cells_.movePending = false;  // the centres come from the discs, moved
     cells_.isTracer.resize(n);
@@ -36,14 +35,13 @@ CellOrder& DiscList::Cells() {
     ++cells_.generation;
     for (std::size_t k = 0; k < n; ++k) {
       DiscSlot& s = slots[k];
-      const int32_t disc = cells_.labels[k].disc;
-      const Particle& p = items_[static_cast<std::size_t>(disc)];
+      const Particle& p = items_[static_cast<std::size_t>(s.disc)];
       s.x = p.pos.x;
       s.y = p.pos.y;
       s.vx = p.vel.x;
       s.vy = p.vel.y;
-      if (disc == 0) cells_.firstSlot = static_cast<int32_t>(k);
-      cells_.isTracer[static_cast<std::size_t>(disc)] = p.isTracer ? 1 : 0;
+      if (s.disc == 0) cells_.firstSlot = static_cast<int32_t>(k);
+      cells_.isTracer[static_cast<std::size_t>(s.disc)] = p.isTracer ? 1 : 0;
     }
     cells_.maxRadius = 0;
     cells_.uniformRadius = n > 0;
@@ -97,7 +95,7 @@ void DiscList::Settle() const {
   const std::size_t n = items_.size();
   for (std::size_t k = 0; k < n; ++k) {
     const DiscSlot& s = cells_.entries[k];
-    Particle& p = items_[static_cast<std::size_t>(cells_.labels[k].disc)];
+    Particle& p = items_[static_cast<std::size_t>(s.disc)];
     p.pos = CentreOf(cells_, s);
     p.vel = Vector{s.vx, s.vy};
   }

@@ -7,19 +7,13 @@
 
 #include "model/Particle.h"
 
-// One disc's position and velocity as the pass reads and changes them, in the grid's cell
-// order. 32 bytes, aligned so that two slots fill a cache line and none straddles two: the
-// disc's index and its cell lie in a list of their own beside the slots (CellOrder::labels),
-// and the radius, which a run never changes, is kept by disc.
-struct alignas(32) DiscSlot {
+// One disc's values as the pass reads and changes them, in the grid's cell order.
+// 40 bytes: the radius, which a run never changes, is kept by disc instead.
+struct DiscSlot {
   double x;
   double y;
   double vx;
   double vy;
-};
-
-// What the grid knows of a slot beside its values.
-struct SlotLabel {
   int32_t disc;  // index in the model's list
   int32_t cell;  // cell of the grid as last built
 };
@@ -29,9 +23,6 @@ struct SlotLabel {
 struct CellOrder {
   // One per disc, then kSpareSlots that the grid's scan may read but never uses.
   std::vector<DiscSlot> entries;
-  // Beside each slot, as long as the slots: its disc and cell (SlotLabel). Apart from the
-  // slots, since most stages read neither.
-  std::vector<SlotLabel> labels;
   int32_t firstSlot = 0;          // slot of disc 0, the tracer
   uint64_t generation = 0;        // counts the times the slots were filled from the discs
   std::vector<uint8_t> isTracer;  // by index: whether the disc records its collisions

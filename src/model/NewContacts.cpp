@@ -38,30 +38,22 @@ template <class Keep>
 void CollisionModel::ExchangeContactsWhere(CellOrder& cells, const std::vector<uint64_t>& list,
                                            Keep&& keep) {
   DiscSlot* const slots = cells.entries.data();
-  const SlotLabel* const labels = cells.labels.data();
   const std::size_t count = list.size();
   for (std::size_t q = 0; q < count; ++q) {
     if (q + kExchangesAhead < count) {
-      const uint64_t ahead = list[q + kExchangesAhead];
-      __builtin_prefetch(&slots[FirstSlot(ahead)]);
-      __builtin_prefetch(&slots[SecondSlot(ahead)]);
-      __builtin_prefetch(&labels[FirstSlot(ahead)].disc);
-      __builtin_prefetch(&labels[SecondSlot(ahead)].disc);
+      __builtin_prefetch(&slots[FirstSlot(list[q + kExchangesAhead])]);
+      __builtin_prefetch(&slots[SecondSlot(list[q + kExchangesAhead])]);
     }
     if (!keep(list[q])) continue;
-    uint32_t k = FirstSlot(list[q]);
-    uint32_t l = SecondSlot(list[q]);
-    // k holds the lower index, as in the plain loop.
-    if (labels[l].disc < labels[k].disc) std::swap(k, l);
-    DiscSlot& a = slots[k];
-    DiscSlot& d = slots[l];
-    const double dx = d.x - a.x;
-    const double dy = d.y - a.y;
-    const int32_t i = labels[k].disc;
-    if (cells.isTracer[static_cast<std::size_t>(i)] != 0) {
-      discs.Record(i, Vector{a.x, a.y}, PathPoint::kDisc);
+    DiscSlot* a = &slots[FirstSlot(list[q])];
+    DiscSlot* d = &slots[SecondSlot(list[q])];
+    if (d->disc < a->disc) std::swap(a, d);  // a holds the lower index, as in the plain loop
+    const double dx = d->x - a->x;
+    const double dy = d->y - a->y;
+    if (cells.isTracer[static_cast<std::size_t>(a->disc)] != 0) {
+      discs.Record(a->disc, Vector{a->x, a->y}, PathPoint::kDisc);
     }
-    Exchange(a, d, dx, dy);
+    Exchange(*a, *d, dx, dy);
   }
 }
 
@@ -93,9 +85,10 @@ bool CollisionModel::ExchangeSharedContacts(CellOrder& cells) {
       grid_.MergePart(p);
       ExchangeContactsWhere(cells, grid_.NewContactsOfPart(p),
                             [mark](uint64_t pair) { return mark[FirstSlot(pair)] == 0; });
+      DiscSlot* const slots = cells.entries.data();
       grid_.ForEachEdgeSlotIn(ContactGrid::PartBegin(n, p, parts),
                               ContactGrid::PartBegin(n, p + 1, parts), [&](std::size_t k) {
-                                if (mark[k] == 0) Walls(cells, k);
+                                if (mark[k] == 0) Walls(slots[k], cells);
                               });
     };
     workers_->Run(inside);
@@ -192,10 +185,10 @@ void CollisionModel::ExchangeCrossingGroups(CellOrder& cells, const CrossingMark
       if (everything || mark[FirstSlot(pair)] != 0) fresh_.push_back(pair);
     }
   }
-  const SlotLabel* const labels = cells.labels.data();
-  const auto keyOf = [labels](uint64_t pair) {
-    const int32_t a = labels[FirstSlot(pair)].disc;
-    const int32_t b = labels[SecondSlot(pair)].disc;
+  DiscSlot* const slots = cells.entries.data();
+  const auto keyOf = [slots](uint64_t pair) {
+    const int32_t a = slots[FirstSlot(pair)].disc;
+    const int32_t b = slots[SecondSlot(pair)].disc;
     return ContactFlags::Key(std::min(a, b), std::max(a, b));
   };
   std::sort(fresh_.begin(), fresh_.end(),
@@ -206,7 +199,7 @@ void CollisionModel::ExchangeCrossingGroups(CellOrder& cells, const CrossingMark
   const auto settle = [&](uint32_t slot) {
     if (mark[slot] == 0) return;
     mark[slot] = 0;
-    if (!everything && grid_.InEdgeCell(cells.labels[slot].cell)) Walls(cells, slot);
+    if (!everything && grid_.InEdgeCell(slots[slot])) Walls(slots[slot], cells);
   };
   for (const uint64_t pair : fresh_) {
     settle(FirstSlot(pair));

@@ -61,12 +61,11 @@ TEST(LentDiscList, EveryReadSeesTheDiscsAsWrittenBack) {
     const CellOrder& cells = list.Cells();
     for (std::size_t k = 0; k < written.size(); ++k) {
       const DiscSlot& s = cells.entries[k];
-      const int32_t disc = cells.labels[k].disc;
-      const Particle& p = written[static_cast<std::size_t>(disc)];
-      EXPECT_EQ(s.x, p.pos.x) << "the cell order, disc " << disc;
-      EXPECT_EQ(s.y, p.pos.y) << "the cell order, disc " << disc;
-      EXPECT_EQ(s.vx, p.vel.x) << "the cell order, disc " << disc;
-      EXPECT_EQ(s.vy, p.vel.y) << "the cell order, disc " << disc;
+      const Particle& p = written[static_cast<std::size_t>(s.disc)];
+      EXPECT_EQ(s.x, p.pos.x) << "the cell order, disc " << s.disc;
+      EXPECT_EQ(s.y, p.pos.y) << "the cell order, disc " << s.disc;
+      EXPECT_EQ(s.vx, p.vel.x) << "the cell order, disc " << s.disc;
+      EXPECT_EQ(s.vy, p.vel.y) << "the cell order, disc " << s.disc;
     }
     twin.AdvanceTo(0.5);
     gas.AdvanceTo(0.5);

@@ -231,13 +231,13 @@ TEST(ThreadedBandEdgeTest, ColumnAtEveryOffsetEqualsOneThreadBitForBit) {
     shared.Update();
     // What the case stands for: a column disc on the edge slot, the next one down on a lower
     // slot, and the top of the column above the boundary within the band.
-    const std::vector<SlotLabel>& labels = alone.discs.Cells().labels;
-    const auto slotOf = [&labels](int32_t disc) {
+    const std::vector<DiscSlot>& slots = alone.discs.Cells().entries;
+    const auto slotOf = [&slots](int32_t disc) {
       std::size_t k = 0;
-      while (labels[k].disc != disc) ++k;
+      while (slots[k].disc != disc) ++k;
       return k;
     };
-    const int32_t onEdge = labels[edge].disc;
+    const int32_t onEdge = slots[edge].disc;
     if (onEdge >= 1 && onEdge < kEdgeColumn && slotOf(onEdge + 1) < edge) {
       const std::size_t top = slotOf(1);
       reachedEdge = reachedEdge || (top >= boundary && top < boundary + ContactGrid::kBandSlots);

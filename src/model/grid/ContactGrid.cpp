@@ -163,7 +163,8 @@ void ContactGrid::FindTouchingIn(const CellOrder& cells, int32_t stride, double 
                                  std::vector<uint64_t>& where) const {
   for (std::size_t begin = first; begin < end; begin += kScanStretchSlots) {
     const std::size_t stretchEnd = std::min(end, begin + kScanStretchSlots);
-    const std::size_t near = ProposeNear(cells, stride, reach, begin, stretchEnd, nearPairs);
+    const std::size_t near =
+        ProposeNear(cells.entries, stride, reach, begin, stretchEnd, nearPairs);
     KeepTouching(cells, nearPairs, near, touching, where);
   }
 }
@@ -184,18 +185,14 @@ void ContactGrid::KeepTouching(const CellOrder& cells, const std::vector<uint64_
   GrowTo(touching, overlapping + near);
   GrowTo(where, overlapping + near);
   const DiscSlot* const slots = cells.entries.data();
-  const SlotLabel* const labels = cells.labels.data();
   const auto keep = [&](auto sumOfRadii) {
     for (std::size_t q = 0; q < near; ++q) {
-      const auto k = static_cast<std::size_t>(nearPairs[q] >> 32);
-      const auto l = static_cast<std::size_t>(nearPairs[q] & 0xffffffffu);
-      const DiscSlot& a = slots[k];
-      const DiscSlot& b = slots[l];
-      const int32_t i = labels[k].disc;
-      const int32_t j = labels[l].disc;
-      touching[overlapping] = ContactFlags::Key(std::min(i, j), std::max(i, j));
+      const DiscSlot& a = slots[static_cast<std::size_t>(nearPairs[q] >> 32)];
+      const DiscSlot& b = slots[static_cast<std::size_t>(nearPairs[q] & 0xffffffffu)];
+      touching[overlapping] = ContactFlags::Key(std::min(a.disc, b.disc), std::max(a.disc, b.disc));
       where[overlapping] = nearPairs[q];
-      overlapping += static_cast<std::size_t>(Touching(b.x - a.x, b.y - a.y, sumOfRadii(i, j)));
+      overlapping +=
+          static_cast<std::size_t>(Touching(b.x - a.x, b.y - a.y, sumOfRadii(a.disc, b.disc)));
     }
   };
   if (cells.uniformRadius) {
@@ -215,12 +212,11 @@ void ContactGrid::KeepTouching(const CellOrder& cells, const std::vector<uint64_
 // Puts at the front of `nearPairs` the slot pairs (k << 32 | l), k in [first, end), whose
 // centres lie within `reach` of each other on both axes, each pair once, and returns their
 // count; `nearPairs` only ever grows.
-std::size_t ContactGrid::ProposeNear(const CellOrder& cells, int32_t stride, double reach,
-                                     std::size_t first, std::size_t end,
+std::size_t ContactGrid::ProposeNear(const std::vector<DiscSlot>& slotList, int32_t stride,
+                                     double reach, std::size_t first, std::size_t end,
                                      std::vector<uint64_t>& nearPairs) const {
   const int32_t* const start = cellStart_.data();
-  const DiscSlot* const slots = cells.entries.data();
-  const SlotLabel* const labels = cells.labels.data();
+  const DiscSlot* const slots = slotList.data();
   const auto n = static_cast<int32_t>(end);
   std::size_t found = 0;
   std::size_t room = nearPairs.size();
@@ -238,7 +234,7 @@ std::size_t ContactGrid::ProposeNear(const CellOrder& cells, int32_t stride, dou
     // Each pair of neighbouring cells once: the slots after k up to the end of the cell to the
     // right, then the three cells of the row above, which are one run of slots too (left of
     // the first column lies the empty last column of the row below).
-    const int32_t c = labels[k].cell;
+    const int32_t c = slots[k].cell;
     const int32_t sameEnd = start[c + 2];
     const int32_t aboveBegin = start[c + stride - 1];
     const int32_t aboveEnd = start[c + stride + 2];

@@ -78,12 +78,12 @@ class ContactGrid {
   // The same for the edge slots in [begin, end) alone: a thread's own stretch.
   template <class Visit>
   void ForEachEdgeSlotIn(std::size_t begin, std::size_t end, Visit&& visit) const;
-  // Whether a slot of this cell (CellOrder::cellOf) lies in an edge cell of the grid as last
-  // built: one that ForEachEdgeSlot visits.
-  bool InEdgeCell(int32_t cell) const {
+  // Whether slot `slot` lies in an edge cell of the grid as last built: one that
+  // ForEachEdgeSlot visits.
+  bool InEdgeCell(const DiscSlot& slot) const {
     const int32_t perAxis = stride_ - 1;
-    const int32_t row = cell / stride_;
-    const int32_t column = cell - row * stride_;
+    const int32_t row = slot.cell / stride_;
+    const int32_t column = slot.cell - row * stride_;
     return perAxis <= 2 || row == 0 || row == perAxis - 1 || column == 0 || column == perAxis - 1;
   }
 
@@ -104,10 +104,11 @@ class ContactGrid {
   };
   Bins CountCells(CellOrder& cells, int32_t stride, std::size_t first, std::size_t end,
                   CountWindow& window);
-  // The same for the slots' centres moved by dt, each moved centre's cell kept in its slot's
-  // label, the slots only read; kWholeGrid: the window is the whole grid.
+  // The same for the slots' centres moved by dt, each moved centre's cell kept in
+  // movedCells_[k] (sized by the caller), the slots only read; kWholeGrid: the window is the
+  // whole grid.
   template <bool kWholeGrid>
-  Bins CountMovedCells(CellOrder& cells, int32_t stride, double dt, std::size_t first,
+  Bins CountMovedCells(const CellOrder& cells, int32_t stride, double dt, std::size_t first,
                        std::size_t end, CountWindow& window);
   Bins BinDiscs(CellOrder& cells, double maxRadius);
   // The counting sort into the cells that CountMovedCells counted, the slots' pending move
@@ -117,33 +118,25 @@ class ContactGrid {
   static constexpr std::size_t kPlaceAhead = 64;
   // How many slots ahead it asks for the count of a slot's cell, which that look-up reads.
   static constexpr std::size_t kCountAhead = 3 * kPlaceAhead;
-  // Where the counting sort writes: the new order's slots and the lists beside them.
-  struct Staging {
-    DiscSlot* entries;
-    SlotLabel* labels;
-  };
-  // staged_ and its labels sized for n slots and the spares.
-  Staging StageFor(std::size_t n);
-  void TakeStaged(CellOrder& cells);  // the staged order becomes the cell order's own
-  // Copies slots [first, end) with their discs and cells into `staged`, each at
-  // next[cell - low], which it advances; returns the staged place of disc 0 if it is among
-  // them, else tracerSlot.
-  static int32_t PlaceSlots(const CellOrder& cells, std::size_t first, std::size_t end,
-                            int32_t* next, int32_t low, Staging staged, int32_t tracerSlot);
+  // Copies slots [first, end) into `staged`, each at next[cell - low], which it advances;
+  // returns the staged place of disc 0 if it is among them, else tracerSlot.
+  static int32_t PlaceSlots(const DiscSlot* slots, std::size_t first, std::size_t end,
+                            int32_t* next, int32_t low, DiscSlot* staged, int32_t tracerSlot);
   // The same with the pending move of dt: each slot's centre moved by the sum of ApplyMove and
-  // placed by the moved centre's cell in its label.
-  static int32_t PlaceMovedSlots(const CellOrder& cells, double dt, std::size_t first,
-                                 std::size_t end, int32_t* next, int32_t low, Staging staged,
-                                 int32_t tracerSlot);
+  // placed by its cell in movedCells.
+  static int32_t PlaceMovedSlots(const DiscSlot* slots, const int32_t* movedCells, double dt,
+                                 std::size_t first, std::size_t end, int32_t* next, int32_t low,
+                                 DiscSlot* staged, int32_t tracerSlot);
   void ClearCounts(int32_t stride);
   // The move and the counting sort shared among the workers, each over its own stretch of
   // slots, with the same result as on one thread (GridStripes.cpp).
   void MoveAndCountShared(CellOrder& cells, int32_t stride, double dt);
   void SortShared(CellOrder& cells, int32_t stride);
-  void PlaceSlotsOfPart(const CellOrder& cells, int32_t p, Staging staged);
+  void PlaceSlotsOfPart(CellOrder& cells, int32_t p);
   void EnsureParts(int32_t parts);
-  std::size_t ProposeNear(const CellOrder& cells, int32_t stride, double reach, std::size_t first,
-                          std::size_t end, std::vector<uint64_t>& nearPairs) const;
+  std::size_t ProposeNear(const std::vector<DiscSlot>& slots, int32_t stride, double reach,
+                          std::size_t first, std::size_t end,
+                          std::vector<uint64_t>& nearPairs) const;
   // Sizes `touching` for the merge of the parts' sorted pairs in contact, each part writing a
   // share of the keys cut at the fractions of `before` (the previous pass's pairs).
   void PrepareMerge(std::size_t n, const std::vector<uint64_t>& before,
@@ -209,10 +202,9 @@ class ContactGrid {
   // The first slot of each cell; with two entries ahead, cellStart_[c] is the first slot of
   // cell c and cellStart_[c + 1] past its last.
   std::vector<int32_t> cellStart_;
-  // The slots being sorted into the new order, with their discs and cells; they change places
-  // with the cell order's own.
+  // The slots being sorted into the new order; changes places with the cell order's own.
   std::vector<DiscSlot> staged_;
-  std::vector<SlotLabel> stagedLabels_;
+  std::vector<int32_t> movedCells_;      // by slot: the cell of its moved centre (CountMovedCells)
   std::vector<uint64_t> near_;           // slot pairs near on both axes (k << 32 | l)
   std::vector<uint64_t> touchingSlots_;  // beside the pairs in contact, as they are sorted
   std::vector<uint64_t> sortScratch_;

@@ -123,17 +123,16 @@ ContactGrid::Bins ContactGrid::CountCells(CellOrder& cells, int32_t stride, std:
   CellMap map(stride);
   Bins result{cells.maxRadius, true, stride};
   // Locals: the compiler cannot tell that the stores do not move the vectors.
-  const DiscSlot* const slots = cells.entries.data();
-  SlotLabel* const labels = cells.labels.data();
+  DiscSlot* const slots = cells.entries.data();
   int32_t* const count = window.count;
   const int32_t windowLow = window.low;
   const auto windowSize = static_cast<uint32_t>(window.size);
   bool escaped = false;
   for (std::size_t k = first; k < end; ++k) {
-    const int32_t cell = map.Of(slots[k]);
-    labels[k].cell = cell;
+    DiscSlot& s = slots[k];
+    s.cell = map.Of(s);
     // Unsigned: a cell below the window wraps to beyond it.
-    const auto at = static_cast<uint32_t>(cell - windowLow);
+    const auto at = static_cast<uint32_t>(s.cell - windowLow);
     if (at >= windowSize) {
       escaped = true;
       continue;
@@ -145,19 +144,19 @@ ContactGrid::Bins ContactGrid::CountCells(CellOrder& cells, int32_t stride, std:
   return result;
 }
 
-// The cells of the centres of slots [first, end) moved by dt, into their labels and the
+// The cells of the centres of slots [first, end) moved by dt, into movedCells_ and the
 // window's counts, the slots themselves only read: a gas too large for the caches then writes
 // each slot once a step, in the counting sort, instead of once here and once there. With
 // kWholeGrid the window is the whole grid, which every cell lies in, and the checks are left
 // out (on one thread they cost some 1.5 % of a step at 10^5 and 10^6 discs).
 template <bool kWholeGrid>
-ContactGrid::Bins ContactGrid::CountMovedCells(CellOrder& cells, int32_t stride, double dt,
+ContactGrid::Bins ContactGrid::CountMovedCells(const CellOrder& cells, int32_t stride, double dt,
                                                std::size_t first, std::size_t end,
                                                CountWindow& window) {
   CellMap map(stride);
   const auto step = CellMap::Step(dt);
   const DiscSlot* const slots = cells.entries.data();
-  SlotLabel* const labels = cells.labels.data();
+  int32_t* const movedCells = movedCells_.data();
   int32_t* const count = window.count;
   const int32_t windowLow = kWholeGrid ? 0 : window.low;
   const auto windowSize = static_cast<uint32_t>(window.size);
@@ -165,7 +164,7 @@ ContactGrid::Bins ContactGrid::CountMovedCells(CellOrder& cells, int32_t stride,
   // the caller then counts afresh.
   const auto inWindow = [&](uint32_t at) { return kWholeGrid || at < windowSize; };
   const auto add = [&](std::size_t k) {
-    const auto at = static_cast<uint32_t>(labels[k].cell - windowLow);
+    const auto at = static_cast<uint32_t>(movedCells[k] - windowLow);
     if (inWindow(at)) ++count[at];
   };
   // Each count is asked for when its cell is found and added to kCountAhead slots later: a
@@ -175,7 +174,7 @@ ContactGrid::Bins ContactGrid::CountMovedCells(CellOrder& cells, int32_t stride,
   std::size_t k = first;
   for (; k < end; ++k) {
     const int32_t cell = map.OfMoved(slots[k], step);
-    labels[k].cell = cell;
+    movedCells[k] = cell;
     const auto at = static_cast<uint32_t>(cell - windowLow);
     escaped = escaped || !inWindow(at);
     __builtin_prefetch(count + (inWindow(at) ? at : 0), 1);
@@ -187,7 +186,7 @@ ContactGrid::Bins ContactGrid::CountMovedCells(CellOrder& cells, int32_t stride,
 }
 
 // Each thread's share of the shared move counts into a window of its own (GridStripes.cpp).
-template ContactGrid::Bins ContactGrid::CountMovedCells<false>(CellOrder&, int32_t, double,
+template ContactGrid::Bins ContactGrid::CountMovedCells<false>(const CellOrder&, int32_t, double,
                                                                std::size_t, std::size_t,
                                                                CountWindow&);
 
@@ -215,6 +214,7 @@ void ContactGrid::MoveAndCount(CellOrder& cells, double dt) {
   }
   countedByParts_ = false;
   ClearCounts(stride);
+  GrowTo(movedCells_, n);
   // The slots keep their centres until the sort writes the moved ones into their new slots.
   CountWindow all{cellStart_.data() + 2, 0, stride * stride, false};
   counted_ = CountMovedCells<true>(cells, stride, dt, 0, n, all);
@@ -255,21 +255,13 @@ ContactGrid::Bins ContactGrid::BinDiscs(CellOrder& cells, double maxRadius) {
   // The slots are visited in the grid's order of the previous pass, which the discs have
   // barely left: the copies land near the ones before, and only the discs that changed cell
   // move far. Any order gives the same grid, since a cell's slots may come in any order.
-  const int32_t firstSlot = PlaceSlots(cells, 0, n, cellStart_.data() + 1, 0, StageFor(n), 0);
-  TakeStaged(cells);
+  staged_.resize(n + CellOrder::kSpareSlots);
+  const DiscSlot* const slots = cells.entries.data();
+  DiscSlot* const staged = staged_.data();
+  const int32_t firstSlot = PlaceSlots(slots, 0, n, cellStart_.data() + 1, 0, staged, 0);
+  cells.entries.swap(staged_);
   cells.firstSlot = firstSlot;
   return result;
-}
-
-ContactGrid::Staging ContactGrid::StageFor(std::size_t n) {
-  staged_.resize(n + CellOrder::kSpareSlots);
-  stagedLabels_.resize(n + CellOrder::kSpareSlots);
-  return Staging{staged_.data(), stagedLabels_.data()};
-}
-
-void ContactGrid::TakeStaged(CellOrder& cells) {
-  cells.entries.swap(staged_);
-  cells.labels.swap(stagedLabels_);
 }
 
 // The copy of slot k + kPlaceAhead is asked for at about where it will land (the count of its
@@ -280,26 +272,21 @@ void ContactGrid::TakeStaged(CellOrder& cells) {
 // kilobytes: it is asked for kCountAhead slots ahead (at 10^6 discs on one core, medians of
 // five, the two builds alternated twice: 38.8 and 39.3 ms a step against 41.5 and 41.4 ms,
 // load 7.2 to 9.3; 10^5 discs unchanged).
-int32_t ContactGrid::PlaceSlots(const CellOrder& cells, std::size_t first, std::size_t end,
-                                int32_t* next, int32_t low, Staging staged, int32_t tracerSlot) {
-  const DiscSlot* const slots = cells.entries.data();
-  const SlotLabel* const labels = cells.labels.data();
+int32_t ContactGrid::PlaceSlots(const DiscSlot* slots, std::size_t first, std::size_t end,
+                                int32_t* next, int32_t low, DiscSlot* staged, int32_t tracerSlot) {
   const auto place = [&](std::size_t k) {
-    const int32_t cell = labels[k].cell;
-    const int32_t disc = labels[k].disc;
-    const int32_t to = next[cell - low]++;
-    staged.entries[to] = slots[k];
-    staged.labels[to] = SlotLabel{disc, cell};
-    tracerSlot = disc == 0 ? to : tracerSlot;
+    const int32_t to = next[slots[k].cell - low]++;
+    staged[to] = slots[k];
+    tracerSlot = slots[k].disc == 0 ? to : tracerSlot;
   };
   std::size_t k = first;
   for (; k + kCountAhead < end; ++k) {
-    __builtin_prefetch(next + (labels[k + kCountAhead].cell - low));
-    __builtin_prefetch(staged.entries + next[labels[k + kPlaceAhead].cell - low], 1);
+    __builtin_prefetch(next + (slots[k + kCountAhead].cell - low));
+    __builtin_prefetch(staged + next[slots[k + kPlaceAhead].cell - low], 1);
     place(k);
   }
   for (; k + kPlaceAhead < end; ++k) {
-    __builtin_prefetch(staged.entries + next[labels[k + kPlaceAhead].cell - low], 1);
+    __builtin_prefetch(staged + next[slots[k + kPlaceAhead].cell - low], 1);
     place(k);
   }
   for (; k < end; ++k) place(k);
@@ -308,30 +295,29 @@ int32_t ContactGrid::PlaceSlots(const CellOrder& cells, std::size_t first, std::
 
 // PlaceSlots with the pending move: each slot's centre moved by the same sum as ApplyMove's
 // and its cell the one CountMovedCells found for that centre, so that the slots end as if
-// moved in place and sorted after; the labels carry those cells.
-int32_t ContactGrid::PlaceMovedSlots(const CellOrder& cells, double dt, std::size_t first,
-                                     std::size_t end, int32_t* next, int32_t low, Staging staged,
-                                     int32_t tracerSlot) {
-  const DiscSlot* const slots = cells.entries.data();
-  const SlotLabel* const labels = cells.labels.data();
+// moved in place and sorted after. The look-ahead reads the cells from movedCells, as
+// PlaceSlots reads them from the slots.
+int32_t ContactGrid::PlaceMovedSlots(const DiscSlot* slots, const int32_t* movedCells, double dt,
+                                     std::size_t first, std::size_t end, int32_t* next, int32_t low,
+                                     DiscSlot* staged, int32_t tracerSlot) {
   const auto place = [&](std::size_t k) {
-    const SlotLabel label = labels[k];
-    const int32_t to = next[label.cell - low]++;
+    const int32_t cell = movedCells[k];
+    const int32_t to = next[cell - low]++;
     DiscSlot s = slots[k];
     s.x = s.x + dt * s.vx;
     s.y = s.y + dt * s.vy;
-    staged.entries[to] = s;
-    staged.labels[to] = label;
-    tracerSlot = label.disc == 0 ? to : tracerSlot;
+    s.cell = cell;
+    staged[to] = s;
+    tracerSlot = s.disc == 0 ? to : tracerSlot;
   };
   std::size_t k = first;
   for (; k + kCountAhead < end; ++k) {
-    __builtin_prefetch(next + (labels[k + kCountAhead].cell - low));
-    __builtin_prefetch(staged.entries + next[labels[k + kPlaceAhead].cell - low], 1);
+    __builtin_prefetch(next + (movedCells[k + kCountAhead] - low));
+    __builtin_prefetch(staged + next[movedCells[k + kPlaceAhead] - low], 1);
     place(k);
   }
   for (; k + kPlaceAhead < end; ++k) {
-    __builtin_prefetch(staged.entries + next[labels[k + kPlaceAhead].cell - low], 1);
+    __builtin_prefetch(staged + next[movedCells[k + kPlaceAhead] - low], 1);
     place(k);
   }
   for (; k < end; ++k) place(k);
@@ -342,8 +328,9 @@ int32_t ContactGrid::PlaceMovedSlots(const CellOrder& cells, double dt, std::siz
 void ContactGrid::SortMoving(CellOrder& cells) {
   const std::size_t n = cells.entries.size() - CellOrder::kSpareSlots;
   RunningSum(cellStart_);
-  cells.firstSlot =
-      PlaceMovedSlots(cells, cells.pendingMove, 0, n, cellStart_.data() + 1, 0, StageFor(n), 0);
-  TakeStaged(cells);
+  staged_.resize(n + CellOrder::kSpareSlots);
+  cells.firstSlot = PlaceMovedSlots(cells.entries.data(), movedCells_.data(), cells.pendingMove, 0,
+                                    n, cellStart_.data() + 1, 0, staged_.data(), 0);
+  cells.entries.swap(staged_);
   cells.movePending = false;
 }

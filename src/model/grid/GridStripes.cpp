@@ -43,6 +43,7 @@ void ContactGrid::MoveAndCountShared(CellOrder& cells, int32_t stride, double dt
   const std::size_t n = cells.entries.size() - CellOrder::kSpareSlots;
   const int32_t parts = workers_->Count();
   EnsureParts(parts);
+  GrowTo(movedCells_, n);
   const int32_t cellCount = stride * stride;
   const double rowsPerUnit = (stride - 1) / 2.0;  // the grid's rows over the box's side of 2
   const int32_t margin = static_cast<int32_t>(std::ceil(kMarginDistance * rowsPerUnit)) * stride;
@@ -54,8 +55,8 @@ void ContactGrid::MoveAndCountShared(CellOrder& cells, int32_t stride, double dt
     int32_t high = 0;
     if (first < end) {
       // Cells of an earlier grid (or none) only make the window miss, which is detected.
-      const int32_t a = cells.labels[first].cell;
-      const int32_t b = cells.labels[end - 1].cell;
+      const int32_t a = cells.entries[first].cell;
+      const int32_t b = cells.entries[end - 1].cell;
       low = std::clamp(std::min(a, b) - margin, 0, cellCount);
       high = std::clamp(std::max(a, b) + margin + 1, low, cellCount);
     }
@@ -121,19 +122,19 @@ void ContactGrid::SortShared(CellOrder& cells, int32_t stride) {
   workers_->Run(addOffset);
   cellStart_[0] = 0;
   cellStart_[static_cast<std::size_t>(cellCount) + 1] = static_cast<int32_t>(n);
-  const Staging staged = StageFor(n);
-  auto scatter = [&](int32_t p) { PlaceSlotsOfPart(cells, p, staged); };
+  staged_.resize(n + CellOrder::kSpareSlots);
+  auto scatter = [&](int32_t p) { PlaceSlotsOfPart(cells, p); };
   workers_->Run(scatter);
   for (const Part& part : parts_) {
     if (part.tracerSlot >= 0) cells.firstSlot = part.tracerSlot;
   }
-  TakeStaged(cells);
+  cells.entries.swap(staged_);
   cells.movePending = false;
 }
 
 // Part p's copies in the shared sort: its slots, in their order, each after the slots of its
 // cell from the parts before p and from its own earlier slots, with the pending move.
-void ContactGrid::PlaceSlotsOfPart(const CellOrder& cells, int32_t p, Staging staged) {
+void ContactGrid::PlaceSlotsOfPart(CellOrder& cells, int32_t p) {
   const std::size_t n = cells.entries.size() - CellOrder::kSpareSlots;
   const auto parts = static_cast<int32_t>(parts_.size());
   Part& part = parts_[static_cast<std::size_t>(p)];
@@ -149,6 +150,7 @@ void ContactGrid::PlaceSlotsOfPart(const CellOrder& cells, int32_t p, Staging st
     const int32_t* const from = earlier.counts.data();
     for (int32_t c = o.low; c < o.end; ++c) next[c - low] += from[c - earlier.countLow];
   }
-  part.tracerSlot = PlaceMovedSlots(cells, cells.pendingMove, PartBegin(n, p, parts),
-                                    PartBegin(n, p + 1, parts), next, low, staged, -1);
+  part.tracerSlot = PlaceMovedSlots(cells.entries.data(), movedCells_.data(), cells.pendingMove,
+                                    PartBegin(n, p, parts), PartBegin(n, p + 1, parts), next, low,
+                                    staged_.data(), -1);
 }

@@ -273,17 +273,14 @@ __attribute__((noinline)) void SweepPass::KeepTouching(const CellOrder& cells, s
                                                        SumOfRadii sumOfRadii,
                                                        std::vector<uint64_t>& touching) {
   const DiscSlot* const slots = cells.entries.data();
-  const SlotLabel* const labels = cells.labels.data();
   const auto slotK = static_cast<uint32_t>(order_[k] & kSlotMask);
   const DiscSlot& a = slots[slotK];
-  const int32_t i = labels[slotK].disc;
   for (; hits != 0; hits &= hits - 1) {
     const std::size_t l = first + static_cast<std::size_t>(__builtin_ctz(hits));
     const auto slotL = static_cast<uint32_t>(order_[l] & kSlotMask);
     const DiscSlot& b = slots[slotL];
-    const int32_t j = labels[slotL].disc;
-    if (!Touching(b.x - a.x, b.y - a.y, sumOfRadii(i, j))) continue;
-    touching.push_back(ContactFlags::Key(std::min(i, j), std::max(i, j)));
+    if (!Touching(b.x - a.x, b.y - a.y, sumOfRadii(a.disc, b.disc))) continue;
+    touching.push_back(ContactFlags::Key(std::min(a.disc, b.disc), std::max(a.disc, b.disc)));
     touchingSlots_.push_back(static_cast<uint64_t>(slotK) << 32 | slotL);
   }
 }
