@@ -210,7 +210,12 @@ void ContactGrid::KeepTouching(const CellOrder& cells, const std::vector<uint64_
     for (std::size_t q = 0; q < near; ++q) {
       const DiscSlot& a = slots[static_cast<std::size_t>(nearPairs[q] >> 32)];
       const DiscSlot& b = slots[static_cast<std::size_t>(nearPairs[q] & 0xffffffffu)];
-      touching[overlapping] = ContactFlags::Key(std::min(a.disc, b.disc), std::max(a.disc, b.disc));
+      // Which disc of the pair has the lower index is a coin toss, so the key is chosen by a
+      // mask, not a branch (written with std::min and std::max, it compiled to a branch).
+      const uint64_t forward = ContactFlags::Key(a.disc, b.disc);
+      const uint64_t backward = ContactFlags::Key(b.disc, a.disc);
+      const uint64_t swap = uint64_t{0} - static_cast<uint64_t>(b.disc < a.disc);
+      touching[overlapping] = forward ^ ((forward ^ backward) & swap);
       where[overlapping] = nearPairs[q];
       overlapping +=
           static_cast<std::size_t>(Touching(b.x - a.x, b.y - a.y, sumOfRadii(a.disc, b.disc)));
@@ -230,12 +235,22 @@ void ContactGrid::KeepTouching(const CellOrder& cells, const std::vector<uint64_
   where.resize(overlapping);
 }
 
+// The scan's loop is the hottest of the step, and where it falls among the lines of code moved
+// the step at 10^4 discs by some 10 % (its loop at 16 or 0 bytes into a 64-byte line against 48):
+// the function starts a line of its own, so that code added before it does not move its loop.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define FREEPATH_LINE_ALIGNED __attribute__((aligned(64)))
+#else
+#define FREEPATH_LINE_ALIGNED
+#endif
+
 // Puts at the front of `nearPairs` the slot pairs (k << 32 | l), k in [first, end), whose
 // centres lie within `reach` of each other on both axes, each pair once, and returns their
 // count; `nearPairs` only ever grows.
-std::size_t ContactGrid::ProposeNear(const std::vector<DiscSlot>& slotList, int32_t stride,
-                                     double reach, std::size_t first, std::size_t end,
-                                     std::vector<uint64_t>& nearPairs) const {
+FREEPATH_LINE_ALIGNED std::size_t ContactGrid::ProposeNear(const std::vector<DiscSlot>& slotList,
+                                                           int32_t stride, double reach,
+                                                           std::size_t first, std::size_t end,
+                                                           std::vector<uint64_t>& nearPairs) const {
   const int32_t* const start = cellStart_.data();
   const DiscSlot* const slots = slotList.data();
   const auto n = static_cast<int32_t>(end);
