@@ -235,22 +235,12 @@ void ContactGrid::KeepTouching(const CellOrder& cells, const std::vector<uint64_
   where.resize(overlapping);
 }
 
-// The scan's loop is the hottest of the step, and where it falls among the lines of code moved
-// the step at 10^4 discs by some 10 % (its loop at 16 or 0 bytes into a 64-byte line against 48):
-// the function starts a line of its own, so that code added before it does not move its loop.
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define FREEPATH_LINE_ALIGNED __attribute__((aligned(64)))
-#else
-#define FREEPATH_LINE_ALIGNED
-#endif
-
 // Puts at the front of `nearPairs` the slot pairs (k << 32 | l), k in [first, end), whose
 // centres lie within `reach` of each other on both axes, each pair once, and returns their
 // count; `nearPairs` only ever grows.
-FREEPATH_LINE_ALIGNED std::size_t ContactGrid::ProposeNear(const std::vector<DiscSlot>& slotList,
-                                                           int32_t stride, double reach,
-                                                           std::size_t first, std::size_t end,
-                                                           std::vector<uint64_t>& nearPairs) const {
+std::size_t ContactGrid::ProposeNear(const std::vector<DiscSlot>& slotList, int32_t stride,
+                                     double reach, std::size_t first, std::size_t end,
+                                     std::vector<uint64_t>& nearPairs) const {
   const int32_t* const start = cellStart_.data();
   const DiscSlot* const slots = slotList.data();
   const auto n = static_cast<int32_t>(end);
